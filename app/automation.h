@@ -1,0 +1,25 @@
+// Command-line options and the scripted input used by tests and demos.
+#pragma once
+#include <string>
+
+struct Options {
+    bool fast = false;
+    bool has_seed = false;
+    unsigned seed = 0;
+    std::string script;
+    bool fullscreen = false;
+};
+extern Options options;
+
+// Parses argv into options. Returns -1 to go on, otherwise the exit code
+// (0 after --help or --version, 2 after a usage error).
+int parse_options(int argc, char **argv);
+
+// Reads and checks the whole script. On a bad line writes a message naming
+// the file and line to standard error and returns false.
+bool script_load(const std::string &path);
+// Runs the script's lines up to the next wait; called at the start of every input poll.
+void script_before_poll();
+
+// Writes every dumped global as name=value lines.
+void write_dump(const char *path);

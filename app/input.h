@@ -1,0 +1,38 @@
+// The input record that every screen reads, and the mapping of device key
+// codes to the game's keys.
+#pragma once
+#include <cstdint>
+
+enum GameKey {
+    key_left = 501, key_right = 502, key_down = 503, key_up = 504,
+    key_action = 505, key_app1 = 506, key_app2 = 507, key_app3 = 508,
+    key_app4 = 509, key_soft1 = 510, key_soft2 = 511,
+};
+
+struct InputState {
+    uint8_t keys[1000];
+    int32_t press_x, press_y;
+    int32_t click_x, click_y;
+    uint8_t stylus_down;
+    int32_t last_key_down;
+    int32_t last_key_up;
+    int32_t hold_off;
+    int32_t hold_off_frames;
+    int32_t quit;            // 1 once the window was closed or a script asked to quit
+};
+extern InputState input;
+
+void input_reset();
+void input_poll();
+int key_pressed(int code);
+void hold_input();
+void clear_keys();
+void clear_stylus();
+int map_key(int code);
+
+// True when any of the confirm keys (action, soft keys, application buttons) is pressed.
+bool confirm_pressed();
+
+// Feeds one decoded event into the record; input_poll calls it for the event it takes.
+enum class InputEvent { stylus_down, stylus_up, key_down, key_up };
+void input_event(InputEvent type, int a, int b);

@@ -1,0 +1,9 @@
+#pragma once
+#include <string>
+
+// Paths, settings, video, random seed, frame timer; sets running.
+void startup(const std::string &executable_path);
+// Frees the display and the back buffers and shuts SDL down.
+void shutdown();
+// One pass per frame while running is true.
+void main_loop();

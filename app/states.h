@@ -1,0 +1,13 @@
+// Screen states, the shared frame rate and the running flag.
+#pragma once
+#include <string>
+
+extern std::string StateName;   // current screen state, compared by value
+extern std::string substate;    // phase within the current screen
+extern bool running;            // the main loop runs while true
+extern int fps;                 // frames per second; one second of screen time
+extern int unlocked_levels;     // start levels unlocked beyond level 1 (0-5)
+
+// Runs the handler of every state whose name matches StateName, in the fixed
+// order, re-reading StateName after each handler.
+void dispatch_states();

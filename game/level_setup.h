@@ -1,0 +1,19 @@
+// The level in play: its working map, counters and scenery.
+#pragma once
+#include "gfx/sprite.h"
+
+struct PlayMap {
+    int tile[18][18];     // [x][y] working tile codes
+    int variant[18][18];  // wall picture row offset: 0, 16, 32 or 48
+};
+extern PlayMap play_map;
+
+extern int level_index;   // 0-based level in play
+extern int fruits_left;
+
+extern sprite background;
+extern sprite wall;
+extern sprite wall_shadow;
+
+void choose_scenery();
+void set_up_level();

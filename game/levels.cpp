@@ -1,0 +1,3 @@
+#include "game/levels.h"
+
+LevelSet levels;

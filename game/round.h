@@ -1,0 +1,28 @@
+// The play handler "gra" with its phases, and the level scene.
+#pragma once
+#include "gfx/particles.h"
+
+extern int score;
+extern int lives;
+extern int level_frames;
+extern int exit_countdown;
+extern int phase_count;
+extern bool quit_dialog_open;
+
+struct PuffSlot {
+    int frames_left;
+    ParticleEmitter emitter;
+};
+extern PuffSlot puffs[14];
+extern ParticleEmitter exit_smoke;
+extern ParticleEmitter player_sparks;
+extern ParticleEmitter fountains[2];
+
+void play_frame();
+void draw_level_screen();
+void draw_puffs();
+void start_puff(int x, int y);   // in the first free puff slot; dropped when all are busy
+void check_collisions();
+void update_exit();
+void start_fireworks();
+bool boxes_touch(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh);

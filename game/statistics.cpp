@@ -1,0 +1,3 @@
+#include "game/statistics.h"
+
+int rounds_since_bonus = 0;

@@ -1,0 +1,21 @@
+// Text drawn glyph by glyph from a font picture and its metrics file.
+#pragma once
+#include "gfx/sprite.h"
+
+class BitmapFont : public sprite {
+public:
+    void LoadMetrics(const char *dir, const char *name, int space_w, int line_h);
+    int TextWidth(const char *text);
+    void Print(const char *text, int align, int left, int right);
+    void PrintWrapped(const char *text, int line_step, int align, int left, int right);
+    bool Contains(int px, int py);
+
+    float start_x = 0, start_y = 0;
+    float last_w = 0, last_h = 0;
+    int glyph_count = 0;
+    signed char glyph_of[256] = {};
+    int glyph_rect[255][4] = {};
+    int line_h = 0;
+    int space_w = 0;
+    int style = 0;
+};

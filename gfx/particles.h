@@ -1,0 +1,52 @@
+// A small particle engine: emitters with their settings, clock and particles.
+#pragma once
+
+class sprite;
+
+struct Particle {
+    int life;
+    float x, y;
+    float vx, vy;
+    float speed;
+    int alpha;
+    float fade_step;
+    float frame;
+    Particle *next;
+};
+
+class ParticleEmitter {
+public:
+    ParticleEmitter() { Reset(); }
+    ~ParticleEmitter() { FreeAll(); }
+    ParticleEmitter(const ParticleEmitter &) = delete;
+    ParticleEmitter &operator=(const ParticleEmitter &) = delete;
+
+    void Reset();
+    void Spawn();
+    void Burst();
+    void Update();
+    void Draw(sprite &picture);
+    void FreeAll();
+    int Count() const;
+
+    Particle *particles = nullptr;
+    float carry;
+    int age, since_emit, start_delay, duration;
+    int angle_steps, angle, angle_spread;
+    int life, fade_start;
+    float gravity_x, gravity_y, speed;
+    int alpha, burst;
+    float rate;
+    int min_interval, frames, life_var;
+    float speed_var;
+    int alpha_var;
+    float rate_var;
+    bool random_frame;
+    int origin_x, origin_y, area_w, area_h;
+};
+
+// The four presets of the game.
+void start_opponent_puff(ParticleEmitter &e, int x, int y);
+void start_exit_smoke(ParticleEmitter &e, int x, int y);
+void start_player_sparks(ParticleEmitter &e, int x, int y);
+void start_fountain(ParticleEmitter &e, int x, int y, const char *direction);  // "lewo" or "prawo"

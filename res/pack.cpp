@@ -1,0 +1,4 @@
+#include "res/pack.h"
+
+ResourcePack gfx;
+ResourcePack msx;

@@ -1,0 +1,28 @@
+// Resource packs: a text index (.def) of name, offset and size, and the data file (.pak).
+#pragma once
+#include <string>
+
+struct PackEntry {
+    char name[32];
+    int offset;
+    int size;
+};
+
+struct ResourcePack {
+    std::string pak_path;
+    std::string def_path;
+    PackEntry entries[1000];
+    int count;
+};
+
+extern ResourcePack gfx;
+extern ResourcePack msx;
+
+// Reads the index; a missing index ends the process with exit code 0.
+void ReadPackIndex(ResourcePack &pack, const char *dir, const char *pak_name, const char *def_name);
+// Index of the entry for name; the last entry when no other matches.
+int FindEntry(const ResourcePack &pack, const char *name);
+// The stored file's bytes in a new buffer the caller frees with free(); its
+// length in *size. Null (with a message naming the file) when the entry
+// lies outside the .pak or cannot be read in full.
+unsigned char *ReadEntry(const ResourcePack &pack, const char *name, int *size);

@@ -1,0 +1,3 @@
+#include "screens/intro.h"
+
+int menu_cursor = 0;

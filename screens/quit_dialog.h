@@ -1,0 +1,2 @@
+#pragma once
+void quit_dialog_frame();

@@ -1,0 +1,5 @@
+#pragma once
+extern const char *const rules_text;
+void enter_howtoplay();
+void howtoplay_frame();
+void draw_rules();
