@@ -1,5 +1,7 @@
 // Text drawn glyph by glyph from a font picture and its metrics file.
 #pragma once
+#include <string>
+
 #include "gfx/sprite.h"
 
 class BitmapFont : public sprite {
@@ -18,4 +20,9 @@ public:
     int line_h = 0;
     int space_w = 0;
     int style = 0;
+
+    // At most this many glyphs: indexes are stored in signed bytes.
+    static constexpr int kMaxGlyphs = 128;
+    std::string metrics_name;          // the metrics file, for messages
+    bool bad_char_reported = false;    // a text character outside 0-127 was reported
 };

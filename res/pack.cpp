@@ -1,4 +1,120 @@
 #include "res/pack.h"
 
+#include <SDL.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 ResourcePack gfx;
 ResourcePack msx;
+
+// Reads one white-space separated token, as "%s" would, but stores at most
+// 31 characters. Returns 0 at the end of the file (name untouched), 1 for a
+// token that fits, 2 for a longer one (consumed, name holds its start).
+static int read_name(FILE *f, char (&name)[32]) {
+    int c;
+    do {
+        c = std::getc(f);
+    } while (c != EOF && std::isspace(c));
+    if (c == EOF) return 0;
+    size_t n = 0;
+    bool too_long = false;
+    while (c != EOF && !std::isspace(c)) {
+        if (n < sizeof name - 1)
+            name[n++] = (char)c;
+        else
+            too_long = true;
+        c = std::getc(f);
+    }
+    name[n] = '\0';
+    if (c != EOF) std::ungetc(c, f);
+    return too_long ? 2 : 1;
+}
+
+void ReadPackIndex(ResourcePack &pack, const char *dir, const char *pak_name, const char *def_name) {
+    pack.pak_path = std::string(dir) + pak_name;
+    pack.def_path = std::string(dir) + def_name;
+
+    FILE *f = nullptr;
+    if (pack.def_path.size() >= kMaxPathLength)
+        std::fprintf(stderr, "Path of %d characters or more: %s\n", (int)kMaxPathLength, pack.def_path.c_str());
+    else
+        f = std::fopen(pack.def_path.c_str(), "rb");
+    if (!f) {
+        std::fprintf(stderr, "Couldn't load %s\n", pack.def_path.c_str());
+        std::exit(0);
+    }
+
+    int i = 0;
+    while (i < 1000) {
+        PackEntry &e = pack.entries[i];
+        e.name[0] = '\0';
+        int got = read_name(f, e.name);
+        if (std::fscanf(f, "%d", &e.offset) != 1) { /* field left unchanged */ }
+        if (std::fscanf(f, "%d", &e.size) != 1) { /* field left unchanged */ }
+        if (got == 2) {
+            // The row cannot be stored: its name does not fit the table.
+            std::fprintf(stderr, "%s: name longer than 31 characters ignored: %s...\n",
+                         pack.def_path.c_str(), e.name);
+            e.name[0] = '\0';
+            continue;
+        }
+        if (std::strcmp(e.name, "end") == 0) break;
+        i++;
+    }
+    pack.count = i;
+    std::fclose(f);
+}
+
+int FindEntry(const ResourcePack &pack, const char *name) {
+    for (int i = 0; i < pack.count - 1; i++)
+        if (std::strcmp(name, pack.entries[i].name) == 0) return i;
+    return pack.count - 1;
+}
+
+unsigned char *ReadEntry(const ResourcePack &pack, const char *name, int *size) {
+    *size = 0;
+    int i = FindEntry(pack, name);
+    if (i < 0) {
+        SDL_SetError("%s lists no entries", pack.def_path.c_str());
+        return nullptr;
+    }
+    const PackEntry &e = pack.entries[i];
+
+    FILE *f = std::fopen(pack.pak_path.c_str(), "rb");
+    if (!f) {
+        SDL_SetError("cannot open %s", pack.pak_path.c_str());
+        return nullptr;
+    }
+    long file_size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) file_size = std::ftell(f);
+    if (e.offset < 0 || e.size < 0 || file_size < 0 ||
+        (long long)e.offset + (long long)e.size > (long long)file_size) {
+        SDL_SetError("entry %s (offset %d, size %d) lies outside %s (%ld bytes)", e.name, e.offset,
+                     e.size, pack.pak_path.c_str(), file_size);
+        std::fclose(f);
+        return nullptr;
+    }
+    if (std::fseek(f, e.offset, SEEK_SET) != 0) {
+        SDL_SetError("cannot seek to %d in %s", e.offset, pack.pak_path.c_str());
+        std::fclose(f);
+        return nullptr;
+    }
+
+    // One byte more than needed, so that an empty entry still gets a buffer.
+    unsigned char *data = (unsigned char *)std::malloc((size_t)e.size + 1);
+    if (!data) std::exit(2);
+
+    size_t got = std::fread(data, 1, (size_t)e.size, f);
+    std::fclose(f);
+    if (got != (size_t)e.size) {
+        SDL_SetError("read %d of %d bytes of entry %s from %s", (int)got, e.size, e.name,
+                     pack.pak_path.c_str());
+        std::free(data);
+        return nullptr;
+    }
+    *size = e.size;
+    return data;
+}

@@ -1,6 +1,10 @@
 // Resource packs: a text index (.def) of name, offset and size, and the data file (.pak).
 #pragma once
+#include <cstddef>
 #include <string>
+
+// Longest path (folder plus file name) the loaders accept is one less.
+constexpr size_t kMaxPathLength = 256;
 
 struct PackEntry {
     char name[32];
@@ -23,6 +27,8 @@ void ReadPackIndex(ResourcePack &pack, const char *dir, const char *pak_name, co
 // Index of the entry for name; the last entry when no other matches.
 int FindEntry(const ResourcePack &pack, const char *name);
 // The stored file's bytes in a new buffer the caller frees with free(); its
-// length in *size. Null (with a message naming the file) when the entry
-// lies outside the .pak or cannot be read in full.
+// length in *size. Null when the pack lists nothing, the .pak cannot be
+// opened, the entry lies outside it or cannot be read in full: the reason,
+// naming the file, is then left in SDL_GetError() for the loader's message.
+// Running out of memory ends the process with exit code 2.
 unsigned char *ReadEntry(const ResourcePack &pack, const char *name, int *size);

@@ -1,0 +1,201 @@
+#include "gfx/bitmap_font.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/settings.h"
+#include "res/pack.h"
+
+static void skip_chars(FILE *f, int n) {
+    for (int i = 0; i < n; i++) std::getc(f);
+}
+
+// Reads a "%d" number and the one separator character after it.
+static int read_number(FILE *f) {
+    int v = 0;
+    if (std::fscanf(f, "%d", &v) != 1) v = 0;
+    std::getc(f);
+    return v;
+}
+
+void BitmapFont::LoadMetrics(const char *dir, const char *name, int space, int line) {
+    line_h = line;
+    space_w = space;
+    style = 0;
+    metrics_name = name;
+    bad_char_reported = false;
+
+    // Whatever happens below, no glyph of an earlier file is left behind.
+    glyph_count = 0;
+    std::memset(glyph_of, 0, sizeof glyph_of);
+    std::memset(glyph_rect, 0, sizeof glyph_rect);
+
+    FILE *f = nullptr;
+    if (std::strlen(dir) + std::strlen(name) >= kMaxPathLength)
+        std::fprintf(stderr, "Path of %d characters or more: %s%s\n", (int)kMaxPathLength, dir, name);
+    else
+        f = std::fopen((std::string(dir) + name).c_str(), "rb");
+    if (!f) {
+        std::fprintf(stderr, "Couldn't load %s\n", name);
+        return;
+    }
+
+    skip_chars(f, 13);
+    int n = 0;
+    if (std::fscanf(f, "%d", &n) != 1) n = 0;
+    skip_chars(f, 18);
+    if (n < 0) {
+        std::fprintf(stderr, "%s: glyph count %d is negative, no glyphs read\n", name, n);
+        n = 0;
+    }
+    int kept = n;
+    if (kept > kMaxGlyphs) {
+        std::fprintf(stderr, "%s: %d glyphs, only the first %d are used\n", name, n, kMaxGlyphs);
+        kept = kMaxGlyphs;
+    }
+
+    bool bad_char = false;
+    for (int i = 0; i < n; i++) {
+        int ch = std::getc(f);
+        std::getc(f);
+        if (i >= kept) continue;
+        if (ch < 1 || ch > 127) {
+            if (!bad_char)
+                std::fprintf(stderr, "%s: glyph %d has a character outside 1-127 (%d), ignored\n", name, i, ch);
+            bad_char = true;
+            continue;
+        }
+        glyph_of[ch] = (signed char)i;
+    }
+    skip_chars(f, 19);
+    for (int i = 0; i < n; i++) read_number(f);
+    skip_chars(f, 18);
+    for (int i = 0; i < n; i++)
+        for (int k = 0; k < 4; k++) {
+            int v = read_number(f);
+            if (i < kept) glyph_rect[i][k] = v;
+        }
+    glyph_count = kept;
+    std::fclose(f);
+}
+
+// The glyph table row for a text character. Characters outside 0-127 are
+// drawn as glyph 0 and reported once per font.
+static const int *glyph_for(BitmapFont &font, char c) {
+    unsigned char ch = (unsigned char)c;
+    if (ch > 127) {
+        if (!font.bad_char_reported)
+            std::fprintf(stderr, "%s: text character %d outside 0-127 drawn as the first glyph\n",
+                         font.metrics_name.c_str(), (int)ch);
+        font.bad_char_reported = true;
+        return font.glyph_rect[0];
+    }
+    return font.glyph_rect[font.glyph_of[ch]];
+}
+
+int BitmapFont::TextWidth(const char *text) {
+    float w = 0.0f;
+    for (const char *p = text; *p; p++) {
+        if (*p == ' ')
+            w += (float)space_w;
+        else
+            w += (float)(glyph_for(*this, *p)[2] + 1);
+    }
+    last_w = w;
+    last_h = frame_h;
+    start_x = x;
+    start_y = y;
+    return (int)w;
+}
+
+void BitmapFont::Print(const char *text, int align, int left, int right) {
+    float extra = 0.0f;
+    if (align == 1) {
+        int tw = TextWidth(text);
+        if (left == 0 && right == 0)
+            x = (float)((screen_width - tw) / 2);
+        else
+            x = (float)((right - tw - left) / 2) + (float)left;
+    } else if (align == 2) {
+        int tw = TextWidth(text);
+        if (left == 0 && right == 0)
+            x = (float)(screen_width - tw);
+        else
+            x = (float)(right - tw);
+    } else if (align == 3) {
+        int tw = TextWidth(text);
+        if (left != 0) x = (float)left;
+        int avail = (right != 0 ? right : screen_width) - left;
+        int n = 0;
+        for (const char *p = text; *p; p++)
+            if (*p == ' ') n++;
+        // Without spaces there is nothing to stretch.
+        if (n > 0) extra = (float)(avail - tw) / (float)n;
+        if ((double)tw * 1.6 < (double)avail) extra = 0.0f;
+    }
+
+    start_x = x;
+    start_y = y;
+    float carry = 0.0f;
+    for (const char *p = text; *p; p++) {
+        if (*p == ' ') {
+            int e = (int)extra;
+            carry += extra - (float)e;
+            x += (float)((int)carry + e + space_w);
+            if (carry >= 1.0f) carry -= 1.0f;
+        } else {
+            const int *r = glyph_for(*this, *p);
+            BlitPart(r[0], r[1] + style * line_h, r[2], r[3]);
+            x += (float)r[2];
+            x += 1.0f;
+        }
+    }
+    last_w = x - start_x;
+    last_h = frame_h;
+    x = start_x;
+    y = start_y;
+}
+
+void BitmapFont::PrintWrapped(const char *text, int line_step, int align, int left, int right) {
+    int limit = right != 0 ? right - left : screen_width - left;
+    int n = (int)std::strlen(text);
+    int s = 0;
+    while (s < n) {
+        int width = 0;
+        int i = s;
+        int line_align = align;
+        while (i < n) {
+            if (text[i] == ' ' && text[i + 1] == ' ') {
+                // Forced break; such a line is not justified.
+                i += 2;
+                if (align == 3) line_align = 0;
+                break;
+            }
+            width += text[i] == ' ' ? space_w : glyph_for(*this, text[i])[2] + 1;
+            if (width > limit) break;
+            i++;
+        }
+        int e = i;
+        if (i != n && i != 0)
+            while (e > 0 && text[e] != ' ') e--;
+        int next;
+        if (e < s || (e == s && text[e] != ' ')) {
+            // A word wider than the line: break it where it stopped fitting,
+            // taking at least one character so that the loop advances.
+            e = i > s ? i : s + 1;
+            next = e;
+        } else {
+            next = i == n ? n + 1 : e + 1;
+        }
+        std::string line(text + s, text + e);
+        Print(line.c_str(), line_align, left, right);
+        s = next;
+        y += (float)line_step;
+    }
+}
+
+bool BitmapFont::Contains(int px, int py) {
+    float fx = (float)px, fy = (float)py;
+    return x < fx && fx < x + last_w && y < fy && fy < y + (float)line_h;
+}

@@ -1,0 +1,149 @@
+#include "gfx/fade.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "app/settings.h"
+#include "app/states.h"
+#include "gfx/video.h"
+
+fade screen_fade;
+
+fade::fade() { reset(); }
+
+void fade::reset() {
+    steps = 1;
+    done = 0;
+    type = 1;
+    dir = 1;
+    param1 = 1;
+    param2 = 1;
+}
+
+void fade::Start(int kind, int n) {
+    reset();
+    steps = n;
+    const int W = screen_width, H = screen_height;
+    const int w2 = W / 2, h2 = H / 2;
+
+    if (kind >= 2 && kind <= 13) {
+        // Slides: directions 5, 6, 7, 8 diagonal, then 1-4 straight, then the
+        // diagonals again with the first distance H/2.
+        static const int dirs[12] = {5, 6, 7, 8, 1, 2, 3, 4, 5, 6, 7, 8};
+        type = 2;
+        dir = dirs[kind - 2];
+        param1 = kind >= 10 ? h2 : w2;
+        param2 = (kind >= 6 && kind <= 9) ? 0 : w2;
+    } else if (kind >= 14 && kind <= 24) {
+        static const int colors[11][3] = {
+            {0, 0, 0},     {255, 0, 0},     {0, 255, 0},     {0, 0, 255},
+            {255, 255, 0}, {255, 0, 255},   {255, 255, 255}, {0, 255, 255},
+            {64, 64, 64},  {128, 128, 128}, {192, 192, 192},
+        };
+        type = 3;
+        color[0] = colors[kind - 14][0];
+        color[1] = colors[kind - 14][1];
+        color[2] = colors[kind - 14][2];
+    } else if (kind >= 25 && kind <= 32) {
+        type = 9;
+        dir = (kind - 25) % 4 + 1;
+        param1 = kind <= 28 ? 20 : 40;
+    } else if (kind != 1) {
+        return;  // unknown kind: the object stays reset
+    }
+
+    done = 0;
+    step = 1;
+    alpha_step = 255.0f / (float)steps;
+    if (type == 2) {
+        param1_step = (float)param1 / (float)steps;
+        param2_step = (float)param2 / (float)steps;
+    } else if (type == 3) {
+        lock_surface(screen2[1]);
+        uint32_t pix = map_rgb(color[0], color[1], color[2]);
+        for (int px = 0; px < W; px++)
+            for (int py = 0; py < H; py++) put_pixel(px, py, pix, screen2[1]);
+        unlock_surface(screen2[1]);
+    } else if (type == 9) {
+        int band = (dir >= 3 ? W : H) / param1;
+        band_step = (float)band / (float)steps;
+    }
+}
+
+int fade::maluj() {
+    if (done == 0) {
+        if (type == 1 || type == 3) {
+            int a = (int)((float)step * alpha_step);
+            if (a > 255) a = 255;
+            screen2_screen(0, 0, 0);
+            if (SDL_SetAlpha(screen2[1], SDL_SRCALPHA, (Uint8)a) < 0)
+                std::fprintf(stderr, "Alpha error: fade::maluj() type1");
+            screen2_screen(1, 0, 0);
+        } else if (type == 2) {
+            draw_slide();
+        } else if (type == 9) {
+            draw_blinds();
+        }
+    }
+    if (step > steps) {
+        done = 1;
+        return steps;
+    }
+    step += 1;
+    return step;
+}
+
+void change_screen(void (*draw)(), int kind, int steps, const char *phase) {
+    screen_screen2(0);
+    draw();
+    screen_screen2(1);
+    screen2_screen(0);
+    screen_fade.Start(kind, steps);
+    substate = phase;
+}
+
+void advance_fade(const char *next_phase) {
+    screen_fade.maluj();
+    flip();
+    if (screen_fade.done) substate = next_phase;
+}
+
+uint32_t map_rgb(int r, int g, int b) {
+    return SDL_MapRGB(screen->format, (Uint8)(r & 255), (Uint8)(g & 255), (Uint8)(b & 255));
+}
+
+void put_pixel(int px, int py, uint32_t color, SDL_Surface *surface) {
+    if (!surface || px < 0 || py < 0 || px >= surface->w || py >= surface->h) return;
+    int bpp = surface->format->BytesPerPixel;
+    Uint8 *p = (Uint8 *)surface->pixels + py * surface->pitch + px * bpp;
+    switch (bpp) {
+    case 1:
+        *p = (Uint8)color;
+        break;
+    case 2:
+        *(Uint16 *)p = (Uint16)color;
+        break;
+    case 3:
+        p[0] = (Uint8)(color & 0xff);
+        p[1] = (Uint8)((color >> 8) & 0xff);
+        p[2] = (Uint8)((color >> 16) & 0xff);
+        break;
+    case 4:
+        *(Uint32 *)p = (Uint32)color;
+        break;
+    default:
+        break;
+    }
+}
+
+void lock_surface(SDL_Surface *surface) {
+    if (surface && SDL_MUSTLOCK(surface)) {
+        if (SDL_LockSurface(surface) < 0)
+            std::fprintf(stderr, "Can't lock screen: %s\n", SDL_GetError());
+    }
+}
+
+void unlock_surface(SDL_Surface *surface) {
+    if (surface && SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}

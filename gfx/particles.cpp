@@ -1,0 +1,246 @@
+#include "gfx/particles.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/settings.h"
+#include "app/states.h"
+#include "gfx/sprite.h"
+#include "res/audio.h"
+
+// One draw of the runtime generator as a float in [0, 1).
+static float unit(int r) { return (float)(r % 10000) * 0.0001f; }
+
+void ParticleEmitter::Reset() {
+    carry = 0.0f;
+    age = 0;
+    since_emit = 0;
+    start_delay = 0;
+    duration = 1;
+    angle_steps = 0;
+    angle = 0;
+    angle_spread = 0;
+    life = 1;
+    fade_start = 0;
+    gravity_x = 0.0f;
+    gravity_y = 0.0f;
+    speed = 0.0f;
+    alpha = 1023;
+    burst = 10;
+    rate = 0.0f;
+    min_interval = 0;
+    frames = 0;
+    life_var = 0;
+    speed_var = 0.0f;
+    alpha_var = 0;
+    rate_var = 0.0f;
+    random_frame = false;
+    origin_x = 0;
+    origin_y = 0;
+    area_w = 0;
+    area_h = 0;
+}
+
+void ParticleEmitter::Spawn() {
+    Particle *p = new Particle();
+    p->x = (float)(origin_x + std::rand() % area_w);
+    p->y = (float)(origin_y + std::rand() % area_h);
+
+    if (speed_var != 0.0f)
+        p->speed = speed + unit(std::rand()) * speed_var - 0.5f;
+    else
+        p->speed = speed;
+
+    if (alpha_var != 0)
+        p->alpha = alpha + std::rand() % alpha_var - alpha_var / 2;
+    else
+        p->alpha = alpha;
+
+    int a;
+    if (angle_steps == 0)
+        a = angle_spread != 0 ? angle + std::rand() % angle_spread : angle;
+    else
+        a = angle + (std::rand() % angle_steps + 1) * (angle_spread / angle_steps);
+    a -= angle_spread / 2;
+    float theta = (float)a * 0.017453292f;
+    p->vx = (float)std::sin((double)theta);
+    p->vy = (float)std::cos((double)theta);
+
+    if (life_var != 0)
+        p->life = life + std::rand() % life_var - life_var / 2;
+    else
+        p->life = life;
+
+    p->fade_step = fade_start != 0 ? (float)(p->alpha / fade_start) : 0.0f;
+
+    p->frame = 0.0f;
+    if (frames > 0) p->frame = random_frame ? (float)(std::rand() % frames) : (float)(life / frames);
+
+    p->next = particles;
+    particles = p;
+}
+
+void ParticleEmitter::Burst() {
+    for (int i = 0; i < burst; i++) Spawn();
+}
+
+void ParticleEmitter::Update() {
+    if (duration != -1 && age >= duration + life) FreeAll();
+    if (age == start_delay) Burst();
+    if (age >= start_delay && (age < duration || duration == -1)) {
+        carry += rate + unit(std::rand()) * rate_var;
+        if (carry >= 1.0f && since_emit >= min_interval) {
+            for (int n = 0; (float)n <= carry - 1.0f; n++) Spawn();
+            carry = 0.0f;
+            since_emit = 0;
+        }
+    }
+    for (Particle *p = particles; p; p = p->next) {
+        p->vx += gravity_x;
+        p->vy += gravity_y;
+        p->x += p->vx * p->speed;
+        p->y += p->vy * p->speed;
+        p->life -= 1;
+        if (p->life < fade_start) p->alpha -= (int)p->fade_step;
+    }
+    Particle **link = &particles;
+    while (*link) {
+        Particle *p = *link;
+        if (p->life < 0) {
+            *link = p->next;
+            delete p;
+        } else {
+            link = &p->next;
+        }
+    }
+    age += 1;
+    since_emit += 1;
+}
+
+void ParticleEmitter::Draw(sprite &picture) {
+    if (alpha_var == 0) picture.Alpha(alpha / 4);
+    for (Particle *p = particles; p; p = p->next) {
+        picture.x = p->x;
+        picture.y = p->y;
+        if (alpha_var != 0 || p->fade_step != 0.0f) picture.Alpha(p->alpha / 4);
+        int number;
+        if (frames == 0)
+            number = 0;
+        else if (random_frame)
+            number = (int)p->frame;
+        else
+            number = (int)((float)p->life / p->frame);
+        picture.ChooseBlit(number);
+    }
+}
+
+void ParticleEmitter::FreeAll() {
+    while (particles) {
+        Particle *p = particles;
+        particles = p->next;
+        delete p;
+    }
+}
+
+int ParticleEmitter::Count() const {
+    int n = 0;
+    for (const Particle *p = particles; p; p = p->next) n++;
+    return n;
+}
+
+void start_opponent_puff(ParticleEmitter &e, int x, int y) {
+    const float per_second = 1.0f / (float)fps;
+    e.Reset();
+    e.origin_x = x;
+    e.origin_y = y;
+    e.area_w = 16 * scale;
+    e.area_h = 16 * scale;
+    e.burst = 25;
+    e.rate = 25.0f * per_second;
+    e.duration = 3 * fps;
+    e.life = fps;
+    e.life_var = fps / 2;
+    e.speed = 10.0f * per_second;
+    e.speed_var = 0.0f;
+    e.angle = 0;
+    e.angle_spread = 360;
+    e.alpha = 1023;
+    e.alpha_var = 0;
+    e.fade_start = 0;
+    e.frames = 4;
+    e.random_frame = false;
+}
+
+void start_exit_smoke(ParticleEmitter &e, int x, int y) {
+    const float per_second = 1.0f / (float)fps;
+    e.Reset();
+    e.origin_x = x;
+    e.origin_y = y;
+    e.area_w = 16 * scale;
+    e.area_h = 16 * scale;
+    e.burst = 10;
+    e.rate = 10.0f * per_second;
+    e.duration = 5 * fps;
+    e.life = fps;
+    e.life_var = fps / 2;
+    e.speed = 18.0f * per_second;
+    e.speed_var = 0.0f;
+    e.angle = 0;
+    e.angle_spread = 360;
+    e.alpha = 1023;
+    e.alpha_var = 0;
+    e.fade_start = 0;
+    e.frames = 4;
+    e.random_frame = true;
+}
+
+void start_player_sparks(ParticleEmitter &e, int x, int y) {
+    const float per_second = 1.0f / (float)fps;
+    e.Reset();
+    e.origin_x = x + 16 * scale;
+    e.origin_y = y + 16 * scale;
+    e.area_w = 1;
+    e.area_h = 1;
+    e.burst = 30;
+    e.rate = 20.0f;
+    e.duration = fps;
+    e.life = fps / 2;
+    e.life_var = fps / 2;
+    e.speed = 120.0f * per_second;
+    e.speed_var = 60.0f * per_second;
+    e.angle = 0;
+    e.angle_spread = 360;
+    e.alpha = 550;
+    e.alpha_var = 50;
+    e.fade_start = 0;
+    e.frames = 1;
+    e.random_frame = false;
+}
+
+void start_fountain(ParticleEmitter &e, int x, int y, const char *direction) {
+    const float per_second = 1.0f / (float)fps;
+    e.Reset();
+    e.origin_x = x;
+    e.origin_y = y;
+    e.area_w = 1;
+    e.area_h = 1;
+    e.burst = 2;
+    e.rate = 500.0f * per_second;
+    e.duration = 2 * fps;
+    e.life = fps / 2;
+    e.life_var = 0;
+    e.speed = (float)(120 * scale) * per_second;
+    e.speed_var = (float)(120 * scale) * per_second;
+    if (std::strcmp(direction, "lewo") == 0)
+        e.angle = 90;
+    else if (std::strcmp(direction, "prawo") == 0)
+        e.angle = 270;
+    e.angle_spread = 20;
+    e.alpha = 550;
+    e.alpha_var = 50;
+    e.fade_start = (int)((float)fps * 0.33333334f);
+    e.frames = 1;
+    e.random_frame = true;
+    sounds[snd_countdown].Play(2, false);
+}
