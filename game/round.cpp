@@ -1,5 +1,20 @@
 #include "game/round.h"
 
+#include "app/number_text.h"
+#include "app/settings.h"
+#include "app/states.h"
+#include "game/level_setup.h"
+#include "game/levels.h"
+#include "game/opponents.h"
+#include "game/player.h"
+#include "game/statistics.h"
+#include "gfx/fade.h"
+#include "gfx/video.h"
+#include "res/assets.h"
+#include "res/audio.h"
+#include "screens/game_end.h"
+#include "screens/quit_dialog.h"
+
 int score = 0;
 int lives = 0;
 int level_frames = 0;
@@ -11,3 +26,189 @@ PuffSlot puffs[14];
 ParticleEmitter exit_smoke;
 ParticleEmitter player_sparks;
 ParticleEmitter fountains[2];
+
+bool boxes_touch(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh) {
+    return bx + bw >= ax && bx <= ax + aw && by + bh >= ay && by <= ay + ah;
+}
+
+void draw_level_screen() {
+    const int s = scale;
+    background.x = 0;
+    background.y = 0;
+    background.Blit();
+    for (int x = 1; x <= 15; x++) {
+        for (int y = 1; y <= 15; y++) {
+            const int c = play_map.tile[x][y];
+            const int v = play_map.variant[x][y];
+            const float X = static_cast<float>((x - 1) * 16 * s);
+            const float Y = static_cast<float>((y - 1) * 16 * s);
+            if ((c >= 1 && c <= 15) || c == 16) {
+                // Code 16 is a wall drawn with frame 0 of its row.
+                const int frame = c == 16 ? 0 : c;
+                wall_shadow.x = X + 2 * s;
+                wall_shadow.y = Y + 2 * s;
+                wall_shadow.Alpha(192);
+                wall_shadow.ChooseBlit(frame);
+                wall.x = X;
+                wall.y = Y;
+                wall.ChooseBlit(frame + v);
+            } else if (c >= 100 && c <= 115) {
+                fruits_picture.x = X;
+                fruits_picture.y = Y;
+                fruits_picture.ChooseBlit(c - 100);
+            }
+        }
+    }
+    status_picture.x = 0;
+    status_picture.y = static_cast<float>(240 * s);
+    status_picture.Blit();
+}
+
+void start_puff(int x, int y) {
+    for (PuffSlot &slot : puffs) {
+        if (slot.frames_left == 0) {
+            slot.frames_left = 4 * fps;
+            start_opponent_puff(slot.emitter, x, y);
+            return;
+        }
+    }
+}
+
+void draw_puffs() {
+    for (PuffSlot &slot : puffs) {
+        if (slot.frames_left > 0) {
+            slot.emitter.Update();
+            slot.emitter.Draw(puff_picture);
+            slot.frames_left -= 1;
+        }
+    }
+}
+
+void check_collisions() {
+    const int s = scale;
+    for (int i = 0; i < 14; i++) {
+        if (opponent_kind(i) <= 0 || player.blink != 0) continue;
+        const Opponent &o = opponents[i];
+        const int px = (player.tile_x - 1) * 16 * s + player.offset_x;
+        const int py = (player.tile_y - 1) * 16 * s + player.offset_y;
+        const int ox = static_cast<int>(static_cast<float>((o.tile_x - 1) * 16 * s) + o.offset_x);
+        const int oy = static_cast<int>(static_cast<float>((o.tile_y - 1) * 16 * s) + o.offset_y);
+        if (!boxes_touch(px, py, 12 * s, 12 * s, ox, oy, 12 * s, 12 * s)) continue;
+        sounds[snd_dead].Play(2, false);
+        if (lives == 0) {
+            enter_gameover();
+            return;
+        }
+        lives -= 1;
+        // Protected from here on, so no other opponent is tested this frame.
+        player.blink = fps * 4;
+    }
+}
+
+void start_fireworks() {
+    start_fountain(fountains[0], screen_width, 241 * scale, "lewo");
+    start_fountain(fountains[1], 0, 300 * scale, "prawo");
+}
+
+void update_exit() {
+    const int s = scale;
+    bool ended = false;
+    if (exit_countdown > 0) {
+        exit_countdown -= 1;
+        if (exit_countdown % 25 == 0) start_fireworks();
+        fountains[0].Update();
+        fountains[0].Draw(spark_picture);
+        fountains[0].origin_x -= screen_width / 12;
+        fountains[1].Update();
+        fountains[1].Draw(spark_picture);
+        fountains[1].origin_x += screen_width / 12;
+        // The whole seconds left, fading out and sliding right within each second.
+        countdown_font.y = static_cast<float>(232 * s);
+        countdown_font.Alpha((exit_countdown % 25) * 10);
+        countdown_font.Print(number_text(exit_countdown / 25), 1, 20 * s, screen_width - 3 * (exit_countdown % 25));
+        const int ex = levels.points[level_index][1][0];
+        const int ey = levels.points[level_index][1][1];
+        exit_picture.x = static_cast<float>((ex - 1) * 16 * s - 4 * s);
+        exit_picture.y = static_cast<float>((ey - 1) * 16 * s - 4 * s);
+        if (ex == player.tile_x && ey == player.tile_y) {
+            // The frames left are the bonus.
+            score += exit_countdown;
+            level_end();
+            ended = true;
+        }
+        // Frames 1-49 once, then 6-49 over and over.
+        if (phase_count > 48) phase_count = 5;
+        phase_count += 1;
+        exit_picture.ChooseBlit(phase_count);
+        exit_smoke.Update();
+        exit_smoke.Draw(smoke_picture);
+    } else if (fruits_left == 0) {
+        // The last fruit is gone: the exit opens for ten seconds.
+        exit_countdown = fps * 10;
+        phase_count = 0;
+        start_fireworks();
+    }
+    // Time is up: the level counts as completed, without a bonus.
+    if (exit_countdown == 1 && !ended) level_end();
+}
+
+void play_frame() {
+    const int s = scale;
+    if (substate == "przejscie obrazek") {
+        advance_fade("pokaz_enemy");
+    } else if (substate == "pokaz_enemy") {
+        start_appearance_puffs();
+        sounds[snd_enemy_in].Play(1, false);
+        substate = "fade_in_enemy";
+    } else if (substate == "fade_in_enemy") {
+        draw_level_screen();
+        draw_status_bar();
+        draw_puffs();
+        phase_count += 1;
+        if (static_cast<float>(phase_count) > fps * 1.5f) {
+            sounds[snd_ja_in].Play(1, false);
+            substate = "fade_in_ja";
+            phase_count = 0;
+            start_player_sparks(player_sparks, (player.tile_x - 1) * 16 * s - 8 * s,
+                                (player.tile_y - 1) * 16 * s - 8 * s);
+        }
+        flip();
+    } else if (is_statistics_phase()) {
+        statistics_frame();
+    } else if (substate == "fade_in_ja") {
+        draw_level_screen();
+        draw_status_bar();
+        draw_opponents();
+        draw_puffs();
+        arrival_picture.x = static_cast<float>((player.tile_x - 1) * 16 * s - 4 * s);
+        arrival_picture.y = static_cast<float>((player.tile_y - 1) * 16 * s - 4 * s);
+        arrival_picture.ChooseBlit(phase_count);
+        player_sparks.Update();
+        player_sparks.Draw(spark_picture);
+        phase_count += 1;
+        if (phase_count > 32) substate = "";
+        flip();
+    } else {
+        if (!quit_dialog_open) level_frames += 1;
+        // The scene shows the positions at the start of the frame.
+        draw_level_screen();
+        draw_player();
+        draw_opponents();
+        draw_status_bar();
+        draw_score_popups();
+        player_sparks.Update();
+        player_sparks.Draw(spark_picture);
+        draw_puffs();
+        if (quit_dialog_open) {
+            quit_dialog_frame();
+            flip();
+            return;
+        }
+        move_opponents();
+        check_collisions();
+        update_exit();
+        if (player.move_dir == "none") player_input();
+        player_step();
+        flip();
+    }
+}

@@ -1,5 +1,19 @@
 #include "res/assets.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/frame_timer.h"
+#include "app/input.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "game/levels.h"
+#include "gfx/video.h"
+#include "res/audio.h"
+#include "res/pack.h"
+#include "screens/intro.h"
+
 sprite title_picture;
 sprite end_picture;
 sprite fruits_picture;
@@ -19,3 +33,157 @@ BitmapFont popup_font;
 BitmapFont big_font;
 BitmapFont small_font;
 BitmapFont countdown_font;
+
+namespace {
+const char *const opponent_files[10] = {
+    "enemy_cos2.png", "enemy_zolw.png",      "enemy_cos4.png",   "enemy.png",        "enemy_cos.png",
+    "enemy_gasienica.png", "enemy_glizda.png", "enemy_pajak.png", "enemy_tugrys.png", "enemy_zuk.png",
+};
+
+const char *const sound_files[8] = {
+    "enemy_in.wav", "dead.wav", "eat.wav", "ja_in.wav", "statistic_o.wav", "odliczanie.wav", "gameover2.wav", "thexnd2.wav",
+};
+
+void set_frame(sprite &s, int size) {
+    s.frame_w = static_cast<float>(size * scale);
+    s.frame_h = static_cast<float>(size * scale);
+}
+
+void load_font(BitmapFont &font, const char *picture, const char *metrics, bool alpha, int space_w, int line_h) {
+    const char *dir = media_dir.c_str();
+    font.Load(dir, picture, true, alpha);
+    font.LoadMetrics(dir, metrics, space_w * scale, line_h * scale);
+}
+
+void show_title(const char *name) {
+    title_picture.Load(media_dir.c_str(), name, false, false);
+    title_picture.Blit();
+    flip();
+}
+
+// Shows the start picture until a key or a tap. False on the quit request.
+bool wait_for_user() {
+    for (;;) {
+        input_poll();
+        if (input.quit == 1) return false;
+        if (input.last_key_down >= 1 || input.stylus_down == 1) break;
+        wait_frame();
+    }
+    clear_stylus();
+    return true;
+}
+
+// "Enable Sound?" with the answers Yes and No. Each pass draws one picture.
+void sound_prompt() {
+    const int s = scale;
+    menu_cursor = 0;
+    bool answered = false;
+    while (!answered) {
+        input_poll();
+        if (input.quit == 1) return;
+        title_picture.Blit();
+        small_font.style = 1;
+        small_font.y = static_cast<float>(100 * s);
+        small_font.Print("Enable Sound?", 1, 0, 0);
+        if (key_pressed(key_right) && menu_cursor < 1) {
+            hold_input();
+            menu_cursor += 1;
+        }
+        if (key_pressed(key_left) && menu_cursor > 0) {
+            hold_input();
+            menu_cursor -= 1;
+        }
+        if (confirm_pressed()) {
+            hold_input();
+            menu_cursor += 10;
+        }
+        // Each tap test uses the box of the text printed just before it: the
+        // answer's word, or its underline while that answer is selected.
+        small_font.x = static_cast<float>(70 * s);
+        small_font.y = static_cast<float>(130 * s);
+        small_font.Print("Yes", 0, 0, 0);
+        if (menu_cursor == 0) {
+            small_font.y = static_cast<float>(137 * s);
+            small_font.Print("-----", 0, 0, 0);
+            small_font.y = static_cast<float>(130 * s);
+        }
+        if (small_font.Contains(input.click_x, input.click_y) || menu_cursor == 10) {
+            SetSoundOptions(96, 128);
+            answered = true;
+        }
+        small_font.x = static_cast<float>(150 * s);
+        small_font.Print("No", 0, 0, 0);
+        if (menu_cursor == 1) {
+            small_font.y = static_cast<float>(137 * s);
+            small_font.Print("---", 0, 0, 0);
+            small_font.y = static_cast<float>(130 * s);
+        }
+        if (small_font.Contains(input.click_x, input.click_y) || menu_cursor == 11) {
+            SetSoundOptions(0, 0);
+            answered = true;
+        }
+        small_font.style = 0;
+        flip();
+        if (!answered) wait_frame();
+    }
+}
+}  // namespace
+
+void load_assets() {
+    const char *dir = media_dir.c_str();
+    ReadPackIndex(msx, dir, "msx.pak", "msx.def");
+    ReadPackIndex(gfx, dir, "gfx.pak", "gfx.def");
+
+    show_title("donate.jpg");
+    if (!wait_for_user()) return;
+    show_title("loading.jpg");
+
+    end_picture.Load(dir, "thexnd.jpg", false, false);
+
+    // A damaged level file would make every level unplayable: stop here.
+    std::string error;
+    if (!load_levels(dir, "data.lvl", &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        shutdown();
+        std::exit(1);
+    }
+
+    fruits_picture.Load(dir, "fruits.png", true, true);
+    set_frame(fruits_picture, 16);
+    player_picture.Load(dir, "ja.png", true, true);
+    set_frame(player_picture, 16);
+    arrival_picture.Load(dir, "ja_in.png", true, true);
+    set_frame(arrival_picture, 24);
+    spark_picture.Load(dir, "part2.bmp", false, false);
+    puff_picture.Load(dir, "part.png", true, true);
+    set_frame(puff_picture, 2);
+    smoke_picture.Load(dir, "smoke.png", true, true);
+    set_frame(smoke_picture, 10);
+    exit_picture.Load(dir, "exit.png", true, true);
+    set_frame(exit_picture, 24);
+
+    for (int i = 0; i < 10; i++) opponent_pictures[i].Load(dir, opponent_files[i], true, true);
+    for (sprite &p : opponent_pictures) set_frame(p, 16);
+
+    status_picture.Load(dir, "back_x1.jpg", false, false);
+
+    load_font(bar_font, "BahamasHeavy22.png", "BahamasHeavy22.txt", true, 6, 0);
+    load_font(popup_font, "chalk14bold.bmp", "chalk14bold.txt", false, 4, 0);
+    load_font(big_font, "MaszynaAEG28Bold.bmp", "MaszynaAEG28Bold.txt", false, 9, 23);
+    load_font(small_font, "MaszynaAEG16Bold.bmp", "MaszynaAEG16Bold.txt", false, 5, 19);
+    load_font(countdown_font, "BNJinx100.bmp", "BNJinx100.txt", false, 5, 0);
+
+    title_picture.Load(dir, "tytulowa.jpg", false, false);
+
+    credits_picture.Load(dir, "code.jpg", false, false);
+    stats_pictures[0].Load(dir, "level_stats.jpg", false, false);
+    stats_pictures[1].Load(dir, "level_stats2.png", true, true);
+    stats_pictures[1].y = static_cast<float>(210 * scale);
+    stats_pictures[2].Load(dir, "level_stats3.png", true, true);
+    stats_pictures[2].x = static_cast<float>(18 * scale);
+    stats_pictures[3].Load(dir, "level_stats4.jpg", false, false);
+
+    for (int i = 0; i < 8; i++) sounds[i].Load(dir, sound_files[i]);
+
+    sound_prompt();
+}
