@@ -8,6 +8,13 @@ extern bool running;            // the main loop runs while true
 extern int fps;                 // frames per second; one second of screen time
 extern int unlocked_levels;     // start levels unlocked beyond level 1 (0-5)
 
-// Runs the handler of every state whose name matches StateName, in the fixed
-// order, re-reading StateName after each handler.
+struct StateEntry {
+    const char *name;
+    void (*handler)();
+};
+
+// Runs the handler of every entry whose name matches StateName, in table
+// order, re-reading StateName after each handler. Null handlers run nothing.
+void dispatch(const StateEntry *table, int count);
+// The ten screen states in their fixed order.
 void dispatch_states();

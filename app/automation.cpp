@@ -1,0 +1,186 @@
+#include "app/automation.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "gfx/video.h"
+
+Options options;
+
+namespace {
+const char usage_text[] =
+    "usage: orchardia [--fast] [--seed N] [--script FILE] [--fullscreen] [--help] [--version]\n"
+    "  --fast          run frames without sleeping (the game itself is unchanged)\n"
+    "  --seed N        seed the random generator with N instead of the clock\n"
+    "  --script FILE   take input from FILE: wait N, key down|up CODE, stylus down|up X Y,\n"
+    "                  shot FILE, dump FILE, quit\n"
+    "  --fullscreen    ask for a full-screen mode instead of a window\n";
+
+bool parse_int(const std::string &text, long lo, long hi, long *out) {
+    if (text.empty()) return false;
+    char *end;
+    errno = 0;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE || v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
+
+enum class Op { wait, key_down, key_up, stylus_down, stylus_up, shot, dump, quit };
+struct Command {
+    Op op;
+    long a = 0, b = 0;
+    std::string file;
+};
+
+std::vector<Command> script;
+size_t script_pos = 0;
+uint64_t poll_number = 0;
+uint64_t next_poll = 0;
+
+// Parses one non-blank, non-comment line; returns an empty text or the fault.
+std::string parse_line(const std::string &line, Command *cmd) {
+    std::istringstream in(line);
+    std::string word, what;
+    in >> word;
+    std::vector<std::string> args;
+    for (std::string t; in >> t;) args.push_back(t);
+    if (word == "wait") {
+        if (args.size() != 1 || !parse_int(args[0], 0, 100000000, &cmd->a))
+            return "wait needs one count of 0 or more";
+        cmd->op = Op::wait;
+    } else if (word == "key") {
+        if (args.size() != 2 || (args[0] != "down" && args[0] != "up") ||
+            !parse_int(args[1], 0, 999, &cmd->a))
+            return "key needs down or up and a key code from 0 to 999";
+        cmd->op = args[0] == "down" ? Op::key_down : Op::key_up;
+    } else if (word == "stylus") {
+        if (args.size() != 3 || (args[0] != "down" && args[0] != "up") ||
+            !parse_int(args[1], 0, 65535, &cmd->a) || !parse_int(args[2], 0, 65535, &cmd->b))
+            return "stylus needs down or up and a pixel position X Y";
+        cmd->op = args[0] == "down" ? Op::stylus_down : Op::stylus_up;
+    } else if (word == "shot" || word == "dump") {
+        size_t at = line.find(word) + word.size();
+        size_t start = line.find_first_not_of(" \t", at);
+        size_t stop = line.find_last_not_of(" \t\r");
+        if (start == std::string::npos || start > stop) return word + " needs a file name";
+        cmd->file = line.substr(start, stop - start + 1);
+        cmd->op = word == "shot" ? Op::shot : Op::dump;
+    } else if (word == "quit") {
+        if (!args.empty()) return "quit takes nothing after it";
+        cmd->op = Op::quit;
+    } else {
+        return "unknown command \"" + word + "\"";
+    }
+    return "";
+}
+
+void push_key(bool down, long code) {
+    SDL_Event e = {};
+    e.type = SDL_USEREVENT;
+    e.user.code = down ? 1 : 2;
+    e.user.data1 = reinterpret_cast<void *>(static_cast<intptr_t>(code));
+    SDL_PushEvent(&e);
+}
+
+void push_stylus(bool down, long x, long y) {
+    SDL_Event e = {};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<Uint16>(x);
+    e.button.y = static_cast<Uint16>(y);
+    SDL_PushEvent(&e);
+}
+}  // namespace
+
+int parse_options(int argc, char **argv) {
+    options = Options();
+    for (int i = 1; i < argc; i++) {
+        std::string arg = argv[i];
+        long v;
+        if (arg == "--fast") {
+            options.fast = true;
+        } else if (arg == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (arg == "--seed" && i + 1 < argc && parse_int(argv[i + 1], 0, 4294967295L, &v)) {
+            options.has_seed = true;
+            options.seed = static_cast<unsigned>(v);
+            i++;
+        } else if (arg == "--script" && i + 1 < argc && argv[i + 1][0] != '\0') {
+            options.script = argv[++i];
+        } else if (arg == "--help") {
+            std::fputs(usage_text, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("orchardia %s\n", ORCHARDIA_VERSION);
+            return 0;
+        } else {
+            std::fprintf(stderr, "orchardia: bad option or value: %s\n", arg.c_str());
+            std::fputs(usage_text, stderr);
+            return 2;
+        }
+    }
+    return -1;
+}
+
+bool script_load(const std::string &path) {
+    script.clear();
+    script_pos = 0;
+    poll_number = next_poll = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "%s: cannot be opened\n", path.c_str());
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); number++) {
+        size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#') continue;
+        Command cmd;
+        std::string fault = parse_line(line, &cmd);
+        if (!fault.empty()) {
+            std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), number, fault.c_str());
+            script.clear();
+            return false;
+        }
+        script.push_back(cmd);
+    }
+    return true;
+}
+
+void script_before_poll() {
+    uint64_t now = poll_number++;
+    if (now < next_poll) return;
+    while (script_pos < script.size()) {
+        const Command &c = script[script_pos++];
+        switch (c.op) {
+        case Op::wait:
+            next_poll = now + static_cast<uint64_t>(c.a);
+            if (c.a > 0) return;
+            break;
+        case Op::key_down: push_key(true, c.a); break;
+        case Op::key_up: push_key(false, c.a); break;
+        case Op::stylus_down: push_stylus(true, c.a, c.b); break;
+        case Op::stylus_up: push_stylus(false, c.a, c.b); break;
+        case Op::shot:
+            if (!screen || SDL_SaveBMP(screen, c.file.c_str()) != 0)
+                std::fprintf(stderr, "shot: cannot write %s\n", c.file.c_str());
+            break;
+        case Op::dump: write_dump(c.file.c_str()); break;
+        case Op::quit: {
+            SDL_Event e = {};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+            break;
+        }
+        }
+    }
+}

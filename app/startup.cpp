@@ -1,0 +1,39 @@
+#include "app/startup.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "app/automation.h"
+#include "app/frame_timer.h"
+#include "app/input.h"
+#include "app/settings.h"
+#include "app/states.h"
+#include "gfx/video.h"
+
+void startup(const std::string &executable_path) {
+    derive_paths(executable_path);
+    read_settings();
+    video_open("Orchardia", screen_width, screen_height);
+    std::srand(options.has_seed ? options.seed : SDL_GetTicks());
+    set_period(1000 / fps);
+    start();
+    running = true;
+}
+
+void main_loop() {
+    while (running) {
+        input_poll();
+        if (input.quit == 1) running = false;
+        dispatch_states();
+        wait_frame();
+        fps = rate();
+    }
+}
+
+void shutdown() {
+    SDL_FreeSurface(screen);
+    screen = nullptr;
+    free_screens();
+    SDL_Quit();
+}

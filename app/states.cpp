@@ -1,0 +1,41 @@
+#include "app/states.h"
+
+#include <cstring>
+
+#include "game/round.h"
+#include "screens/credits.h"
+#include "screens/game_end.h"
+#include "screens/intro.h"
+#include "screens/new_game.h"
+#include "screens/rules.h"
+
+std::string StateName;
+std::string substate;
+bool running = false;
+int fps = 25;
+int unlocked_levels = 0;
+
+namespace {
+// The fixed order of the comparisons. A handler that moves to a state later
+// in this order has that state's handler run in the same pass.
+const StateEntry states[] = {
+    {"init_intro", nullptr},
+    {"intro", nullptr},
+    {"poziom_trudnosci", nullptr},
+    {"wybierz_level", nullptr},
+    {"init_game", nullptr},
+    {"howtoplay", nullptr},
+    {"credits", nullptr},
+    {"gameover", nullptr},
+    {"the_end", nullptr},
+    {"gra", play_frame},
+};
+}  // namespace
+
+void dispatch(const StateEntry *table, int count) {
+    for (int i = 0; i < count; i++) {
+        if (StateName == table[i].name && table[i].handler) table[i].handler();
+    }
+}
+
+void dispatch_states() { dispatch(states, static_cast<int>(sizeof states / sizeof states[0])); }

@@ -1,0 +1,105 @@
+#include "gfx/video.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/settings.h"
+#include "res/audio.h"
+
+SDL_Surface *screen = nullptr;
+SDL_Surface *screen2[3] = {nullptr, nullptr, nullptr};
+bool landscape = false;
+bool video_fullscreen = false;
+
+namespace {
+SDL_Joystick *joystick = nullptr;  // kept open for the whole run, never read
+}
+
+void apply_display_size(int current_w, int current_h) {
+    if (current_w == 0) return;
+    if (current_w == current_h && (current_w == 240 || current_w == 480))
+        screen_height = screen_width;  // a square display gets a square mode
+    else if (current_w > current_h)
+        landscape = true;
+}
+
+void video_open(const char *caption, int width, int height) {
+    screen_width = width;
+    screen_height = height;
+    landscape = false;
+
+    if (SDL_Init(SDL_INIT_VIDEO) < 0)
+        std::fprintf(stderr, "Couldn't initialize SDL_VIDEO: %s\n", SDL_GetError());
+
+    speaker.open(22050, 16, true, 1, 16);
+
+    if (SDL_NumJoysticks() > 0) {
+        joystick = SDL_JoystickOpen(0);
+        if (!joystick) std::fprintf(stderr, "Couldn't open joystick 0: %s\n", SDL_GetError());
+    }
+
+    const SDL_VideoInfo *info = SDL_GetVideoInfo();
+    int bpp = info ? info->vfmt->BitsPerPixel : 0;
+    if (bpp <= 8) {
+        std::fprintf(stderr, "forced 16 bpp mode\n");
+        bpp = 16;
+    }
+    if (info) apply_display_size(info->current_w, info->current_h);
+
+    // A desktop window by default; --fullscreen asks for the handheld's flags.
+    Uint32 full = video_fullscreen ? SDL_FULLSCREEN : 0;
+    Uint32 flags = full | SDL_ASYNCBLIT | SDL_HWSURFACE;
+    if (SDL_VideoModeOK(screen_width, screen_height, bpp, flags) == 0) {
+        std::fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", screen_width, screen_height,
+                     bpp, SDL_GetError());
+        flags = full;
+    }
+    screen = SDL_SetVideoMode(screen_width, screen_height, bpp, flags);
+    if (!screen) {
+        std::fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", screen_width, screen_height,
+                     bpp, SDL_GetError());
+        std::exit(0);
+    }
+    for (SDL_Surface *&buffer : screen2) buffer = SDL_DisplayFormat(screen);
+    SDL_WM_SetCaption(caption, nullptr);
+}
+
+void flip() {
+    if (SDL_Flip(screen) == -1) std::fprintf(stderr, "No flip");
+}
+
+void screen_screen2(int n) {
+    SDL_Rect dst = {0, 0, 0, 0};
+    if (SDL_UpperBlit(screen, nullptr, screen2[n], &dst) < 0)
+        std::fprintf(stderr, "Blit error: screen_screen2(int n)\n");
+}
+
+void screen2_screen(int n) {
+    SDL_Rect dst = {0, 0, 0, 0};
+    if (SDL_UpperBlit(screen2[n], nullptr, screen, &dst) < 0)
+        std::fprintf(stderr, "Blit error: screen2_screen(int n)");
+}
+
+void screen2_screen(int n, int pos_x, int pos_y) {
+    SDL_Rect dst = {static_cast<Sint16>(pos_x), static_cast<Sint16>(pos_y), 0, 0};
+    if (SDL_UpperBlit(screen2[n], nullptr, screen, &dst) < 0)
+        std::fprintf(stderr, "Blit error: screen2_screen(int n, int pos_x, int pos_y)");
+}
+
+void screen2_screen(int n, int pos_x, int pos_y, int x, int y, int x1, int y1) {
+    SDL_Rect src = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(x1),
+                    static_cast<Uint16>(y1)};
+    SDL_Rect dst = {static_cast<Sint16>(pos_x), static_cast<Sint16>(pos_y), 0, 0};
+    if (SDL_UpperBlit(screen2[n], &src, screen, &dst) < 0)
+        std::fprintf(stderr,
+                     "Blit error: screen2_screen(int n, int pos_x, int pos_y, int x, int y, int x1, int y1)");
+}
+
+void free_screens() {
+    for (SDL_Surface *&buffer : screen2) {
+        if (buffer) SDL_FreeSurface(buffer);
+        buffer = nullptr;
+    }
+}

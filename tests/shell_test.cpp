@@ -1,0 +1,349 @@
+// The application shell: frame timer, number text, state dispatch, input
+// record, key maps, paths and display settings.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/frame_timer.h"
+#include "app/input.h"
+#include "app/number_text.h"
+#include "app/settings.h"
+#include "app/states.h"
+#include "gfx/video.h"
+
+namespace {
+uint32_t fake_now = 0;
+std::vector<uint32_t> sleeps;
+uint32_t fake_ticks() { return fake_now; }
+void fake_sleep(uint32_t ms) { sleeps.push_back(ms); }
+
+struct TimerHooks : ::testing::Test {
+    void SetUp() override {
+        sleeps.clear();
+        set_timer_hooks(fake_ticks, fake_sleep);
+        fast_frames = false;
+    }
+    void TearDown() override { set_timer_hooks(nullptr, nullptr); }
+};
+}  // namespace
+
+TEST(FrameTimer, RateIsTruncatedFromSinglePrecision) {
+    set_period(40);
+    EXPECT_EQ(rate(), 25);
+    set_period(33);
+    EXPECT_EQ(rate(), 30);
+    set_period(1000 / 25);
+    EXPECT_EQ(rate(), 25);
+}
+
+TEST_F(TimerHooks, WaitFrameCases) {
+    struct Case {
+        const char *what;
+        uint32_t deadline, now;
+        int expected_sleep;  // -1: no sleep
+        uint32_t expected_deadline;
+    };
+    const Case cases[] = {
+        {"early: sleep the rest", 1040, 1010, 30, 1080},
+        {"late: no sleep, restart from now", 1040, 1050, -1, 1090},
+        {"exactly on time: no sleep", 1040, 1040, -1, 1080},
+        {"more than a period ahead: one period", 2000, 1000, 40, 1040},
+        {"counter wrapped, deadline not: one period", 0xFFFFFFF0u, 10, 40, 50},
+        {"deadline wrapped, counter not: counts as late", 0x18, 0xFFFFFFF0u, -1, 0x18},
+        {"early across the wrap", 0x10, 0x8, 8, 0x38},
+    };
+    for (const Case &c : cases) {
+        set_period(40);
+        frame_timer.deadline = c.deadline;
+        fake_now = c.now;
+        sleeps.clear();
+        wait_frame();
+        if (c.expected_sleep < 0) {
+            EXPECT_TRUE(sleeps.empty()) << c.what;
+        } else {
+            ASSERT_EQ(sleeps.size(), 1u) << c.what;
+            EXPECT_EQ(sleeps[0], static_cast<uint32_t>(c.expected_sleep)) << c.what;
+        }
+        EXPECT_EQ(frame_timer.deadline, c.expected_deadline) << c.what;
+    }
+}
+
+TEST_F(TimerHooks, FastModeKeepsArithmeticButNeverSleeps) {
+    set_period(40);
+    fake_now = 100;
+    start();
+    EXPECT_EQ(frame_timer.deadline, 140u);
+    fast_frames = true;
+    fake_now = 110;
+    wait_frame();
+    EXPECT_TRUE(sleeps.empty());
+    EXPECT_EQ(frame_timer.deadline, 180u);
+    fast_frames = false;
+}
+
+TEST(NumberText, SignedDecimalInOneBuffer) {
+    EXPECT_STREQ(number_text(-5), "-5");
+    EXPECT_STREQ(number_text(0), "0");
+    EXPECT_STREQ(number_text(INT_MIN), "-2147483648");
+    char *first = number_text(12);
+    char *second = number_text(345);
+    EXPECT_EQ(first, second);
+    EXPECT_STREQ(first, "345");
+}
+
+namespace {
+std::vector<std::string> visits;
+void to_intro() { visits.push_back("a"); StateName = "b"; }
+void in_b() { visits.push_back("b"); }
+void back_to_a() { visits.push_back("c"); StateName = "a"; }
+}  // namespace
+
+TEST(Dispatch, LaterStateRunsInSamePassEarlierInNext) {
+    const StateEntry table[] = {{"a", to_intro}, {"b", in_b}, {"none", nullptr}, {"c", back_to_a}};
+    visits.clear();
+    StateName = "a";
+    dispatch(table, 4);
+    EXPECT_EQ(visits, (std::vector<std::string>{"a", "b"}));
+
+    visits.clear();
+    StateName = "c";
+    dispatch(table, 4);
+    EXPECT_EQ(visits, (std::vector<std::string>{"c"}));
+    EXPECT_EQ(StateName, "a");
+
+    visits.clear();
+    StateName = "none";
+    dispatch(table, 4);
+    EXPECT_TRUE(visits.empty());
+}
+
+namespace {
+struct InputFixture : ::testing::Test {
+    void SetUp() override {
+        set_period(40);
+        input_reset();
+        landscape = false;
+        rotate_keys = 0;
+        screen_width = 240;
+        screen_height = 320;
+    }
+    // One poll without an event.
+    void idle() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        input_poll();
+    }
+};
+}  // namespace
+
+TEST_F(InputFixture, ResetTakesHalfTheRateAsHoldOff) {
+    EXPECT_EQ(input.hold_off_frames, 12);
+    EXPECT_EQ(input.hold_off, 0);
+}
+
+TEST_F(InputFixture, HoldOffDropsPressesAndReleaseEndsIt) {
+    input_event(InputEvent::key_down, 39, 0);
+    EXPECT_EQ(key_pressed(key_right), 1);
+    hold_input();
+    EXPECT_EQ(key_pressed(key_right), 0) << "nothing is reported during a hold-off";
+
+    input_event(InputEvent::key_down, 37, 0);  // dropped entirely
+    EXPECT_EQ(input.keys[key_left], 0);
+    EXPECT_EQ(input.last_key_down, key_right);
+
+    input_event(InputEvent::key_up, 39, 0);
+    EXPECT_EQ(input.hold_off, 0);
+    EXPECT_EQ(input.last_key_up, key_right);
+    EXPECT_EQ(key_pressed(key_right), 0);
+    EXPECT_EQ(key_pressed(key_left), 0) << "a key pressed during the hold-off must be pressed again";
+}
+
+TEST_F(InputFixture, HeldStylusClicksAgainEveryHoldOff) {
+    input_event(InputEvent::stylus_down, 50, 60);
+    input.click_x = input.click_y = 0;  // a screen consumed the click
+    std::vector<int> reclick_polls;
+    for (int poll = 1; poll <= 30; poll++) {
+        input.click_x = 0;
+        input_poll();
+        if (input.click_x == 50) reclick_polls.push_back(poll);
+    }
+    EXPECT_EQ(reclick_polls, (std::vector<int>{1, 13, 25}));
+
+    input_event(InputEvent::key_down, 39, 0);
+    EXPECT_EQ(input.keys[key_right], 0) << "no key press while the stylus stays down";
+    input_event(InputEvent::stylus_up, 0, 0);
+    EXPECT_EQ(input.stylus_down, 0);
+    EXPECT_EQ(input.click_x, 0);
+    EXPECT_EQ(input.hold_off, 0);
+}
+
+TEST_F(InputFixture, ClearStylusKeepsHoldOffAndClearKeysKeepsLastUp) {
+    input_event(InputEvent::key_down, 13, 0);
+    input_event(InputEvent::key_up, 13, 0);
+    input_event(InputEvent::key_down, 40, 0);
+    hold_input();
+    clear_stylus();
+    EXPECT_EQ(input.hold_off, 12);
+    clear_keys();
+    EXPECT_EQ(input.keys[key_down], 0);
+    EXPECT_EQ(input.last_key_down, 0);
+    EXPECT_EQ(input.last_key_up, key_action);
+}
+
+TEST_F(InputFixture, KeyMaps) {
+    struct Case {
+        int code, standard, portrait, landscape_device;
+    };
+    const Case cases[] = {
+        {37, key_left, key_up, key_down},    {38, key_up, key_right, key_left},
+        {39, key_right, key_down, key_up},   {40, key_down, key_left, key_right},
+        {13, key_action, 13, 13},            {52, key_left, 52, 52},
+        {50, key_up, 50, 50},                {54, key_right, 54, 54},
+        {56, key_down, 56, 56},              {53, key_action, 53, 53},
+        {49, key_app1, 49, 49},              {193, key_app1, 193, 193},
+        {55, key_app2, 55, 55},              {194, key_app2, 194, 194},
+        {51, key_app3, 51, 51},              {195, key_app3, 195, 195},
+        {57, key_app4, 57, 57},              {196, key_app4, 196, 196},
+        {112, key_soft1, 112, 112},          {113, key_soft2, 113, 113},
+        {255, 255, 255, 255},                {65, 65, 65, 65},
+    };
+    for (const Case &c : cases) {
+        landscape = false;
+        rotate_keys = 1;
+        screen_width = 240;
+        screen_height = 320;
+        EXPECT_EQ(map_key(c.code), c.standard) << c.code;
+        screen_width = 320;
+        screen_height = 240;
+        EXPECT_EQ(map_key(c.code), c.portrait) << c.code;
+        landscape = true;
+        EXPECT_EQ(map_key(c.code), c.landscape_device) << c.code;
+        rotate_keys = 0;  // a landscape device without rotation uses the standard map
+        EXPECT_EQ(map_key(c.code), c.standard) << c.code;
+    }
+}
+
+TEST_F(InputFixture, QueuedEventsAreTakenOnePerPoll) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    ASSERT_NE(SDL_SetVideoMode(240, 320, 32, 0), nullptr);
+    idle();
+    input_reset();
+    for (int i = 0; i < 5; i++) {
+        SDL_Event e = {};
+        e.type = SDL_USEREVENT;
+        e.user.code = i % 2 == 0 ? 1 : 2;
+        e.user.data1 = reinterpret_cast<void *>(static_cast<intptr_t>(39));
+        ASSERT_EQ(SDL_PushEvent(&e), 0);
+    }
+    std::vector<int> held;
+    for (int poll = 0; poll < 6; poll++) {
+        input_poll();
+        held.push_back(input.keys[key_right]);
+    }
+    EXPECT_EQ(held, (std::vector<int>{1, 0, 1, 0, 1, 1}));
+    SDL_Quit();
+}
+
+TEST(Paths, MediaFolderBesideTheExecutable) {
+    derive_paths("/opt/games/orchardia/orchardia");
+    EXPECT_EQ(exe_dir, "/opt/games/orchardia/");
+    EXPECT_EQ(media_dir, "/opt/games/orchardia/media/");
+    derive_paths("orchardia");
+    EXPECT_EQ(exe_dir, "");
+    EXPECT_EQ(media_dir, "media/");
+    derive_paths("/orchardia");
+    EXPECT_EQ(media_dir, "/media/");
+}
+
+TEST(Settings, ConfigVariants) {
+    char tmpl[] = "/tmp/orchardia-settings-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    media_dir = std::string(tmpl) + "/";
+    struct Case {
+        const char *what;
+        const char *content;  // null: no file
+        int rotate, scale, width, height;
+        bool complains;
+    };
+    const Case cases[] = {
+        {"one line", "1 2 480 640", 1, 2, 480, 640, false},
+        {"one number a line", "1\n2\n480\n640\n", 1, 2, 480, 640, false},
+        {"text after the fourth is ignored", "0 1 240 320 whatever", 0, 1, 240, 320, false},
+        {"missing file", nullptr, 0, 2, 480, 640, true},
+        {"empty file", "", 0, 2, 480, 640, true},
+        {"two numbers only", "1 2", 0, 2, 480, 640, true},
+        {"a word third", "1 2 wide 640", 0, 2, 480, 640, true},
+        {"scale zero", "0 0 480 640", 0, 2, 480, 640, true},
+        {"negative height", "0 2 480 -640", 0, 2, 480, 640, true},
+        {"number beyond int", "0 2 99999999999 640", 0, 2, 480, 640, true},
+    };
+    for (const Case &c : cases) {
+        std::string path = media_dir + "config.tll";
+        std::remove(path.c_str());
+        if (c.content) std::ofstream(path, std::ios::binary) << c.content;
+        testing::internal::CaptureStderr();
+        read_settings();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(file_path, path) << c.what;
+        EXPECT_EQ(rotate_keys, c.rotate) << c.what;
+        EXPECT_EQ(scale, c.scale) << c.what;
+        EXPECT_EQ(screen_width, c.width) << c.what;
+        EXPECT_EQ(screen_height, c.height) << c.what;
+        if (c.complains)
+            EXPECT_NE(err.find(path), std::string::npos) << c.what << ": " << err;
+        else
+            EXPECT_EQ(err, "") << c.what;
+        std::remove(path.c_str());
+    }
+    rmdir(tmpl);
+}
+
+TEST(Video, SquareAndLandscapeDisplays) {
+    struct Case {
+        int current_w, current_h;
+        int expect_height;
+        bool expect_landscape;
+    };
+    const Case cases[] = {
+        {480, 480, 480, false}, {240, 240, 480, false},  // square: height = configured width
+        {320, 240, 640, true},  {1920, 1080, 640, true}, {480, 640, 640, false},
+        {0, 0, 640, false},     {600, 600, 640, false},
+    };
+    for (const Case &c : cases) {
+        screen_width = 480;
+        screen_height = 640;
+        landscape = false;
+        apply_display_size(c.current_w, c.current_h);
+        EXPECT_EQ(screen_height, c.expect_height) << c.current_w << "x" << c.current_h;
+        EXPECT_EQ(landscape, c.expect_landscape) << c.current_w << "x" << c.current_h;
+    }
+}
+
+TEST(Video, OneRowRectangleCopy) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    screen = SDL_SetVideoMode(240, 320, 32, 0);
+    ASSERT_NE(screen, nullptr);
+    for (SDL_Surface *&b : screen2) b = SDL_DisplayFormat(screen);
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    SDL_FillRect(screen2[1], nullptr, SDL_MapRGB(screen->format, 255, 255, 255));
+
+    screen2_screen(1, 0, 120, 0, 120, 240, 1);
+
+    auto pixel = [](int x, int y) {
+        return static_cast<Uint32 *>(screen->pixels)[y * screen->pitch / 4 + x] & 0xFFFFFF;
+    };
+    EXPECT_EQ(pixel(0, 120), 0xFFFFFFu);
+    EXPECT_EQ(pixel(239, 120), 0xFFFFFFu);
+    EXPECT_EQ(pixel(0, 119), 0u);
+    EXPECT_EQ(pixel(0, 121), 0u);
+    free_screens();
+    for (SDL_Surface *b : screen2) EXPECT_EQ(b, nullptr);
+    SDL_Quit();
+    screen = nullptr;
+}

@@ -1,0 +1,40 @@
+// Runs the real executable from a temporary game folder with a script, and
+// reads back the files it dumps.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+// A private copy of the game folder: the executable copied (it finds media/
+// beside its real path) and every built media file linked, so a test may
+// replace or remove single files and keep its own save.
+class TempGame {
+public:
+    TempGame();
+    ~TempGame();
+    TempGame(const TempGame &) = delete;
+    TempGame &operator=(const TempGame &) = delete;
+
+    const std::string &dir() const { return dir_; }
+    std::string media(const std::string &name) const { return dir_ + "/media/" + name; }
+    std::string path(const std::string &name) const { return dir_ + "/" + name; }
+    // Replaces a media file with the given bytes (or removes it).
+    void write_media(const std::string &name, const std::string &bytes) const;
+    void remove_media(const std::string &name) const;
+    // Writes a script file into the folder and returns its path.
+    std::string script(const std::string &text) const;
+
+    struct Result {
+        int exit_code = -1;   // -1 when killed by a signal or timed out
+        std::string out, err;
+    };
+    // Runs the game headless with the given arguments (SDL dummy drivers).
+    Result run(const std::vector<std::string> &args, int timeout_seconds = 60) const;
+
+private:
+    std::string dir_;
+};
+
+// Reads a dump file into name → value.
+std::map<std::string, std::string> read_dump(const std::string &path);
+std::string read_file(const std::string &path);
