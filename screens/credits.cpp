@@ -1,0 +1,74 @@
+#include "screens/credits.h"
+
+#include "app/input.h"
+#include "app/settings.h"
+#include "app/states.h"
+#include "game/round.h"
+#include "gfx/fade.h"
+#include "res/assets.h"
+
+namespace {
+void draw_credits_page() {
+    credits_picture.x = 0;
+    credits_picture.y = 0;
+    credits_picture.Blit();
+}
+
+void load_page(const char *name) { credits_picture.Load(media_dir.c_str(), name, false, false); }
+
+bool skip_requested() { return input.last_key_down > 0 || input.stylus_down; }
+}  // namespace
+
+void enter_credits() {
+    change_screen(draw_credits_page, 29, fps, "przejscie_1");
+    StateName = "credits";
+    phase_count = 0;
+    clear_keys();
+    clear_stylus();
+}
+
+void show_credits_page(int kind, const char *phase) {
+    change_screen(draw_credits_page, kind, fps, phase);
+    phase_count = 0;
+    clear_keys();
+    clear_stylus();
+}
+
+// Each page waits while the next picture is already loaded, so the page
+// change itself does no loading. A change made by one test is seen by the
+// next in the same frame.
+void credits_frame() {
+    if (substate == "przejscie_1") {
+        advance_fade("przejscie_1");
+        if (screen_fade.done) {
+            load_page("gfx.jpg");
+            substate = "licz_1";
+        }
+    }
+    if (substate == "licz_1") {
+        ++phase_count;
+        if (skip_requested() || phase_count > 4 * fps) show_credits_page(31, "przejscie_2");
+    }
+    if (substate == "przejscie_2") {
+        advance_fade("przejscie_2");
+        if (screen_fade.done) {
+            load_page("msx.jpg");
+            substate = "licz_2";
+        }
+    }
+    if (substate == "licz_2") {
+        ++phase_count;
+        if (skip_requested() || phase_count > 6 * fps) show_credits_page(30, "przejscie_3");
+    }
+    if (substate == "przejscie_3") {
+        advance_fade("przejscie_3");
+        if (screen_fade.done) substate = "licz_3";
+    }
+    if (substate == "licz_3") {
+        ++phase_count;
+        if (skip_requested() || phase_count > 6 * fps) {
+            load_page("code.jpg");
+            StateName = "init_intro";
+        }
+    }
+}

@@ -1,0 +1,64 @@
+#include "screens/game_end.h"
+
+#include "app/input.h"
+#include "app/number_text.h"
+#include "app/settings.h"
+#include "app/states.h"
+#include "game/round.h"
+#include "gfx/fade.h"
+#include "gfx/video.h"
+#include "res/assets.h"
+#include "res/audio.h"
+#include "screens/rules.h"
+
+// The game-over screen and the final screen differ only in background,
+// sound and state name.
+namespace {
+void draw_end_screen(sprite &background) {
+    background.x = 0;
+    background.y = 0;
+    background.Blit();
+    big_font.style = 0;
+    big_font.y = static_cast<float>(90 * scale);
+    big_font.Print("Game Over", 1, 0, 0);
+    small_font.style = 1;
+    small_font.x = static_cast<float>(40 * scale);
+    small_font.y = static_cast<float>(162 * scale);
+    small_font.Print("Score:", 0, 0, 0);
+    small_font.Print(number_text(score), 2, 0, screen_width - 40 * scale);
+    print_continue_prompt();
+    small_font.style = 0;
+}
+
+void enter_end_screen(Sound &sound, void (*draw)(), const char *state) {
+    StopMusic();
+    sound.Play(1, true);
+    change_screen(draw, 1, fps, "przejscie_1");
+    StateName = state;
+    clear_keys();
+    clear_stylus();
+}
+
+void end_screen_frame(Sound &sound, void (*draw)()) {
+    if (substate == "przejscie_1") {
+        screen_fade.maluj();
+        flip();
+        if (screen_fade.done) substate = "";
+        return;
+    }
+    draw();
+    if (input.last_key_down > 0 || input.stylus_down) {
+        sound.Stop();
+        StateName = "init_intro";
+    }
+}
+}  // namespace
+
+void draw_gameover() { draw_end_screen(title_picture); }
+void draw_the_end() { draw_end_screen(end_picture); }
+
+void enter_gameover() { enter_end_screen(sounds[snd_gameover], draw_gameover, "gameover"); }
+void enter_the_end() { enter_end_screen(sounds[snd_the_end], draw_the_end, "the_end"); }
+
+void gameover_frame() { end_screen_frame(sounds[snd_gameover], draw_gameover); }
+void the_end_frame() { end_screen_frame(sounds[snd_the_end], draw_the_end); }

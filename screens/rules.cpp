@@ -1,0 +1,53 @@
+#include "screens/rules.h"
+
+#include "app/input.h"
+#include "app/settings.h"
+#include "app/states.h"
+#include "gfx/fade.h"
+#include "gfx/video.h"
+#include "res/assets.h"
+
+// Two spaces in a row end a line.
+const char *const rules_text =
+    "Rules:  ---------  1- You have to collect all the fruits.  2- After collecting all the fruits, you go to "
+    "the exit.  3- You must avoid the opponents.  4- Collecting fruits by the type gives more points  5- After "
+    "three rounds you get a bonus life";
+
+void print_continue_prompt() {
+    small_font.y = static_cast<float>(240 * scale);
+    small_font.Print("Press any key or", 1, 0, 0);
+    small_font.y += static_cast<float>(14 * scale);
+    small_font.Print("click on the screen", 1, 0, 0);
+    small_font.y += static_cast<float>(14 * scale);
+    small_font.Print("to continue", 1, 0, 0);
+}
+
+void draw_rules() {
+    title_picture.x = 0;
+    title_picture.y = 0;
+    title_picture.Blit();
+    small_font.style = 1;
+    small_font.x = static_cast<float>(4 * scale);
+    small_font.y = static_cast<float>(65 * scale);
+    small_font.PrintWrapped(rules_text, 14 * scale, 0, 0, 0);
+    print_continue_prompt();
+    small_font.style = 0;
+}
+
+void enter_howtoplay() {
+    change_screen(draw_rules, 1, fps, "przejscie_1");
+    StateName = "howtoplay";
+    clear_keys();
+    clear_stylus();
+}
+
+void howtoplay_frame() {
+    if (substate == "przejscie_1") {
+        screen_fade.maluj();
+        flip();
+        if (screen_fade.done) substate = "";
+        return;
+    }
+    draw_rules();
+    if (input.last_key_down > 0 || input.stylus_down) StateName = "init_intro";
+}
