@@ -11,6 +11,7 @@
 #include "game/opponents.h"
 #include "game/player.h"
 #include "game/round.h"
+#include "game/save.h"
 #include "game/statistics.h"
 #include "gfx/video.h"
 #include "res/audio.h"
@@ -47,6 +48,7 @@ void dump_shell(FILE *f) {
     put(f, "input.hold_off_frames", input.hold_off_frames);
     put(f, "input.quit", input.quit);
     put(f, "unlocked_levels", unlocked_levels);
+    put(f, "save_exists", save_exists() ? 1 : 0);
 }
 
 void dump_game(FILE *f) {

@@ -19,15 +19,15 @@ namespace {
 // The fixed order of the comparisons. A handler that moves to a state later
 // in this order has that state's handler run in the same pass.
 const StateEntry states[] = {
-    {"init_intro", nullptr},
-    {"intro", nullptr},
-    {"poziom_trudnosci", nullptr},
-    {"wybierz_level", nullptr},
-    {"init_game", nullptr},
-    {"howtoplay", nullptr},
-    {"credits", nullptr},
-    {"gameover", nullptr},
-    {"the_end", nullptr},
+    {"init_intro", init_intro_frame},
+    {"intro", intro_frame},
+    {"poziom_trudnosci", skill_frame},
+    {"wybierz_level", start_level_frame},
+    {"init_game", init_game_frame},
+    {"howtoplay", howtoplay_frame},
+    {"credits", credits_frame},
+    {"gameover", gameover_frame},
+    {"the_end", the_end_frame},
     {"gra", play_frame},
 };
 }  // namespace
