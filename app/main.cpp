@@ -4,8 +4,10 @@
 #include "app/input.h"
 #include "app/startup.h"
 #include "app/states.h"
+#include "game/save.h"
 #include "gfx/video.h"
 #include "platform/exe_path.h"
+#include "res/assets.h"
 
 int main(int argc, char **argv) {
     int code = parse_options(argc, argv);
@@ -16,10 +18,15 @@ int main(int argc, char **argv) {
 
     startup(executable_path(argc > 0 ? argv[0] : ""));
     input_reset();
+    load_assets();
 
     unlocked_levels = 0;
+    if (input.quit == 1) {
+        running = false;  // the window was closed during the start screens
+    } else if (save_exists()) {
+        load_game();
+    }
     StateName = "init_intro";
-    if (input.quit == 1) running = false;
     main_loop();
     shutdown();
     return 0;

@@ -9,6 +9,7 @@
 #include "app/input.h"
 #include "app/settings.h"
 #include "app/states.h"
+#include "game/save.h"
 #include "gfx/video.h"
 
 void startup(const std::string &executable_path) {
@@ -24,7 +25,10 @@ void startup(const std::string &executable_path) {
 void main_loop() {
     while (running) {
         input_poll();
-        if (input.quit == 1) running = false;
+        if (input.quit == 1 && running) {
+            save_on_quit();  // closing the window keeps a level in play
+            running = false;
+        }
         dispatch_states();
         wait_frame();
         fps = rate();

@@ -1,0 +1,95 @@
+// The real executable, driven headless by scripts: options, script errors,
+// the quit request and the dumped start-up state.
+#include <gtest/gtest.h>
+
+#include "tests/support/game_runner.h"
+
+TEST(Options, HelpVersionAndUsageErrors) {
+    TempGame game;
+    TempGame::Result help = game.run({"--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_NE(help.out.find("usage: orchardia"), std::string::npos);
+
+    TempGame::Result version = game.run({"--version"});
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_NE(version.out.find("orchardia "), std::string::npos);
+
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--bogus"},
+                                         {"--seed"},
+                                         {"--seed", "x12"},
+                                         {"--seed", "-1"},
+                                         {"--script"},
+                                         {"extra"}}) {
+        TempGame::Result r = game.run(bad);
+        EXPECT_EQ(r.exit_code, 2) << bad[0];
+        EXPECT_NE(r.err.find("usage: orchardia"), std::string::npos) << bad[0];
+        EXPECT_EQ(r.out, "") << bad[0];
+    }
+}
+
+TEST(Script, BadLineStopsBeforeTheWindowOpens) {
+    TempGame game;
+    const char *bad_scripts[] = {
+        "wait 2\n# a comment\n\nwiat 3\n",
+        "wait 2\n# a comment\n\nwait -1\n",
+        "wait 2\n# a comment\n\nkey sideways 13\n",
+        "wait 2\n# a comment\n\nkey down 1000\n",
+        "wait 2\n# a comment\n\nstylus down 10\n",
+        "wait 2\n# a comment\n\ndump\n",
+        "wait 2\n# a comment\n\nquit now\n",
+    };
+    for (const char *text : bad_scripts) {
+        std::string path = game.script(text);
+        TempGame::Result r = game.run({"--fast", "--script", path});
+        EXPECT_EQ(r.exit_code, 2) << text;
+        EXPECT_NE(r.err.find(path + ":4:"), std::string::npos) << text << r.err;
+    }
+    TempGame::Result missing = game.run({"--script", game.path("no-such-script")});
+    EXPECT_EQ(missing.exit_code, 2);
+    EXPECT_NE(missing.err.find("no-such-script"), std::string::npos);
+}
+
+TEST(Script, QuitEndsTheRunAndDumpShowsTheShell) {
+    TempGame game;
+    std::string dump = game.path("start.dump");
+    std::string script = game.script("wait 3\ndump " + dump + "\nquit\n");
+    TempGame::Result r = game.run({"--fast", "--seed", "7", "--script", script});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    auto d = read_dump(dump);
+    EXPECT_EQ(d["running"], "1");
+    EXPECT_EQ(d["fps"], "25");
+    EXPECT_EQ(d["scale"], std::to_string(ORCHARDIA_TEST_SCALE));
+    EXPECT_EQ(d["screen_width"], std::to_string(240 * ORCHARDIA_TEST_SCALE));
+    EXPECT_EQ(d["screen_height"], std::to_string(320 * ORCHARDIA_TEST_SCALE));
+    EXPECT_EQ(d["rotate_keys"], "0");
+    EXPECT_EQ(d["media_dir"], game.dir() + "/media/");
+    EXPECT_EQ(d["input.hold_off_frames"], "12");
+    EXPECT_EQ(d["input.quit"], "0");
+    EXPECT_EQ(d["input.last_key_down"], "0");
+}
+
+TEST(Script, KeysAndStylusReachTheInputRecord) {
+    TempGame game;
+    std::string dump = game.path("keys.dump");
+    // The right key ends the start picture; the prompt's first poll sees it.
+    std::string script = game.script("key down 39\nwait 1\ndump " + dump + "\nquit\n");
+    TempGame::Result r = game.run({"--fast", "--script", script});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    auto d = read_dump(dump);
+    EXPECT_EQ(d["input.last_key_down"], "502");
+    EXPECT_EQ(d["input.stylus_down"], "0");
+}
+
+TEST(Settings, MissingConfigFallsBackWithAMessage) {
+    TempGame game;
+    game.remove_media("config.tll");
+    std::string dump = game.path("cfg.dump");
+    std::string script = game.script("dump " + dump + "\nquit\n");
+    TempGame::Result r = game.run({"--fast", "--script", script});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find(game.media("config.tll")), std::string::npos) << r.err;
+    auto d = read_dump(dump);
+    EXPECT_EQ(d["scale"], "2");
+    EXPECT_EQ(d["screen_width"], "480");
+    EXPECT_EQ(d["screen_height"], "640");
+}
