@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,31 +75,43 @@ int FindEntry(const ResourcePack &pack, const char *name) {
     return pack.count - 1;
 }
 
+// Writes why an entry cannot be read to standard error and leaves the same
+// text in SDL's error text for the loader's message.
+static void entry_failure(const char *format, ...) {
+    char text[2 * kMaxPathLength + 128];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    SDL_SetError("%s", text);
+    std::fprintf(stderr, "%s\n", text);
+}
+
 unsigned char *ReadEntry(const ResourcePack &pack, const char *name, int *size) {
     *size = 0;
     int i = FindEntry(pack, name);
     if (i < 0) {
-        SDL_SetError("%s lists no entries", pack.def_path.c_str());
+        entry_failure("%s lists no entries", pack.def_path.c_str());
         return nullptr;
     }
     const PackEntry &e = pack.entries[i];
 
     FILE *f = std::fopen(pack.pak_path.c_str(), "rb");
     if (!f) {
-        SDL_SetError("cannot open %s", pack.pak_path.c_str());
+        entry_failure("cannot open %s", pack.pak_path.c_str());
         return nullptr;
     }
     long file_size = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) file_size = std::ftell(f);
     if (e.offset < 0 || e.size < 0 || file_size < 0 ||
         (long long)e.offset + (long long)e.size > (long long)file_size) {
-        SDL_SetError("entry %s (offset %d, size %d) lies outside %s (%ld bytes)", e.name, e.offset,
+        entry_failure("entry %s (offset %d, size %d) lies outside %s (%ld bytes)", e.name, e.offset,
                      e.size, pack.pak_path.c_str(), file_size);
         std::fclose(f);
         return nullptr;
     }
     if (std::fseek(f, e.offset, SEEK_SET) != 0) {
-        SDL_SetError("cannot seek to %d in %s", e.offset, pack.pak_path.c_str());
+        entry_failure("cannot seek to %d in %s", e.offset, pack.pak_path.c_str());
         std::fclose(f);
         return nullptr;
     }
@@ -110,7 +123,7 @@ unsigned char *ReadEntry(const ResourcePack &pack, const char *name, int *size) 
     size_t got = std::fread(data, 1, (size_t)e.size, f);
     std::fclose(f);
     if (got != (size_t)e.size) {
-        SDL_SetError("read %d of %d bytes of entry %s from %s", (int)got, e.size, e.name,
+        entry_failure("read %d of %d bytes of entry %s from %s", (int)got, e.size, e.name,
                      pack.pak_path.c_str());
         std::free(data);
         return nullptr;

@@ -29,6 +29,7 @@ int FindEntry(const ResourcePack &pack, const char *name);
 // The stored file's bytes in a new buffer the caller frees with free(); its
 // length in *size. Null when the pack lists nothing, the .pak cannot be
 // opened, the entry lies outside it or cannot be read in full: the reason,
-// naming the file, is then left in SDL_GetError() for the loader's message.
+// naming the file, is then written to standard error and left in
+// SDL_GetError() for the loader's own message.
 // Running out of memory ends the process with exit code 2.
 unsigned char *ReadEntry(const ResourcePack &pack, const char *name, int *size);
