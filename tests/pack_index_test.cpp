@@ -1,0 +1,258 @@
+// Pack indexes and entries: lookups with the last-entry fallback, the end
+// row, entries that lie about the data file, over-long names and paths, and
+// the exit codes of a missing index and of running out of memory.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "res/pack.h"
+#include "tests/support/video_fixture.h"
+
+namespace {
+
+std::unique_ptr<ResourcePack> new_pack() {
+    // Zero-filled like the global packs before start-up.
+    auto pack = std::make_unique<ResourcePack>();
+    for (PackEntry &e : pack->entries) e = PackEntry{};
+    pack->count = 0;
+    return pack;
+}
+
+std::string entry_text(const ResourcePack &pack, const char *name) {
+    int size = -1;
+    unsigned char *data = ReadEntry(pack, name, &size);
+    if (!data) return "<null>";
+    std::string text((const char *)data, (size_t)size);
+    std::free(data);
+    return text;
+}
+
+TEST(PackIndex, LookupsFallBackToTheLastEntryAndCaseMatters) {
+    ScratchDir dir;
+    dir.write("t.def", "a 0 3\nb 3 4\nc 7 5\nend 0 0\n");
+    dir.write("t.pak", "AAABBBBCCCCC");
+    auto pack = new_pack();
+    ReadPackIndex(*pack, dir.path().c_str(), "t.pak", "t.def");
+    EXPECT_EQ(pack->pak_path, dir.file("t.pak"));
+    EXPECT_EQ(pack->def_path, dir.file("t.def"));
+    ASSERT_EQ(pack->count, 3);
+
+    struct Case {
+        const char *name;
+        int index;
+        const char *bytes;
+    } cases[] = {
+        {"a", 0, "AAA"},   {"b", 1, "BBBB"}, {"c", 2, "CCCCC"}, {"x", 2, "CCCCC"},
+        {"A", 2, "CCCCC"}, {"B", 2, "CCCCC"}, {"", 2, "CCCCC"},  {"end", 2, "CCCCC"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(FindEntry(*pack, c.name), c.index) << c.name;
+        EXPECT_EQ(entry_text(*pack, c.name), c.bytes) << c.name;
+    }
+}
+
+TEST(PackIndex, OneEntryServesEveryNameAndEndNeedsNoNumbers) {
+    ScratchDir dir;
+    dir.write("t.def", "only.png 2 3\nend");
+    dir.write("t.pak", "xxPNGyy");
+    auto pack = new_pack();
+    ReadPackIndex(*pack, dir.path().c_str(), "t.pak", "t.def");
+    ASSERT_EQ(pack->count, 1);
+    for (const char *name : {"only.png", "other.bmp", "ONLY.PNG"}) {
+        EXPECT_EQ(FindEntry(*pack, name), 0) << name;
+        EXPECT_EQ(entry_text(*pack, name), "PNG") << name;
+    }
+}
+
+TEST(PackIndex, RowsAreTokensSeparatedByAnyWhiteSpace) {
+    ScratchDir dir;
+    dir.write("t.def", "  one\t0 1 two\n\n1\r\n2\tthree 3 1\nend\n0 0\n");
+    dir.write("t.pak", "1223");
+    auto pack = new_pack();
+    ReadPackIndex(*pack, dir.path().c_str(), "t.pak", "t.def");
+    ASSERT_EQ(pack->count, 3);
+    EXPECT_STREQ(pack->entries[1].name, "two");
+    EXPECT_EQ(pack->entries[1].offset, 1);
+    EXPECT_EQ(pack->entries[1].size, 2);
+    EXPECT_EQ(entry_text(*pack, "two"), "22");
+}
+
+TEST(PackIndex, AnIndexOfOnlyTheEndRowSelectsLooseFiles) {
+    ScratchDir dir;
+    dir.write("t.def", "end 0 0\n");
+    auto pack = new_pack();
+    pack->count = 7;  // whatever it held before
+    ReadPackIndex(*pack, dir.path().c_str(), "t.pak", "t.def");
+    EXPECT_EQ(pack->count, 0);
+}
+
+TEST(PackIndex, WithoutAnEndRowAThousandRowsAreTaken) {
+    ScratchDir dir;
+    std::string index;
+    for (int i = 0; i < 1005; i++) index += "n" + std::to_string(i) + " " + std::to_string(i) + " 1\n";
+    dir.write("t.def", index);
+    dir.write("short.def", "a 0 1\nb 1 1\n");
+    auto pack = new_pack();
+    ReadPackIndex(*pack, dir.path().c_str(), "t.pak", "t.def");
+    EXPECT_EQ(pack->count, 1000);
+    EXPECT_STREQ(pack->entries[999].name, "n999");
+    EXPECT_EQ(pack->entries[999].offset, 999);
+
+    auto short_pack = new_pack();
+    ReadPackIndex(*short_pack, dir.path().c_str(), "t.pak", "short.def");
+    EXPECT_EQ(short_pack->count, 1000);
+    EXPECT_STREQ(short_pack->entries[2].name, "");
+    EXPECT_EQ(FindEntry(*short_pack, "b"), 1);
+    EXPECT_EQ(FindEntry(*short_pack, "zz"), 999);
+}
+
+TEST(PackIndex, AnOverLongNameIsRefusedWithoutTouchingItsNeighbours) {
+    ScratchDir dir;
+    std::string longest(31, 'k');
+    std::string too_long(40, 'q');
+    dir.write("t.def", "a 0 1\n" + too_long + " 1 1\n" + longest + " 1 2\nend 0 0\n");
+    dir.write("t.pak", "ABC");
+    auto pack = new_pack();
+    testing::internal::CaptureStderr();
+    ReadPackIndex(*pack, dir.path().c_str(), "t.pak", "t.def");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(dir.file("t.def")), std::string::npos) << err;
+    EXPECT_NE(err.find("longer than 31"), std::string::npos) << err;
+    ASSERT_EQ(pack->count, 2);
+    EXPECT_STREQ(pack->entries[0].name, "a");
+    EXPECT_EQ(pack->entries[0].offset, 0);
+    EXPECT_EQ(pack->entries[0].size, 1);
+    EXPECT_STREQ(pack->entries[1].name, longest.c_str());
+    EXPECT_EQ(pack->entries[1].offset, 1);
+    EXPECT_EQ(pack->entries[1].size, 2);
+    EXPECT_EQ(entry_text(*pack, too_long.c_str()), "BC");  // absent: the fallback
+}
+
+TEST(PackEntries, EntriesThatLieOrAMissingDataFileGiveNoBytes) {
+    ScratchDir dir;
+    dir.write("t.pak", "0123456789");
+    struct Case {
+        const char *row;
+        const char *pak;
+        const char *why;
+    } cases[] = {
+        {"e -1 4", "t.pak", "outside"},       {"e 2 -3", "t.pak", "outside"},
+        {"e 8 3", "t.pak", "outside"},        {"e 11 0", "t.pak", "outside"},
+        {"e 2147483647 5", "t.pak", "outside"}, {"e 0 3", "none.pak", "cannot open"},
+    };
+    for (const Case &c : cases) {
+        dir.write("t.def", std::string(c.row) + "\nend 0 0\n");
+        auto pack = new_pack();
+        ReadPackIndex(*pack, dir.path().c_str(), c.pak, "t.def");
+        ASSERT_EQ(pack->count, 1);
+        int size = 99;
+        testing::internal::CaptureStderr();
+        unsigned char *data = ReadEntry(*pack, "e", &size);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(data, nullptr) << c.row;
+        std::free(data);
+        EXPECT_EQ(size, 0) << c.row;
+        EXPECT_NE(err.find(dir.file(c.pak)), std::string::npos) << c.row << ": " << err;
+        EXPECT_NE(err.find(c.why), std::string::npos) << c.row << ": " << err;
+        EXPECT_NE(std::string(SDL_GetError()).find(c.why), std::string::npos) << c.row;
+    }
+}
+
+TEST(PackEntries, EntriesAtTheEdgesOfTheDataFileAreRead) {
+    ScratchDir dir;
+    dir.write("t.pak", "0123456789");
+    dir.write("t.def", "whole 0 10\nlast 9 1\nempty 10 0\nend\n");
+    auto pack = new_pack();
+    ReadPackIndex(*pack, dir.path().c_str(), "t.pak", "t.def");
+    EXPECT_EQ(entry_text(*pack, "whole"), "0123456789");
+    EXPECT_EQ(entry_text(*pack, "last"), "9");
+    int size = 5;
+    unsigned char *data = ReadEntry(*pack, "empty", &size);
+    EXPECT_NE(data, nullptr);
+    EXPECT_EQ(size, 0);
+    std::free(data);
+}
+
+TEST(PackEntries, APackThatListsNothingGivesNoBytes) {
+    auto pack = new_pack();
+    pack->pak_path = "/nonexistent/x.pak";
+    int size = 3;
+    testing::internal::CaptureStderr();
+    unsigned char *data = ReadEntry(*pack, "a", &size);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(size, 0);
+}
+
+using PackDeathTest = ::testing::Test;
+
+TEST_F(PackDeathTest, AMissingIndexEndsTheProcessWithCodeZero) {
+    ScratchDir dir;
+    std::string def = dir.file("missing.def");
+    EXPECT_EXIT(
+        {
+            auto pack = new_pack();
+            ReadPackIndex(*pack, dir.path().c_str(), "gfx.pak", "missing.def");
+        },
+        ::testing::ExitedWithCode(0), "^Couldn't load " + def + "\n$");
+}
+
+TEST_F(PackDeathTest, AnIndexPathOf256CharactersIsRefusedLikeAMissingIndex) {
+    ScratchDir dir;
+    // A real file whose path is exactly 256 characters long.
+    std::string name(256 - dir.path().size(), 'd');
+    dir.write(name, "a 0 1\nend\n");
+    std::string fitting_name(255 - dir.path().size(), 'f');
+    dir.write(fitting_name, "a 0 1\nend\n");
+
+    auto pack = new_pack();
+    ReadPackIndex(*pack, dir.path().c_str(), "x.pak", fitting_name.c_str());
+    EXPECT_EQ(pack->count, 1);
+    EXPECT_EXIT(
+        {
+            auto pack = new_pack();
+            ReadPackIndex(*pack, dir.path().c_str(), "x.pak", name.c_str());
+        },
+        ::testing::ExitedWithCode(0), "Couldn't load " + dir.file(name) + "\n$");
+}
+
+TEST_F(PackDeathTest, RunningOutOfMemoryForAnEntryEndsWithCodeTwoAndNoMessage) {
+    ScratchDir dir;
+    // A sparse data file of 1.5 GB holding one entry as large.
+    const long big = 1500L * 1000 * 1000;
+    FILE *f = std::fopen(dir.file("big.pak").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fseek(f, big - 1, SEEK_SET), 0);
+    std::fputc('z', f);
+    std::fclose(f);
+    dir.write("big.def", "huge 0 " + std::to_string(big) + "\nend\n");
+    auto pack = new_pack();
+    ReadPackIndex(*pack, dir.path().c_str(), "big.pak", "big.def");
+    ASSERT_EQ(pack->count, 1);
+    EXPECT_EXIT(
+        {
+            // Leave the child less address space than the entry needs.
+            long pages = 0;
+            FILE *statm = std::fopen("/proc/self/statm", "r");
+            if (statm) {
+                if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+                std::fclose(statm);
+            }
+            rlimit limit;
+            limit.rlim_cur = limit.rlim_max = (rlim_t)pages * 4096 + 256L * 1024 * 1024;
+            setrlimit(RLIMIT_AS, &limit);
+            int size = 0;
+            ReadEntry(*pack, "huge", &size);
+            std::fprintf(stderr, "still running");
+            std::exit(1);
+        },
+        ::testing::ExitedWithCode(2), "^$");
+}
+
+}  // namespace

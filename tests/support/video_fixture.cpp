@@ -1,0 +1,86 @@
+#include "tests/support/video_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+
+#include "app/settings.h"
+#include "gfx/video.h"
+
+void open_test_video(int display_w, int display_h, int logical_w, int logical_h) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_Init(SDL_INIT_VIDEO) < 0) {
+        ADD_FAILURE() << "SDL_Init: " << SDL_GetError();
+        return;
+    }
+    close_test_video();
+    if (!screen || screen->w != display_w || screen->h != display_h ||
+        screen->format->BitsPerPixel != 32)
+        screen = SDL_SetVideoMode(display_w, display_h, 32, 0);
+    if (!screen) {
+        ADD_FAILURE() << "SDL_SetVideoMode: " << SDL_GetError();
+        return;
+    }
+    fill_rgb(screen, 0, 0, 0);
+    for (SDL_Surface *&buffer : screen2) buffer = SDL_DisplayFormat(screen);
+    screen_width = logical_w ? logical_w : display_w;
+    screen_height = logical_h ? logical_h : display_h;
+}
+
+void close_test_video() {
+    for (SDL_Surface *&buffer : screen2) {
+        if (buffer) SDL_FreeSurface(buffer);
+        buffer = nullptr;
+    }
+}
+
+std::ostream &operator<<(std::ostream &out, const Rgb &c) {
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+Rgb pixel_rgb(SDL_Surface *surface, int x, int y) {
+    if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return {-1, -1, -1};
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    int bpp = surface->format->BytesPerPixel;
+    const Uint8 *p = (const Uint8 *)surface->pixels + y * surface->pitch + x * bpp;
+    Uint32 value = 0;
+    switch (bpp) {
+    case 1: value = *p; break;
+    case 2: value = *(const Uint16 *)p; break;
+    case 3: value = p[0] | (p[1] << 8) | (p[2] << 16); break;
+    default: value = *(const Uint32 *)p; break;
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    Uint8 r, g, b;
+    SDL_GetRGB(value, surface->format, &r, &g, &b);
+    return {r, g, b};
+}
+
+void fill_rgb(SDL_Surface *surface, int r, int g, int b) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, (Uint8)r, (Uint8)g, (Uint8)b));
+}
+
+void fill_rect_rgb(SDL_Surface *surface, int x, int y, int w, int h, int r, int g, int b) {
+    SDL_Rect rect = {(Sint16)x, (Sint16)y, (Uint16)w, (Uint16)h};
+    SDL_FillRect(surface, &rect, SDL_MapRGB(surface->format, (Uint8)r, (Uint8)g, (Uint8)b));
+}
+
+ScratchDir::ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orchardia-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
+    path_ = pattern + "/";
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void ScratchDir::write(const std::string &name, const std::string &bytes) const {
+    FILE *f = std::fopen(file(name).c_str(), "wb");
+    ASSERT_NE(f, nullptr) << file(name);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}

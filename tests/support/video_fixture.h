@@ -1,0 +1,51 @@
+// A headless video mode for tests: the dummy driver's display surface, the
+// three back buffers and the logical screen size, plus pixel helpers and a
+// scratch folder for files a test writes.
+#pragma once
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// Opens (or re-opens) a 32-bit display of display_w x display_h on the dummy
+// driver, assigns `screen`, makes `screen2[0..2]` from it and sets
+// screen_width / screen_height to the logical size (the display size when
+// the logical size is not given). Everything is cleared to black.
+void open_test_video(int display_w = 240, int display_h = 320, int logical_w = 0, int logical_h = 0);
+// Frees the back buffers (the display surface stays with SDL).
+void close_test_video();
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator!=(const Rgb &o) const { return !(*this == o); }
+};
+std::ostream &operator<<(std::ostream &out, const Rgb &c);
+
+Rgb pixel_rgb(SDL_Surface *surface, int x, int y);
+void fill_rgb(SDL_Surface *surface, int r, int g, int b);
+void fill_rect_rgb(SDL_Surface *surface, int x, int y, int w, int h, int r, int g, int b);
+
+// A fresh, empty folder under the system's temporary folder, ending in '/';
+// removed with its files when the object goes.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir &) = delete;
+    ScratchDir &operator=(const ScratchDir &) = delete;
+    const std::string &path() const { return path_; }
+    std::string file(const std::string &name) const { return path_ + name; }
+    void write(const std::string &name, const std::string &bytes) const;
+
+private:
+    std::string path_;
+};
+
+// A gtest fixture that opens the default 240 x 320 test display.
+class VideoTest : public ::testing::Test {
+protected:
+    void SetUp() override { open_test_video(); }
+    void TearDown() override { close_test_video(); }
+};
