@@ -1,0 +1,399 @@
+// Opponent movement on fixture mazes: the random choice with its turn-back
+// rejects, the chase, walking, remainders at speed 1.5, and the boxed-in case.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/play_fixture.h"
+
+using namespace play_fixture;
+
+namespace {
+
+const char *const dir_of_draw[4] = {"left", "right", "up", "down"};
+
+// Kind numbers by their chase value in the hard set (the tables' start).
+const int never_chases = 1;  // chase 1
+const int chases_9 = 8;      // chase 9
+
+struct OpponentTest : ::testing::Test {
+    void SetUp() override {
+        scale = 1;
+        reset_game_state();
+        for (int k = 0; k < 10; k++) {
+            kind_speed[k] = skill_sets[2].speed[k];
+            kind_chase[k] = skill_sets[2].chase[k];
+        }
+    }
+    void use(const std::vector<std::string> &maze) {
+        load_maze(maze);
+        place_figures();
+    }
+};
+
+// A dead end: slot 0 at (8, 8) with only the tile to its left open.
+const std::vector<std::string> dead_end = {
+    "###############", "###############", "###############", "###############", "###############",
+    "###############", "###############", "#P.....0#######", "###############", "###############",
+    "###############", "###############", "###############", "###############", "###############",
+};
+
+TEST_F(OpponentTest, DeadEndTurnsBackAfterThreeRejectedTurnBackDraws) {
+    use(dead_end);
+    set_kind(0, never_chases);
+    bool saw_closed_draw_between = false;
+    for (unsigned seed = 1; seed <= 40; seed++) {
+        place_figures();
+        opponents[0].dir = "right";  // arrived walking right: left is the way back
+        std::srand(seed);
+        const std::string choice = choose_direction(0, never_chases - 1);
+        const int next_value = std::rand();
+        EXPECT_EQ(choice, "left") << "seed " << seed;
+        EXPECT_EQ(opponents[0].anim_frame, 16) << "group start of left";
+
+        // Replay: the accepted draw is the fourth "left" (r mod 4 == 0); draws
+        // of closed ways in between are not counted as rejects.
+        std::srand(seed);
+        int lefts = 0, others_before_last = 0;
+        while (lefts < 4) {
+            int r = std::rand() % 4;
+            if (r == 0)
+                lefts++;
+            else if (lefts > 0)
+                others_before_last++;
+        }
+        if (others_before_last > 0) saw_closed_draw_between = true;
+        EXPECT_EQ(std::rand(), next_value) << "seed " << seed << ": draws used";
+    }
+    EXPECT_TRUE(saw_closed_draw_between) << "no seed put closed draws between the rejects";
+}
+
+TEST_F(OpponentTest, FirstChoiceWithNoHeadingRejectsNothing) {
+    use(dead_end);
+    set_kind(0, never_chases);
+    for (unsigned seed = 1; seed <= 20; seed++) {
+        place_figures();
+        std::srand(seed);
+        EXPECT_EQ(choose_direction(0, never_chases - 1), "left");
+        const int next_value = std::rand();
+        // The first "left" drawn is taken.
+        std::srand(seed);
+        while (std::rand() % 4 != 0) {
+        }
+        EXPECT_EQ(std::rand(), next_value) << "seed " << seed;
+    }
+}
+
+// A junction at (8, 8) open on all four sides.
+const std::vector<std::string> junction = {
+    "###############", "###############", "###############", "###############", "###############",
+    "###############", "#######.#######", "#P.....0.......", "#######.#######", "###############",
+    "###############", "###############", "###############", "###############", "###############",
+};
+
+TEST_F(OpponentTest, RandomChoiceAvoidsTurningBackUnlessForced) {
+    use(junction);
+    set_kind(0, never_chases);
+    for (unsigned seed = 1; seed <= 60; seed++) {
+        place_figures();
+        opponents[0].dir = "up";
+        std::srand(seed);
+        const std::string choice = choose_direction(0, never_chases - 1);
+        // Replay the rule: up to three "down" draws are rejected.
+        std::srand(seed);
+        int rejects = 0;
+        std::string expected;
+        while (expected.empty()) {
+            std::string c = dir_of_draw[std::rand() % 4];
+            if (c == "down" && rejects < 3) {
+                rejects++;
+                continue;
+            }
+            expected = c;
+        }
+        EXPECT_EQ(choice, expected) << "seed " << seed;
+    }
+}
+
+// Opponent slot 0 three tiles below the player, the tile above it open and
+// a wall on the next one up.
+const std::vector<std::string> column_below = {
+    "###############", "###############", "###############", "###############", "#######P#######",
+    "#######.#######", "#######.#######", "#######0#######", "#######.#######", "###############",
+    "###############", "###############", "###############", "###############", "###############",
+};
+
+TEST_F(OpponentTest, ChaseTakesTheOpenFirstTileTowardsThePlayer) {
+    use(column_below);
+    play_map.tile[8][6] = 1;  // the wall between does not matter
+    set_kind(0, chases_9);
+    int chased = 0;
+    for (unsigned seed = 1; seed <= 40; seed++) {
+        place_figures();
+        opponents[0].dir = "down";  // a chase may turn it straight back
+        std::srand(seed);
+        const int roll = std::rand() % 10;
+        std::srand(seed);
+        const std::string choice = choose_direction(0, chases_9 - 1);
+        if (roll < 9) {
+            EXPECT_EQ(choice, "up") << "seed " << seed;
+            EXPECT_EQ(opponents[0].anim_frame, 48);
+            chased++;
+        } else {
+            // No chase: a random choice, and "up" is the way back.
+            EXPECT_TRUE(choice == "down" || choice == "up") << choice;
+        }
+    }
+    EXPECT_GT(chased, 0);
+}
+
+TEST_F(OpponentTest, ChaseCasesByPosition) {
+    struct Case {
+        const char *what;
+        int px, py;            // the player's tile; the opponent stands on (8, 8)
+        const char *closed;    // a neighbour of (8, 8) walled up, or nullptr
+        const char *expected;  // the chase's choice, or nullptr when it gives none
+    };
+    const Case cases[] = {
+        {"player above", 8, 2, nullptr, "up"},
+        {"player below", 8, 14, nullptr, "down"},
+        {"player right", 13, 8, nullptr, "right"},
+        {"player left", 3, 8, nullptr, "left"},
+        {"player above, first tile a wall", 8, 2, "up", nullptr},
+        {"player left, first tile a wall", 3, 8, "left", nullptr},
+        {"player on a diagonal", 12, 12, nullptr, nullptr},
+    };
+    std::vector<std::string> open(15, "#.............#");
+    open[0] = open[14] = "###############";
+    for (const Case &c : cases) {
+        use(open);
+        if (c.closed) {
+            const std::string d = c.closed;
+            if (d == "up") play_map.tile[8][7] = 1;
+            if (d == "left") play_map.tile[7][8] = 1;
+        }
+        opponents[0].tile_x = 8;
+        opponents[0].tile_y = 8;
+        opponents[0].dir = "none";
+        player.tile_x = c.px;
+        player.tile_y = c.py;
+        set_kind(0, chases_9);
+        for (unsigned seed = 1; seed <= 30; seed++) {
+            const std::vector<int> v = draws_after_seed(seed, 2);
+            if (v[0] % 10 >= 9) continue;  // the roll fails for this seed
+            opponents[0].dir = "none";
+            std::srand(seed);
+            const std::string choice = choose_direction(0, chases_9 - 1);
+            const int next_value = std::rand();
+            if (c.expected) {
+                EXPECT_EQ(choice, c.expected) << c.what;
+                EXPECT_EQ(next_value, v[1]) << c.what << ": only the roll was drawn";
+            } else {
+                EXPECT_NE(next_value, v[1]) << c.what << ": a direction was drawn after the roll";
+                if (c.closed) {
+                    EXPECT_NE(choice, c.closed) << c.what;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(OpponentTest, ChaseValueOneNeverRollsOnAnySkill) {
+    use(column_below);
+    for (int skill = 0; skill < 3; skill++) {
+        for (int k = 0; k < 10; k++) {
+            kind_speed[k] = skill_sets[skill].speed[k];
+            kind_chase[k] = skill_sets[skill].chase[k];
+        }
+        for (int k = 0; k < 10; k++) {
+            if (kind_chase[k] > 1) continue;
+            set_kind(0, k + 1);
+            for (unsigned seed = 1; seed <= 10; seed++) {
+                place_figures();
+                opponents[0].dir = "up";  // at (8, 8): up and down open, down turns back
+                std::srand(seed);
+                const std::string choice = choose_direction(0, k);
+                const int next_value = std::rand();
+                // Without a chase roll the draws are direction draws only.
+                std::srand(seed);
+                int rejects = 0;
+                std::string expected;
+                while (expected.empty()) {
+                    std::string cand = dir_of_draw[std::rand() % 4];
+                    if (cand == "down" && rejects < 3) {
+                        rejects++;
+                    } else if (cand == "up" || cand == "down") {
+                        expected = cand;
+                    }
+                }
+                EXPECT_EQ(choice, expected) << "skill " << skill << " kind " << k + 1 << " seed " << seed;
+                EXPECT_EQ(std::rand(), next_value);
+            }
+        }
+    }
+}
+
+TEST_F(OpponentTest, OppositeDirections) {
+    EXPECT_EQ(opposite("down"), "up");
+    EXPECT_EQ(opposite("up"), "down");
+    EXPECT_EQ(opposite("left"), "right");
+    EXPECT_EQ(opposite("right"), "left");
+}
+
+// A straight corridor on row 8 from x 2 to x 14.
+const std::vector<std::string> corridor = {
+    "###############", "###############", "###############", "###############", "###############",
+    "###############", "###############", "#P0...........#", "###############", "###############",
+    "###############", "###############", "###############", "###############", "###############",
+};
+
+TEST_F(OpponentTest, StraightCorridorDrawsNothingUntilTheWall) {
+    use(corridor);
+    set_kind(0, 10);  // speed 1.5, chase 7
+    opponents[0].dir = "right";
+    int frames = 0;
+    // From x 3 to x 14 is 11 tiles of 16 pixels at 1.5 a frame.
+    while (opponents[0].tile_x < 14 && frames < 1000) {
+        move_opponents();
+        frames++;
+        if (opponents[0].tile_x < 14) {
+            EXPECT_EQ(opponents[0].dir, "right");
+        }
+    }
+    // Arriving at the wall makes the choice that draws; before it nothing did.
+    EXPECT_EQ(opponents[0].dir, "left");
+    EXPECT_EQ(opponents[0].offset_x, 0.0f);
+    // 11 tiles need 176 pixels; 118 frames of 1.5 give 177.
+    EXPECT_EQ(frames, 118);
+}
+
+TEST_F(OpponentTest, CorridorWalkWithoutDrawsLeavesTheGeneratorUntouched) {
+    use(corridor);
+    set_kind(0, 10);
+    opponents[0].dir = "right";
+    const std::vector<int> fresh = draws_after_seed(11, 1);
+    std::srand(11);
+    for (int i = 0; i < 100; i++) move_opponents();  // 150 pixels: still short of x 14
+    EXPECT_EQ(opponents[0].tile_x, 12);
+    EXPECT_EQ(std::rand(), fresh[0]);
+}
+
+TEST_F(OpponentTest, SpeedOneAndAHalfLeavesARemainderAndSnapsAtATurn) {
+    // Slot 0 at (3, 8) walking right; (4, 8) is a junction with a way up.
+    std::vector<std::string> maze = corridor;
+    maze[6][3] = '.';
+    use(maze);
+    set_kind(0, 10);
+    opponents[0].dir = "right";
+    std::vector<float> offsets;
+    for (int f = 0; f < 10; f++) {
+        move_opponents();
+        offsets.push_back(opponents[0].offset_x);
+    }
+    for (int f = 0; f < 10; f++) EXPECT_FLOAT_EQ(offsets[f], 1.5f * (f + 1));
+    EXPECT_EQ(opponents[0].tile_x, 3);
+    bool saw_straight = false, saw_turn = false;
+    for (unsigned seed = 1; seed <= 30; seed++) {
+        opponents[0].tile_x = 3;
+        opponents[0].offset_x = 15.0f;
+        opponents[0].dir = "right";
+        std::srand(seed);
+        move_opponents();
+        EXPECT_EQ(opponents[0].tile_x, 4);
+        if (opponents[0].dir == "right") {
+            EXPECT_FLOAT_EQ(opponents[0].offset_x, 0.5f) << "seed " << seed;
+            saw_straight = true;
+        } else {
+            EXPECT_FLOAT_EQ(opponents[0].offset_x, 0.0f) << "seed " << seed;
+            saw_turn = true;
+        }
+    }
+    EXPECT_TRUE(saw_straight);
+    EXPECT_TRUE(saw_turn);
+}
+
+TEST_F(OpponentTest, WalkingInEveryDirectionWithItsAnimationGroup) {
+    struct Case {
+        const char *dir;
+        int dx, dy;
+        int lo, hi;
+    };
+    const Case cases[] = {{"right", 1, 0, 0, 16}, {"left", -1, 0, 16, 32}, {"down", 0, 1, 32, 48}, {"up", 0, -1, 48, 64}};
+    std::vector<std::string> open(15, "#.............#");
+    open[0] = open[14] = "###############";
+    for (int s : {1, 2}) {
+        for (const Case &c : cases) {
+            use(open);
+            scale = s;
+            levels.points[0][2][0] = 8;
+            levels.points[0][2][1] = 8;
+            place_figures();
+            set_kind(0, 9);  // speed 1.5 on hard
+            opponents[0].dir = c.dir;
+            opponents[0].anim_frame = c.lo;
+            for (int f = 0; f < 5; f++) move_opponents();
+            const float moved = c.dx ? opponents[0].offset_x : opponents[0].offset_y;
+            EXPECT_FLOAT_EQ(moved, 7.5f * s * (c.dx + c.dy)) << c.dir;
+            EXPECT_EQ(opponents[0].anim_frame, c.lo + 5) << c.dir;
+            opponents[0].anim_frame = c.hi - 1;
+            move_opponents();
+            EXPECT_EQ(opponents[0].anim_frame, c.lo) << c.dir << " wraps";
+        }
+    }
+}
+
+TEST_F(OpponentTest, EmptySlotsNeitherMoveNorTouch) {
+    use(junction);
+    for (int kind : {0, -1, -7}) {
+        set_kind(0, kind);
+        place_figures();
+        opponents[0].dir = "right";
+        player.tile_x = 8;
+        player.tile_y = 8;
+        const int lives_before = lives;
+        move_opponents();
+        check_collisions();
+        EXPECT_EQ(opponents[0].offset_x, 0.0f) << kind;
+        EXPECT_EQ(lives, lives_before) << kind;
+        EXPECT_EQ(player.blink, 0) << kind;
+    }
+}
+
+TEST_F(OpponentTest, BoxedInOpponentStandsStillWithItsHeading) {
+    std::vector<std::string> maze(15, "###############");
+    maze[7] = "#P####0########";
+    use(maze);
+    set_kind(0, chases_9);
+    for (const char *heading : {"none", "left"}) {
+        place_figures();
+        opponents[0].dir = heading;
+        opponents[0].anim_frame = 21;
+        std::srand(3);
+        const std::string choice = choose_direction(0, chases_9 - 1);
+        EXPECT_EQ(choice, heading);
+        EXPECT_EQ(opponents[0].anim_frame, 21);
+    }
+    // Frame after frame it keeps standing on its tile.
+    place_figures();
+    for (int f = 0; f < 50; f++) move_opponents();
+    EXPECT_EQ(opponents[0].dir, "none");
+    EXPECT_EQ(opponents[0].tile_x, 7);
+    EXPECT_EQ(opponents[0].offset_x, 0.0f);
+    EXPECT_EQ(opponents[0].offset_y, 0.0f);
+}
+
+TEST_F(OpponentTest, FirstFrameOfPlayChoosesThenWalks) {
+    use(corridor);
+    set_kind(0, 1);  // speed 0.5
+    move_opponents();
+    const std::string first = opponents[0].dir;
+    EXPECT_TRUE(first == "right" || first == "left") << first;  // the two open ways
+    EXPECT_EQ(opponents[0].offset_x, 0.0f);
+    move_opponents();
+    EXPECT_FLOAT_EQ(opponents[0].offset_x, first == "right" ? 0.5f : -0.5f);
+}
+
+}  // namespace
