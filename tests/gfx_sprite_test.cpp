@@ -1,0 +1,359 @@
+// Sprites on real surfaces: frame arithmetic, truncated positions, parts,
+// surface alpha, colour keys, loading from packs and loose files, failures.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "gfx/sprite.h"
+#include "gfx/video.h"
+#include "res/pack.h"
+#include "tests/support/picture_fixture.h"
+#include "tests/support/video_fixture.h"
+
+namespace {
+
+const Rgb kBlue{0, 0, 255};
+
+const unsigned char kTinyJpeg[] = {
+    0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01,
+    0x00, 0x01, 0x00, 0x00, 0xff, 0xdb, 0x00, 0x43, 0x00, 0x02, 0x01, 0x01, 0x01, 0x01, 0x01, 0x02,
+    0x01, 0x01, 0x01, 0x02, 0x02, 0x02, 0x02, 0x02, 0x04, 0x03, 0x02, 0x02, 0x02, 0x02, 0x05, 0x04,
+    0x04, 0x03, 0x04, 0x06, 0x05, 0x06, 0x06, 0x06, 0x05, 0x06, 0x06, 0x06, 0x07, 0x09, 0x08, 0x06,
+    0x07, 0x09, 0x07, 0x06, 0x06, 0x08, 0x0b, 0x08, 0x09, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x06, 0x08,
+    0x0b, 0x0c, 0x0b, 0x0a, 0x0c, 0x09, 0x0a, 0x0a, 0x0a, 0xff, 0xdb, 0x00, 0x43, 0x01, 0x02, 0x02,
+    0x02, 0x02, 0x02, 0x02, 0x05, 0x03, 0x03, 0x05, 0x0a, 0x07, 0x06, 0x07, 0x0a, 0x0a, 0x0a, 0x0a,
+    0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a,
+    0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a,
+    0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0x0a, 0xff, 0xc0,
+    0x00, 0x11, 0x08, 0x00, 0x08, 0x00, 0x08, 0x03, 0x01, 0x11, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11,
+    0x01, 0xff, 0xc4, 0x00, 0x14, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0xff, 0xc4, 0x00, 0x14, 0x10, 0x01, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xc4, 0x00,
+    0x15, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x07, 0x09, 0xff, 0xc4, 0x00, 0x14, 0x11, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xda, 0x00, 0x0c, 0x03, 0x01,
+    0x00, 0x02, 0x11, 0x03, 0x11, 0x00, 0x3f, 0x00, 0x2f, 0x84, 0xd5, 0x01, 0xff, 0xd9,
+};
+
+class SpriteTest : public VideoTest {
+protected:
+    void SetUp() override {
+        VideoTest::SetUp();
+        gfx.count = 0;  // loose files unless a test reads a pack
+        fill_rgb(screen, 0, 0, 255);
+        save_coordinate_bmp(dir.file("sheet.bmp"), 64, 32);
+    }
+    void TearDown() override {
+        gfx.count = 0;
+        VideoTest::TearDown();
+    }
+    ScratchDir dir;
+};
+
+// Checks that the w x h block at (at_x, at_y) shows the picture part whose
+// top-left corner is (src_x, src_y) of a coordinate picture, and that the
+// pixels right of and below it are untouched.
+void expect_part_at(int at_x, int at_y, int src_x, int src_y, int w, int h, const std::string &label) {
+    for (int dy = 0; dy < h; dy++)
+        for (int dx = 0; dx < w; dx++) {
+            Rgb expected{src_x + dx, src_y + dy, 0};
+            Rgb got = pixel_rgb(screen, at_x + dx, at_y + dy);
+            if (got != expected) {
+                ADD_FAILURE() << label << ": at (" << at_x + dx << ", " << at_y + dy << ") " << got
+                              << " instead of " << expected;
+                return;
+            }
+        }
+    EXPECT_EQ(pixel_rgb(screen, at_x + w, at_y), kBlue) << label << ": drawn too wide";
+    EXPECT_EQ(pixel_rgb(screen, at_x, at_y + h), kBlue) << label << ": drawn too high";
+}
+
+bool screen_is(Rgb color) {
+    for (int y = 0; y < screen->h; y++)
+        for (int x = 0; x < screen->w; x++)
+            if (pixel_rgb(screen, x, y) != color) return false;
+    return true;
+}
+
+TEST_F(SpriteTest, ChooseBlitCutsFramesLeftToRightThenTopToBottom) {
+    sprite s;
+    ASSERT_EQ(s.Load(dir.path().c_str(), "sheet.bmp", false, false), 0);
+    EXPECT_EQ(s.width, 64);
+    EXPECT_EQ(s.height, 32);
+    EXPECT_EQ(s.frame_w, 64.0f);
+    EXPECT_EQ(s.frame_h, 32.0f);
+    struct Case {
+        float frame_w, frame_h;
+        int number;
+        int src_x, src_y, w, h;
+    } cases[] = {
+        {16, 16, 0, 0, 0, 16, 16},
+        {16, 16, 3, 48, 0, 16, 16},
+        {16, 16, 5, 16, 16, 16, 16},   // column 1, row 1
+        {16, 16, 7, 48, 16, 16, 16},
+        {21.5f, 10.5f, 3, 21, 10, 21, 10},  // two columns; corners truncated
+        {21.5f, 10.5f, 5, 21, 21, 21, 10},
+        {64, 32, 0, 0, 0, 64, 32},
+    };
+    for (const Case &c : cases) {
+        fill_rgb(screen, 0, 0, 255);
+        s.frame_w = c.frame_w;
+        s.frame_h = c.frame_h;
+        s.x = 100;
+        s.y = 50;
+        s.ChooseBlit(c.number);
+        expect_part_at(100, 50, c.src_x, c.src_y, c.w, c.h,
+                       "frame " + std::to_string(c.number) + " of " + std::to_string(c.frame_w));
+    }
+}
+
+TEST_F(SpriteTest, FramesOutsideThePictureAndNegativeNumbersDrawNothing) {
+    sprite s;
+    ASSERT_EQ(s.Load(dir.path().c_str(), "sheet.bmp", false, false), 0);
+    s.frame_w = 16;
+    s.frame_h = 16;
+    s.x = 10;
+    s.y = 10;
+    for (int number : {8, 9, 100, -1, -5}) {
+        fill_rgb(screen, 0, 0, 255);
+        testing::internal::CaptureStderr();
+        s.ChooseBlit(number);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(screen_is(kBlue)) << number;
+        EXPECT_EQ(err, "") << number;
+    }
+}
+
+TEST_F(SpriteTest, PositionsAreTruncatedTowardZero) {
+    sprite s;
+    ASSERT_EQ(s.Load(dir.path().c_str(), "sheet.bmp", false, false), 0);
+    s.frame_w = 16;
+    s.frame_h = 16;
+    struct Case {
+        float x, y;
+        int at_x, at_y;  // where the picture's corner lands
+    } cases[] = {
+        {10.9f, 20.2f, 10, 20}, {-0.7f, 5.99f, 0, 5}, {3.5f, -0.7f, 3, 0}, {-1.5f, 7.0f, -1, 7},
+    };
+    for (const Case &c : cases) {
+        fill_rgb(screen, 0, 0, 255);
+        s.x = c.x;
+        s.y = c.y;
+        s.ChooseBlit(0);
+        int first_x = c.at_x < 0 ? 0 : c.at_x;
+        int first_y = c.at_y < 0 ? 0 : c.at_y;
+        EXPECT_EQ(pixel_rgb(screen, first_x, first_y), (Rgb{first_x - c.at_x, first_y - c.at_y, 0}))
+            << c.x << ", " << c.y;
+        if (c.at_x > 0) {
+            EXPECT_EQ(pixel_rgb(screen, c.at_x - 1, first_y), kBlue) << c.x;
+        }
+        if (c.at_y > 0) {
+            EXPECT_EQ(pixel_rgb(screen, first_x, c.at_y - 1), kBlue) << c.y;
+        }
+
+        fill_rgb(screen, 0, 0, 255);
+        s.Blit();
+        EXPECT_EQ(pixel_rgb(screen, first_x, first_y), (Rgb{first_x - c.at_x, first_y - c.at_y, 0}))
+            << "Blit " << c.x << ", " << c.y;
+    }
+}
+
+TEST_F(SpriteTest, BlitPartTakesAWidthAndAHeight) {
+    sprite s;
+    ASSERT_EQ(s.Load(dir.path().c_str(), "sheet.bmp", false, false), 0);
+    s.x = 20.6f;
+    s.y = 30.1f;
+    s.BlitPart(5, 7, 3, 2);
+    expect_part_at(20, 30, 5, 7, 3, 2, "BlitPart(5, 7, 3, 2)");
+    fill_rgb(screen, 0, 0, 255);
+    s.BlitPart(40, 20, 30, 12);  // runs past the picture's right edge: clipped there
+    expect_part_at(20, 30, 40, 20, 24, 12, "BlitPart(40, 20, 30, 12)");
+}
+
+TEST_F(SpriteTest, AlphaKeepsTheLowEightBits) {
+    save_rgb_bmp(dir.file("white.bmp"), 8, 8, [](int, int) { return Rgb{255, 255, 255}; });
+    sprite s;
+    ASSERT_EQ(s.Load(dir.path().c_str(), "white.bmp", false, false), 0);
+    struct Case {
+        int value, alpha;
+    } cases[] = {{300, 44}, {44, 44}, {255, 255}, {256, 0}, {511, 255}, {-1, 255}, {128 + 512, 128}};
+    for (const Case &c : cases) {
+        fill_rgb(screen, 0, 0, 0);
+        s.Alpha(c.value);
+        EXPECT_TRUE(s.image->flags & SDL_SRCALPHA) << c.value;
+        EXPECT_EQ(s.image->format->alpha, c.alpha) << c.value;
+        s.Blit();
+        // White over black at surface alpha a comes out close to a.
+        EXPECT_NEAR(pixel_rgb(screen, 3, 3).r, c.alpha, 2) << c.value;
+    }
+}
+
+TEST_F(SpriteTest, PalettisedPicturesGetTheTopLeftColourAsKey) {
+    const std::vector<Rgb> palette = {{10, 200, 30}, {250, 250, 0}, {200, 0, 200}};
+    struct Case {
+        int top_left;  // palette index of the top-left pixel
+        bool color_key, alpha;
+        bool keyed;
+    } cases[] = {
+        {0, true, false, true}, {1, true, false, true}, {0, false, false, false},
+        {2, true, true, true},  {2, false, true, false},
+    };
+    for (const Case &c : cases) {
+        // Column 0 holds the top-left index, the other columns alternate.
+        save_palettised_bmp(dir.file("pal.bmp"), 6, 4, palette, [&](int x, int y) {
+            if (x == 0) return c.top_left;
+            return (x + y) % 3;
+        });
+        fill_rgb(screen, 0, 0, 255);
+        sprite s;
+        ASSERT_EQ(s.Load(dir.path().c_str(), "pal.bmp", c.color_key, c.alpha), 0);
+        s.x = 40;
+        s.y = 60;
+        s.Blit();
+        for (int y = 0; y < 4; y++)
+            for (int x = 0; x < 6; x++) {
+                int index = x == 0 ? c.top_left : (x + y) % 3;
+                Rgb expected = c.keyed && index == c.top_left ? kBlue : palette[index];
+                EXPECT_EQ(pixel_rgb(screen, 40 + x, 60 + y), expected)
+                    << "top-left " << c.top_left << " key " << c.color_key << " alpha " << c.alpha << " at "
+                    << x << ", " << y;
+            }
+    }
+}
+
+TEST_F(SpriteTest, PicturesWithoutAPaletteStayOpaque) {
+    dir.write("tiny.jpg", std::string((const char *)kTinyJpeg, sizeof kTinyJpeg));
+    save_rgb_bmp(dir.file("true.bmp"), 4, 4, [](int x, int) { return x == 0 ? Rgb{9, 9, 9} : Rgb{90, 90, 90}; });
+    for (const char *name : {"tiny.jpg", "true.bmp"}) {
+        for (bool alpha : {false, true}) {
+            fill_rgb(screen, 0, 0, 255);
+            sprite s;
+            ASSERT_EQ(s.Load(dir.path().c_str(), name, true, alpha), 0) << name;
+            EXPECT_FALSE(s.image->flags & SDL_SRCCOLORKEY) << name;
+            s.Blit();
+            Rgb corner = pixel_rgb(screen, 0, 0);
+            EXPECT_NE(corner, kBlue) << name << " alpha " << alpha;
+            if (std::string(name) == "tiny.jpg") {
+                EXPECT_NEAR(corner.r, 200, 6) << name;
+                EXPECT_NEAR(corner.g, 40, 6) << name;
+            } else {
+                EXPECT_EQ(corner, (Rgb{9, 9, 9})) << name;
+            }
+        }
+    }
+}
+
+TEST_F(SpriteTest, ReloadingReplacesThePictureAndTheFrameSize) {
+    save_coordinate_bmp(dir.file("small.bmp"), 10, 6);
+    sprite s;
+    ASSERT_EQ(s.Load(dir.path().c_str(), "sheet.bmp", false, false), 0);
+    s.frame_w = 16;
+    s.frame_h = 16;
+    s.x = 7;
+    s.y = 9;
+    ASSERT_EQ(s.Load(dir.path().c_str(), "small.bmp", false, false), 0);
+    EXPECT_EQ(s.width, 10);
+    EXPECT_EQ(s.height, 6);
+    EXPECT_EQ(s.frame_w, 10.0f);
+    EXPECT_EQ(s.frame_h, 6.0f);
+    EXPECT_EQ(s.x, 7.0f);
+    s.Blit();
+    expect_part_at(7, 9, 0, 0, 10, 6, "reloaded");
+}
+
+TEST_F(SpriteTest, AFailedLoadReportsAndKeepsTheOldPicture) {
+    dir.write("broken.png", "not a picture");
+    sprite s;
+    ASSERT_EQ(s.Load(dir.path().c_str(), "sheet.bmp", false, false), 0);
+    SDL_Surface *old = s.image;
+    for (const char *name : {"missing.png", "broken.png"}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(s.Load(dir.path().c_str(), name, true, false), -1) << name;
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind(std::string("Couldn't load ") + name + ": ", 0), 0u) << err;
+        EXPECT_EQ(err.back(), '\n') << err;
+        EXPECT_EQ(s.image, old) << name;
+        EXPECT_EQ(s.width, 64) << name;
+    }
+}
+
+TEST_F(SpriteTest, APathOf256CharactersIsRefused) {
+    std::string name(256 - dir.path().size(), 'p');
+    save_coordinate_bmp(dir.file(name), 4, 4);  // the file exists
+    std::string fitting(255 - dir.path().size(), 'f');
+    save_coordinate_bmp(dir.file(fitting), 4, 4);
+    sprite s;
+    EXPECT_EQ(s.Load(dir.path().c_str(), fitting.c_str(), false, false), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s.Load(dir.path().c_str(), name.c_str(), false, false), -1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("Couldn't load " + name + ": ", 0), 0u) << err;
+}
+
+TEST_F(SpriteTest, ASpriteWithoutAPictureReportsEveryDraw) {
+    sprite s;
+    s.frame_w = 16;
+    s.frame_h = 16;
+    struct Case {
+        std::function<void()> draw;
+        const char *message;
+    } cases[] = {
+        {[&] { s.Blit(); }, "Blit error: sprite::Blit()\n"},
+        {[&] { s.ChooseBlit(2); }, "Blit error: sprite::ChooseBlit(int number)\n"},
+        {[&] { s.BlitPart(0, 0, 4, 4); }, "Blit error: sprite::BlitPart(int x, int y, int x1, int y1)\n"},
+        {[&] { s.Alpha(100); }, "Alpha error: sprite::Alpha(int value)"},
+    };
+    for (const Case &c : cases) {
+        testing::internal::CaptureStderr();
+        c.draw();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    }
+    EXPECT_TRUE(screen_is(kBlue));
+}
+
+TEST_F(SpriteTest, PicturesComeFromThePackWhenItListsEntries) {
+    save_coordinate_bmp(dir.file("in_pack.bmp"), 12, 8);
+    std::string bytes = file_bytes(dir.file("in_pack.bmp"));
+    ASSERT_FALSE(bytes.empty());
+    std::remove(dir.file("in_pack.bmp").c_str());
+    dir.write("gfx.pak", "HEADER" + bytes);
+    dir.write("gfx.def", "in_pack.bmp 6 " + std::to_string(bytes.size()) + "\nlying.bmp 6 " +
+                             std::to_string(bytes.size() + 1) + "\nlast.bmp 0 6\nend 0 0\n");
+    ReadPackIndex(gfx, dir.path().c_str(), "gfx.pak", "gfx.def");
+    ASSERT_EQ(gfx.count, 3);
+
+    sprite s;
+    ASSERT_EQ(s.Load(dir.path().c_str(), "in_pack.bmp", false, false), 0);
+    EXPECT_EQ(s.width, 12);
+    s.x = 1;
+    s.y = 2;
+    s.Blit();
+    expect_part_at(1, 2, 0, 0, 12, 8, "from the pack");
+
+    // An entry that runs past the end of the .pak is refused, not decoded.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s.Load(dir.path().c_str(), "lying.bmp", false, false), -1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Couldn't load lying.bmp: "), std::string::npos) << err;
+    EXPECT_NE(err.find(dir.file("gfx.pak")), std::string::npos) << err;
+    EXPECT_EQ(s.width, 12);
+
+    // A name the pack does not hold gets the last entry, which is no picture.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s.Load(dir.path().c_str(), "sheet.bmp", false, false), -1);
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("Couldn't load sheet.bmp: ", 0), 0u) << err;
+}
+
+TEST_F(SpriteTest, AnIndexOfOnlyTheEndRowReadsLooseFiles) {
+    dir.write("gfx.def", "end 0 0\n");
+    ReadPackIndex(gfx, dir.path().c_str(), "gfx.pak", "gfx.def");
+    ASSERT_EQ(gfx.count, 0);
+    sprite s;
+    ASSERT_EQ(s.Load(dir.path().c_str(), "sheet.bmp", false, false), 0);
+    EXPECT_EQ(s.width, 64);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#include "tests/support/picture_fixture.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+void save_rgb_bmp(const std::string &path, int w, int h, const std::function<Rgb(int, int)> &color_at) {
+    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0x0000ff, 0x00ff00, 0xff0000, 0);
+    ASSERT_NE(s, nullptr) << SDL_GetError();
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            Rgb c = color_at(x, y);
+            Uint8 *p = (Uint8 *)s->pixels + y * s->pitch + x * 3;
+            p[0] = (Uint8)c.r;
+            p[1] = (Uint8)c.g;
+            p[2] = (Uint8)c.b;
+        }
+    EXPECT_EQ(SDL_SaveBMP(s, path.c_str()), 0) << SDL_GetError();
+    SDL_FreeSurface(s);
+}
+
+void save_coordinate_bmp(const std::string &path, int w, int h) {
+    save_rgb_bmp(path, w, h, [](int x, int y) { return Rgb{x, y, 0}; });
+}
+
+void save_palettised_bmp(const std::string &path, int w, int h, const std::vector<Rgb> &palette,
+                         const std::function<int(int, int)> &index_at) {
+    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 8, 0, 0, 0, 0);
+    ASSERT_NE(s, nullptr) << SDL_GetError();
+    std::vector<SDL_Color> colors(256, SDL_Color{0, 0, 0, 0});
+    for (size_t i = 0; i < palette.size() && i < 256; i++)
+        colors[i] = SDL_Color{(Uint8)palette[i].r, (Uint8)palette[i].g, (Uint8)palette[i].b, 0};
+    SDL_SetColors(s, colors.data(), 0, 256);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) ((Uint8 *)s->pixels)[y * s->pitch + x] = (Uint8)index_at(x, y);
+    EXPECT_EQ(SDL_SaveBMP(s, path.c_str()), 0) << SDL_GetError();
+    SDL_FreeSurface(s);
+}
+
+std::string file_bytes(const std::string &path) {
+    std::string bytes;
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    std::fclose(f);
+    return bytes;
+}

@@ -1,0 +1,19 @@
+// Small pictures written by tests: true-colour and palettised BMP files made
+// from a colour function, for loading through sprite::Load.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/video_fixture.h"
+
+// A 24-bit BMP whose pixel (x, y) has the colour color_at(x, y).
+void save_rgb_bmp(const std::string &path, int w, int h, const std::function<Rgb(int, int)> &color_at);
+// A 24-bit BMP whose pixel (x, y) is (x, y, 0): where a part of it lands
+// tells which part of the picture was drawn. w and h at most 256.
+void save_coordinate_bmp(const std::string &path, int w, int h);
+// An 8-bit palettised BMP; index_at(x, y) picks the palette entry.
+void save_palettised_bmp(const std::string &path, int w, int h, const std::vector<Rgb> &palette,
+                         const std::function<int(int, int)> &index_at);
+// The bytes of a file, or an empty text when it cannot be read.
+std::string file_bytes(const std::string &path);
