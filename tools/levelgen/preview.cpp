@@ -1,0 +1,116 @@
+#include "tools/levelgen/preview.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "tools/levelcheck/level_rules.h"
+
+namespace {
+
+const int kTile = 32;
+
+struct Rgb {
+    double r, g, b;
+};
+
+Rgb fruit_colour(int code) {
+    static const Rgb colours[16] = {
+        {0.85, 0.10, 0.10}, {0.95, 0.55, 0.10}, {0.95, 0.85, 0.15}, {0.45, 0.80, 0.20},
+        {0.55, 0.20, 0.70}, {0.95, 0.45, 0.60}, {0.60, 0.35, 0.15}, {0.10, 0.65, 0.55},
+        {0.20, 0.45, 0.90}, {0.75, 0.90, 0.40}, {0.90, 0.30, 0.85}, {1.00, 0.70, 0.45},
+        {0.40, 0.25, 0.55}, {0.70, 0.10, 0.30}, {0.55, 0.75, 0.95}, {0.95, 0.95, 0.70}};
+    return colours[(code - 100) & 15];
+}
+
+void text(cairo_t *cr, double x, double y, double size, const std::string &s) {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, s.c_str(), &e);
+    cairo_move_to(cr, x - e.width / 2 - e.x_bearing, y - e.height / 2 - e.y_bearing);
+    cairo_show_text(cr, s.c_str());
+}
+
+}  // namespace
+
+bool write_preview(const LevelSet &set, int number, const char *path, std::string *error) {
+    Level level = level_from_set(set, number - 1);
+    LevelMeasures m = measure_level(level);
+    int w = 15 * kTile, h = 15 * kTile + 28;
+    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t *cr = cairo_create(surface);
+
+    cairo_set_source_rgb(cr, 0.93, 0.90, 0.80);  // floor
+    cairo_paint(cr);
+    for (int x = 1; x <= 15; ++x) {
+        for (int y = 1; y <= 15; ++y) {
+            int c = level.grid[x][y];
+            double px = (x - 1) * kTile, py = (y - 1) * kTile;
+            if (is_wall_code(c)) {
+                // A block in the middle of the tile with arms towards its wall neighbours.
+                int mask = c == 16 ? 0 : c;
+                double in = kTile * 0.18;
+                cairo_set_source_rgb(cr, 0.20, 0.42, 0.25);
+                cairo_rectangle(cr, px + in, py + in, kTile - 2 * in, kTile - 2 * in);
+                if (mask & 1) cairo_rectangle(cr, px + in, py, kTile - 2 * in, in + 1);
+                if (mask & 2) cairo_rectangle(cr, px + kTile - in - 1, py + in, in + 1, kTile - 2 * in);
+                if (mask & 4) cairo_rectangle(cr, px + in, py + kTile - in - 1, kTile - 2 * in, in + 1);
+                if (mask & 8) cairo_rectangle(cr, px, py + in, in + 1, kTile - 2 * in);
+                cairo_fill(cr);
+            } else if (is_fruit_code(c)) {
+                Rgb col = fruit_colour(c);
+                cairo_set_source_rgb(cr, col.r, col.g, col.b);
+                cairo_arc(cr, px + kTile / 2.0, py + kTile / 2.0, kTile * 0.2, 0, 2 * M_PI);
+                cairo_fill(cr);
+            }
+        }
+    }
+    // Exit, start and opponents.
+    int ex = level.points[1][0], ey = level.points[1][1];
+    cairo_set_source_rgb(cr, 0.1, 0.5, 0.9);
+    cairo_set_line_width(cr, 3);
+    cairo_rectangle(cr, (ex - 1) * kTile + 4, (ey - 1) * kTile + 4, kTile - 8, kTile - 8);
+    cairo_stroke(cr);
+    text(cr, (ex - 0.5) * kTile, (ey - 0.5) * kTile, 14, "E");
+    int sx = level.points[0][0], sy = level.points[0][1];
+    cairo_set_source_rgb(cr, 1.0, 0.80, 0.0);
+    cairo_arc(cr, (sx - 0.5) * kTile, (sy - 0.5) * kTile, kTile * 0.4, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    text(cr, (sx - 0.5) * kTile, (sy - 0.5) * kTile, 14, "P");
+    for (int s = 0; s < 14; ++s) {
+        int kind = level.points[2 + s][2];
+        if (kind == 0) continue;
+        double cx = (level.points[2 + s][0] - 0.5) * kTile, cy = (level.points[2 + s][1] - 0.5) * kTile;
+        double heat = kind_threat(kind) / 50.0;
+        cairo_set_source_rgb(cr, 0.5 + 0.5 * heat, 0.2, 0.6 - 0.5 * heat);
+        cairo_move_to(cr, cx, cy - kTile * 0.45);
+        cairo_line_to(cr, cx + kTile * 0.45, cy);
+        cairo_line_to(cr, cx, cy + kTile * 0.45);
+        cairo_line_to(cr, cx - kTile * 0.45, cy);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        text(cr, cx, cy, 13, std::to_string(kind));
+    }
+    cairo_set_source_rgb(cr, 0.15, 0.15, 0.15);
+    cairo_rectangle(cr, 0, 15 * kTile, w, 28);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    char caption[160];
+    std::snprintf(caption, sizeof caption, "level %d  fruit %d  opponents %d  loops %d  dead ends %d  nearest %d",
+                  number, m.fruit, m.opponents, m.loops, m.dead_ends, m.nearest_opponent);
+    text(cr, w / 2.0, 15 * kTile + 14, 13, caption);
+
+    cairo_destroy(cr);
+    cairo_status_t st = cairo_surface_write_to_png(surface, path);
+    cairo_surface_destroy(surface);
+    if (st != CAIRO_STATUS_SUCCESS) {
+        *error = std::string(path) + ": " + cairo_status_to_string(st);
+        return false;
+    }
+    return true;
+}
