@@ -47,7 +47,6 @@ private:
 };
 
 enum Symmetry { kNone, kMirrorX, kMirrorY, kRotate, kMirrorXY };
-const char *const kSymmetryNames[] = {"none", "mirror-x", "mirror-y", "rotate", "mirror-xy"};
 
 struct Tile {
     int x, y;
@@ -463,9 +462,11 @@ Plan plan_for(int n, Rng *rng) {
     static const Symmetry cycle[] = {kMirrorX, kNone, kRotate, kMirrorY, kMirrorXY, kNone, kMirrorX, kRotate, kNone};
     p.sym = stretch_start ? kMirrorX : cycle[(n * 7) % 9];
     p.lattice = (stretch_start || (n * 5) % 7 < 4) ? 1 : 2;
-    p.blocked = stretch_start ? 1 + rng->below(2) : rng->below(4);
-    p.braid = static_cast<int>(100 - 75 * t) - rng->below(10);
-    p.extra = static_cast<int>(7 - 7 * t + 0.5) + rng->below(3);
+    p.blocked = p.lattice == 1 ? 2 + rng->below(4) : 1 + rng->below(3);
+    // Braiding and extra loops vary around their curve so that the search
+    // below finds a maze of the wanted openness.
+    p.braid = std::max(0, std::min(100, static_cast<int>(100 - 70 * t) - 25 + rng->below(51)));
+    p.extra = std::max(0, static_cast<int>(6 - 6 * t + 0.5) - 2 + rng->below(6));
     p.palette = 3 + rng->below(3);
     p.min_distance = static_cast<int>(10 - 4 * t + 0.5);
     if (p.lattice == 1) {
@@ -505,7 +506,7 @@ bool generate_levels(const std::string &maps_dir, LevelSet *set, std::string *er
         // Openness wanted: from a forgiving maze with loops everywhere down to
         // a tight one with dead ends. Of the candidates no more open than the
         // level before, the one nearest the target is taken.
-        int target = static_cast<int>(22 - 26 * t + 0.5);
+        int target = played ? static_cast<int>(16 - 19 * t + 0.5) : -4;
         int upper = played ? prev_open : 1000;
         int lower = -1000;
         for (int m = n + 1; played && m <= 60; ++m) lower = std::max(lower, fixed_open[m]);
@@ -513,7 +514,7 @@ bool generate_levels(const std::string &maps_dir, LevelSet *set, std::string *er
         bool made = false;
         Level best;
         int best_gap = 1 << 30;
-        for (int attempt = 0; attempt < 3000 && (attempt < 60 || !made); ++attempt) {
+        for (int attempt = 0; attempt < 3000 && (attempt < 150 || !made); ++attempt) {
             Rng rng(0x4F52434841524449ull ^ (static_cast<uint64_t>(n) << 32) ^ static_cast<uint64_t>(attempt));
             Plan plan = plan_for(n, &rng);
             Maze maze;
@@ -568,7 +569,6 @@ bool generate_levels(const std::string &maps_dir, LevelSet *set, std::string *er
         if (played) prev_open = measure_level(best).openness();
         level_into_set(best, set, n - 1);
     }
-    (void)kSymmetryNames;
     return true;
 }
 

@@ -21,7 +21,7 @@ Rgb fruit_colour(int code) {
         {0.85, 0.10, 0.10}, {0.95, 0.55, 0.10}, {0.95, 0.85, 0.15}, {0.45, 0.80, 0.20},
         {0.55, 0.20, 0.70}, {0.95, 0.45, 0.60}, {0.60, 0.35, 0.15}, {0.10, 0.65, 0.55},
         {0.20, 0.45, 0.90}, {0.75, 0.90, 0.40}, {0.90, 0.30, 0.85}, {1.00, 0.70, 0.45},
-        {0.40, 0.25, 0.55}, {0.70, 0.10, 0.30}, {0.55, 0.75, 0.95}, {0.95, 0.95, 0.70}};
+        {0.30, 0.30, 0.30}, {0.70, 0.10, 0.30}, {0.55, 0.75, 0.95}, {0.95, 0.95, 0.70}};
     return colours[(code - 100) & 15];
 }
 
@@ -50,15 +50,13 @@ bool write_preview(const LevelSet &set, int number, const char *path, std::strin
             int c = level.grid[x][y];
             double px = (x - 1) * kTile, py = (y - 1) * kTile;
             if (is_wall_code(c)) {
-                // A block in the middle of the tile with arms towards its wall neighbours.
+                // A block inset from the sides that have no wall beside them.
                 int mask = c == 16 ? 0 : c;
-                double in = kTile * 0.18;
+                double in = kTile * 0.16;
+                double l = mask & 8 ? 0 : in, r = mask & 2 ? 0 : in;
+                double u = mask & 1 ? 0 : in, d = mask & 4 ? 0 : in;
                 cairo_set_source_rgb(cr, 0.20, 0.42, 0.25);
-                cairo_rectangle(cr, px + in, py + in, kTile - 2 * in, kTile - 2 * in);
-                if (mask & 1) cairo_rectangle(cr, px + in, py, kTile - 2 * in, in + 1);
-                if (mask & 2) cairo_rectangle(cr, px + kTile - in - 1, py + in, in + 1, kTile - 2 * in);
-                if (mask & 4) cairo_rectangle(cr, px + in, py + kTile - in - 1, kTile - 2 * in, in + 1);
-                if (mask & 8) cairo_rectangle(cr, px, py + in, in + 1, kTile - 2 * in);
+                cairo_rectangle(cr, px + l, py + u, kTile - l - r, kTile - u - d);
                 cairo_fill(cr);
             } else if (is_fruit_code(c)) {
                 Rgb col = fruit_colour(c);
