@@ -1,0 +1,419 @@
+// The continue save: the written line, reading it back field by field, files
+// of the wrong shape, and saves interrupted at any byte.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/settings.h"
+#include "app/states.h"
+#include "game/level_setup.h"
+#include "game/levels.h"
+#include "game/opponents.h"
+#include "game/player.h"
+#include "game/round.h"
+#include "game/save.h"
+#include "game/statistics.h"
+#include "tests/screen_fixture.h"
+
+namespace {
+
+std::string slurp(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string &path, const std::string &bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::vector<std::string> split(const std::string &text) {
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    std::string t;
+    while (in >> t) out.push_back(t);
+    return out;
+}
+
+std::string join(const std::vector<std::string> &tokens) {
+    std::string s;
+    for (size_t i = 0; i < tokens.size(); ++i) s += (i ? " " : "") + tokens[i];
+    return s;
+}
+
+// Token positions in the line.
+constexpr int map_at = 11;
+int tile_at(int x, int y) { return map_at + x * 18 + y; }
+int slot_at(int slot, int field) { return map_at + 324 + slot * 6 + field; }
+int kind_at(int k, int field) { return map_at + 324 + 84 + k * 2 + field; }
+int player_at(int field) { return map_at + 324 + 84 + 20 + field; }
+
+struct Snapshot {
+    int block1[11];
+    int tile[18][18];
+    Opponent opp[14];
+    float speed[10];
+    int chase[10];
+    Player pl;
+    int unlocked;
+};
+
+Snapshot snapshot() {
+    Snapshot s;
+    int b[11] = {level_index, rounds_since_bonus, last_fruit, fruit_chain, phase_count, exit_countdown,
+                 level_steps, level_frames, fruits_left, score, lives};
+    std::copy(b, b + 11, s.block1);
+    for (int x = 0; x < 18; ++x)
+        for (int y = 0; y < 18; ++y) s.tile[x][y] = play_map.tile[x][y];
+    for (int i = 0; i < 14; ++i) s.opp[i] = opponents[i];
+    std::copy(kind_speed, kind_speed + 10, s.speed);
+    std::copy(kind_chase, kind_chase + 10, s.chase);
+    s.pl = player;
+    s.unlocked = unlocked_levels;
+    return s;
+}
+
+void expect_same(const Snapshot &a, const Snapshot &b, const std::string &what) {
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(a.block1[i], b.block1[i]) << what << ": block 1 value " << i;
+    for (int x = 0; x < 18; ++x)
+        for (int y = 0; y < 18; ++y) ASSERT_EQ(a.tile[x][y], b.tile[x][y]) << what << ": tile " << x << "," << y;
+    for (int i = 0; i < 14; ++i) {
+        EXPECT_EQ(a.opp[i].tile_x, b.opp[i].tile_x) << what << ": opponent " << i;
+        EXPECT_EQ(a.opp[i].tile_y, b.opp[i].tile_y) << what << ": opponent " << i;
+        EXPECT_EQ(a.opp[i].offset_x, b.opp[i].offset_x) << what << ": opponent " << i;
+        EXPECT_EQ(a.opp[i].offset_y, b.opp[i].offset_y) << what << ": opponent " << i;
+        EXPECT_EQ(a.opp[i].anim_frame, b.opp[i].anim_frame) << what << ": opponent " << i;
+        EXPECT_EQ(a.opp[i].dir, b.opp[i].dir) << what << ": opponent " << i;
+    }
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(a.speed[k], b.speed[k]) << what << ": kind " << k;
+        EXPECT_EQ(a.chase[k], b.chase[k]) << what << ": kind " << k;
+    }
+    EXPECT_EQ(a.pl.anim_frame, b.pl.anim_frame) << what;
+    EXPECT_EQ(a.pl.anim_div, b.pl.anim_div) << what;
+    EXPECT_EQ(a.pl.tile_x, b.pl.tile_x) << what;
+    EXPECT_EQ(a.pl.tile_y, b.pl.tile_y) << what;
+    EXPECT_EQ(a.pl.offset_x, b.pl.offset_x) << what;
+    EXPECT_EQ(a.pl.offset_y, b.pl.offset_y) << what;
+    EXPECT_EQ(a.pl.blink, b.pl.blink) << what;
+    EXPECT_EQ(a.pl.move_dir, b.pl.move_dir) << what;
+    EXPECT_EQ(a.pl.anim_dir, b.pl.anim_dir) << what;
+    EXPECT_EQ(a.unlocked, b.unlocked) << what;
+}
+
+const char *const dirs[5] = {"none", "up", "down", "left", "right"};
+
+class Save : public ::testing::Test {
+protected:
+    void SetUp() override {
+        screen_fixture::open_screen(1);
+        save_path = media_dir + "cont.tll";
+        // Level 22 holds opponents in slots 0-4 (kinds 1, 3, 5, 7, 10); the rest are empty.
+        const int kinds[5] = {1, 3, 5, 7, 10};
+        for (int i = 0; i < 14; ++i) {
+            levels.points[22][2 + i][0] = levels.points[22][2 + i][1] = i < 5 ? 3 + i : 0;
+            levels.points[22][2 + i][2] = i < 5 ? kinds[i] : 0;
+        }
+        levels.points[22][0][0] = levels.points[22][0][1] = 8;
+        testing::internal::CaptureStderr();
+    }
+    void TearDown() override {
+        captured_err += testing::internal::GetCapturedStderr();
+        screen_fixture::remove_media_dir();
+    }
+    std::string err() {
+        captured_err += testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        return captured_err;
+    }
+
+    // A game in the middle of level 23 with unusual but legal values.
+    void mid_level_state(int seed) {
+        level_index = 22;
+        rounds_since_bonus = 2;
+        last_fruit = 104;
+        fruit_chain = 7 + seed;
+        phase_count = 13;
+        exit_countdown = 0;
+        level_steps = 311;
+        level_frames = 4021 + seed;
+        fruits_left = 12;
+        score = -45 - seed;
+        lives = 6;
+        for (int x = 0; x < 18; ++x)
+            for (int y = 0; y < 18; ++y) play_map.tile[x][y] = (x * 31 + y * 7 + seed) % 120 - 3;
+        for (int i = 0; i < 14; ++i) {
+            opponents[i].tile_x = i < 5 ? 1 + (i * 3 + seed) % 15 : i % 18;
+            opponents[i].tile_y = i < 5 ? 15 - i : 17 - i;
+            opponents[i].offset_x = i % 4 ? -1.5f * static_cast<float>(i % 4) : 0.0f;
+            opponents[i].offset_y = 0.25f * static_cast<float>(i % 3);
+            opponents[i].anim_frame = 48 + i;
+            opponents[i].dir = dirs[(i + seed) % 5];
+        }
+        for (int k = 0; k < 10; ++k) {
+            kind_speed[k] = k % 2 ? 1.5f : 0.5f;
+            kind_chase[k] = k;
+        }
+        player = {61, 4, 9, 14, -12, 0, 37, "up", "left"};
+        unlocked_levels = 3;
+    }
+
+    std::string save_path;
+    std::string captured_err;
+};
+
+TEST_F(Save, LineHoldsTheValuesInOrderAndFormat) {
+    mid_level_state(0);
+    save_game();
+    std::string text = slurp(save_path);
+    EXPECT_EQ(text, save_text());
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_EQ(text.find("  "), std::string::npos);
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.back(), ' ');
+    std::vector<std::string> t = split(text);
+    ASSERT_EQ(t.size(), 449u);
+    EXPECT_EQ(t[0], "22");
+    EXPECT_EQ(t[9], "-45");
+    EXPECT_EQ(t[10], "6");
+    for (int x = 0; x < 18; ++x)
+        for (int y = 0; y < 18; ++y) EXPECT_EQ(t[tile_at(x, y)], std::to_string(play_map.tile[x][y]));
+    EXPECT_EQ(t[slot_at(3, 2)], "-4.500000");
+    EXPECT_EQ(t[slot_at(1, 3)], "0.250000");
+    EXPECT_EQ(t[slot_at(0, 2)], "0.000000");
+    EXPECT_EQ(t[slot_at(2, 5)], "down");
+    EXPECT_EQ(t[slot_at(13, 4)], "61");
+    EXPECT_EQ(t[kind_at(1, 0)], "1.500000");
+    EXPECT_EQ(t[kind_at(0, 0)], "0.500000");
+    EXPECT_EQ(t[kind_at(9, 1)], "9");
+    std::vector<std::string> block5(t.begin() + player_at(0), t.end());
+    EXPECT_EQ(block5, (std::vector<std::string>{"61", "4", "9", "14", "-12", "0", "37", "up", "left", "3"}));
+    EXPECT_FALSE(std::ifstream(save_path + ".tmp").good()) << "no temporary file stays behind";
+}
+
+TEST_F(Save, MidLevelSaveReadsBackFieldByField) {
+    for (int seed : {0, 1, 2}) {
+        mid_level_state(seed);
+        save_game();
+        Snapshot saved = snapshot();
+        // Another game in memory: another level, other figures and tables.
+        level_index = 3;
+        score = 999;
+        lives = 1;
+        unlocked_levels = 0;
+        for (int x = 0; x < 18; ++x)
+            for (int y = 0; y < 18; ++y) play_map.tile[x][y] = 0;
+        for (Opponent &o : opponents) o = {1, 1, 0, 0, "none", 0};
+        for (int k = 0; k < 10; ++k) kind_speed[k] = 0.0f, kind_chase[k] = 0;
+        player = {0, 4, 2, 2, 0, 0, 0, "none", "none"};
+        ASSERT_TRUE(save_exists());
+        ASSERT_TRUE(load_game()) << err();
+        expect_same(snapshot(), saved, "seed " + std::to_string(seed));
+    }
+}
+
+TEST_F(Save, LayoutOfTheFileDoesNotMatter) {
+    mid_level_state(1);
+    std::vector<std::string> t = split(save_text());
+    Snapshot saved = snapshot();
+    std::string spread;
+    for (size_t i = 0; i < t.size(); ++i) spread += t[i] + (i % 7 == 0 ? "\r\n\t " : "   ");
+    write_file(save_path, spread + "\n");
+    score = 0;
+    ASSERT_TRUE(load_game()) << err();
+    expect_same(snapshot(), saved, "spread over lines");
+}
+
+TEST_F(Save, FilesOfTheWrongShapeAreRejected) {
+    mid_level_state(0);
+    const std::vector<std::string> good = split(save_text());
+    struct Case {
+        const char *what;
+        int at;              // token to replace, or -1 to drop tokens from the end
+        const char *value;   // replacement text
+        const char *message; // a word of the reason
+    } cases[] = {
+        {"empty file", -449, "", "ends"},
+        {"last value missing", -1, "", "ends"},
+        {"map cut short", -200, "", "ends"},
+        {"word in block 1", 4, "ten", "whole number"},
+        {"number with a tail", 9, "12abc", "whole number"},
+        {"fraction where a whole number belongs", tile_at(3, 3), "1.5", "whole number"},
+        {"number too large", 9, "99999999999", "whole number"},
+        {"offset not a number", slot_at(2, 2), "left", "not a number"},
+        {"offset not finite", slot_at(2, 3), "nan", "not a number"},
+        {"speed with a tail", kind_at(4, 0), "1.5x", "not a number"},
+        {"opponent heading not a direction", slot_at(4, 5), "sideways", "direction"},
+        {"player heading not a direction", player_at(7), "UP", "direction"},
+        {"direction where a number belongs", player_at(6), "left", "whole number"},
+        {"number where a direction belongs", player_at(8), "3", "direction"},
+        {"level_index 60", 0, "60", "level_index"},
+        {"level_index -1", 0, "-1", "level_index"},
+        {"unlocked_levels 6", player_at(9), "6", "unlocked_levels"},
+        {"unlocked_levels -1", player_at(9), "-1", "unlocked_levels"},
+        {"anim_div 0", player_at(1), "0", "anim_div"},
+        {"anim_div negative", player_at(1), "-4", "anim_div"},
+        {"player column 0", player_at(2), "0", "tile_x"},
+        {"player row 16", player_at(3), "16", "tile_y"},
+        {"opponent column 0 in a filled slot", slot_at(1, 0), "0", "tile_x"},
+        {"opponent row 16 in a filled slot", slot_at(4, 1), "16", "tile_y"},
+        {"empty slot outside the map", slot_at(9, 0), "18", "tile_x"},
+        {"empty slot at -1", slot_at(13, 1), "-1", "tile_y"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> t = good;
+        if (c.at < 0)
+            t.resize(t.size() + c.at);
+        else
+            t[c.at] = c.value;
+        write_file(save_path, join(t));
+        // The game in memory is another one; it must stay as it is.
+        mid_level_state(2);
+        Snapshot before = snapshot();
+        err();
+        captured_err.clear();
+        EXPECT_FALSE(load_game()) << c.what;
+        std::string message = err();
+        EXPECT_NE(message.find(save_path), std::string::npos) << c.what << ": " << message;
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
+        expect_same(snapshot(), before, c.what);
+    }
+}
+
+TEST_F(Save, UnusualValuesLoadAsWritten) {
+    mid_level_state(0);
+    std::vector<std::string> t = split(save_text());
+    struct Case {
+        int at;
+        const char *value;
+    } cases[] = {
+        {9, "-2147483648"},           {10, "0"},  {tile_at(0, 0), "-77"}, {tile_at(17, 17), "4000"},
+        {slot_at(0, 2), "-31.750000"}, {slot_at(6, 0), "0"}, {slot_at(6, 1), "17"}, {player_at(4), "-32"},
+        {player_at(1), "1"},          {kind_at(2, 0), "2"}, {player_at(9), "0"}, {0, "59"},
+    };
+    for (const Case &c : cases) t[c.at] = c.value;
+    write_file(save_path, join(t));
+    ASSERT_TRUE(load_game()) << err();
+    EXPECT_EQ(score, -2147483647 - 1);
+    EXPECT_EQ(lives, 0);
+    EXPECT_EQ(play_map.tile[0][0], -77);
+    EXPECT_EQ(play_map.tile[17][17], 4000);
+    EXPECT_EQ(opponents[0].offset_x, -31.75f);
+    EXPECT_EQ(opponents[6].tile_x, 0);
+    EXPECT_EQ(opponents[6].tile_y, 17);
+    EXPECT_EQ(player.offset_x, -32);
+    EXPECT_EQ(player.anim_div, 1);
+    EXPECT_EQ(kind_speed[2], 2.0f);
+    EXPECT_EQ(unlocked_levels, 0);
+    EXPECT_EQ(level_index, 59);
+}
+
+TEST_F(Save, MissingFile) {
+    std::remove(save_path.c_str());
+    EXPECT_FALSE(save_exists());
+    mid_level_state(0);
+    Snapshot before = snapshot();
+    EXPECT_FALSE(load_game());
+    expect_same(snapshot(), before, "no file");
+    EXPECT_NE(err().find(save_path), std::string::npos);
+}
+
+TEST_F(Save, UnwritableFolderIsReportedAndTheGameGoesOn) {
+    mid_level_state(0);
+    std::string kept = media_dir;
+    media_dir = kept + "no-such-folder/";
+    save_game();
+    media_dir = kept;
+    std::string message = err();
+    EXPECT_NE(message.find("no-such-folder/cont.tll"), std::string::npos) << message;
+    EXPECT_EQ(score, -45);
+}
+
+// A save cut short at any byte, as by a full disk or a crash, leaves the
+// previous save whole; only a complete write replaces it.
+TEST_F(Save, InterruptedSaveKeepsTheOldOne) {
+    mid_level_state(1);
+    save_game();
+    const std::string old_text = slurp(save_path);
+    Snapshot old_state = snapshot();
+    mid_level_state(2);
+    const std::string new_text = save_text();
+    Snapshot new_state = snapshot();
+    ASSERT_NE(old_text, new_text);
+
+    for (size_t limit = 0; limit <= new_text.size(); ++limit) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The file size limit makes every write past it fail.
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit r = {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+            setrlimit(RLIMIT_FSIZE, &r);
+            save_game();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        bool complete = limit == new_text.size();
+        ASSERT_EQ(slurp(save_path), complete ? new_text : old_text) << "cut at byte " << limit;
+        ASSERT_FALSE(std::ifstream(save_path + ".tmp").good()) << "cut at byte " << limit;
+        if (limit % 97 == 0 || complete) {
+            mid_level_state(0);
+            ASSERT_TRUE(load_game()) << "cut at byte " << limit;
+            expect_same(snapshot(), complete ? new_state : old_state, "cut at byte " + std::to_string(limit));
+            mid_level_state(2);  // the game that the next attempt saves
+        }
+    }
+}
+
+// Every proper prefix of a save is rejected whole: a cut file never loads half.
+TEST_F(Save, EveryPrefixOfASaveIsRejected) {
+    mid_level_state(0);
+    const std::string text = save_text();
+    mid_level_state(1);
+    Snapshot before = snapshot();
+    for (size_t n = 0; n < text.size(); ++n) {
+        // A prefix ending inside the last value would still be a number; the
+        // last value (unlocked_levels) is one digit, so every cut drops it.
+        write_file(save_path, text.substr(0, n));
+        ASSERT_FALSE(load_game()) << "prefix of " << n << " bytes";
+    }
+    expect_same(snapshot(), before, "after every prefix");
+}
+
+TEST_F(Save, QuitRequestSavesOnlyALevelInPlay) {
+    struct Case {
+        const char *state, *phase;
+        bool saves;
+    } cases[] = {
+        {"gra", "", true},
+        {"gra", "fade_in_enemy", true},
+        {"gra", "przejscie obrazek", true},
+        {"gra", "przejscie level stat3", false},
+        {"intro", "intro", false},
+        {"gameover", "", false},
+        {"credits", "licz_1", false},
+    };
+    for (const Case &c : cases) {
+        std::remove(save_path.c_str());
+        mid_level_state(0);
+        StateName = c.state;
+        substate = c.phase;
+        save_on_quit();
+        EXPECT_EQ(save_exists(), c.saves) << c.state << " / " << c.phase;
+        if (c.saves) {
+            EXPECT_EQ(slurp(save_path), save_text());
+        }
+    }
+}
+
+}  // namespace
