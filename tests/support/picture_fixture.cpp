@@ -47,3 +47,28 @@ std::string file_bytes(const std::string &path) {
     std::fclose(f);
     return bytes;
 }
+
+static std::string padded(const std::string &text, size_t width) {
+    std::string out = text;
+    out.resize(width, ' ');
+    return out;
+}
+
+std::string metrics_text(const std::vector<GlyphBox> &glyphs, int count) {
+    // Headings of the exact lengths the reader skips: 13 characters before
+    // the count, then 18, 19 and 18 characters between the parts.
+    std::string text = "Glyph count: ";
+    text += std::to_string(count < 0 ? (int)glyphs.size() : count);
+    text += "\n" + padded("Characters:", 16) + "\n";
+    for (const GlyphBox &g : glyphs) {
+        text += (char)g.ch;
+        text += ' ';
+    }
+    text += "\n" + padded("Widths:", 17) + "\n";
+    for (const GlyphBox &g : glyphs) text += std::to_string(g.w) + " ";
+    text += "\n" + padded("Boxes:", 16) + "\n";
+    for (const GlyphBox &g : glyphs)
+        text += std::to_string(g.x) + " " + std::to_string(g.y) + " " + std::to_string(g.w) + " " +
+                std::to_string(g.h) + "\n";
+    return text;
+}

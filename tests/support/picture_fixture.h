@@ -15,5 +15,15 @@ void save_coordinate_bmp(const std::string &path, int w, int h);
 // An 8-bit palettised BMP; index_at(x, y) picks the palette entry.
 void save_palettised_bmp(const std::string &path, int w, int h, const std::vector<Rgb> &palette,
                          const std::function<int(int, int)> &index_at);
+// One glyph of a font metrics file: its character (a byte, so that tests
+// can write codes outside 1-127 too) and its box in the font picture.
+struct GlyphBox {
+    int ch;
+    int x, y, w, h;
+};
+// The text of a font metrics file listing these glyphs; count overrides the
+// glyph count written in the heading when it is not negative.
+std::string metrics_text(const std::vector<GlyphBox> &glyphs, int count = -1);
+
 // The bytes of a file, or an empty text when it cannot be read.
 std::string file_bytes(const std::string &path);
