@@ -152,10 +152,11 @@ inline std::vector<Text> read_texts() {
     return out;
 }
 
-inline const Text *find_text(const std::vector<Text> &texts, const std::string &s) {
+// The first text that reads s; x is -1 when there is none.
+inline Text find_text(const std::vector<Text> &texts, const std::string &s) {
     for (const Text &t : texts)
-        if (t.text == s) return &t;
-    return nullptr;
+        if (t.text == s) return t;
+    return {-1, -1, "", 0};
 }
 
 inline int text_width(const std::string &s) {
