@@ -1,0 +1,503 @@
+// Particle emitters: reset values, the order of random draws in a spawn,
+// emission rates and the dropped fraction, motion, fading, removal, the
+// presets, and which frame a particle shows when drawn on a real surface.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "app/states.h"
+#include "gfx/particles.h"
+#include "gfx/sprite.h"
+#include "gfx/video.h"
+#include "res/pack.h"
+#include "tests/support/picture_fixture.h"
+#include "tests/support/video_fixture.h"
+
+namespace {
+
+std::vector<Particle *> list_of(const ParticleEmitter &e) {
+    std::vector<Particle *> v;
+    for (Particle *p = e.particles; p; p = p->next) v.push_back(p);
+    return v;
+}
+
+// An emitter that keeps its particles and emits only at the given rate.
+void steady(ParticleEmitter &e, float rate) {
+    e.Reset();
+    e.burst = 0;
+    e.rate = rate;
+    e.life = 1000;
+    e.duration = -1;
+    e.area_w = e.area_h = 1;
+}
+
+class ParticlesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fps = 25;
+        scale = 2;
+    }
+    ParticleEmitter e;
+};
+
+TEST_F(ParticlesTest, ResetGivesTheDefaultsAndKeepsTheParticles) {
+    e.area_w = e.area_h = 1;
+    e.Spawn();
+    e.Spawn();
+    Particle *head = e.particles;
+    e.carry = 3;
+    e.age = e.since_emit = e.start_delay = e.duration = e.angle_steps = e.angle = e.angle_spread = 9;
+    e.life = e.fade_start = e.alpha = e.burst = e.min_interval = e.frames = e.life_var = e.alpha_var = 9;
+    e.gravity_x = e.gravity_y = e.speed = e.rate = e.speed_var = e.rate_var = 9;
+    e.random_frame = true;
+    e.origin_x = e.origin_y = e.area_w = e.area_h = 9;
+    e.Reset();
+    EXPECT_EQ(e.particles, head);
+    EXPECT_EQ(e.Count(), 2);
+    EXPECT_EQ(e.carry, 0.0f);
+    EXPECT_EQ(e.age, 0);
+    EXPECT_EQ(e.since_emit, 0);
+    EXPECT_EQ(e.start_delay, 0);
+    EXPECT_EQ(e.duration, 1);
+    EXPECT_EQ(e.angle_steps, 0);
+    EXPECT_EQ(e.angle, 0);
+    EXPECT_EQ(e.angle_spread, 0);
+    EXPECT_EQ(e.life, 1);
+    EXPECT_EQ(e.fade_start, 0);
+    EXPECT_EQ(e.gravity_x, 0.0f);
+    EXPECT_EQ(e.gravity_y, 0.0f);
+    EXPECT_EQ(e.speed, 0.0f);
+    EXPECT_EQ(e.alpha, 1023);
+    EXPECT_EQ(e.burst, 10);
+    EXPECT_EQ(e.rate, 0.0f);
+    EXPECT_EQ(e.min_interval, 0);
+    EXPECT_EQ(e.frames, 0);
+    EXPECT_EQ(e.life_var, 0);
+    EXPECT_EQ(e.speed_var, 0.0f);
+    EXPECT_EQ(e.alpha_var, 0);
+    EXPECT_EQ(e.rate_var, 0.0f);
+    EXPECT_FALSE(e.random_frame);
+    EXPECT_EQ(e.origin_x, 0);
+    EXPECT_EQ(e.origin_y, 0);
+    EXPECT_EQ(e.area_w, 0);
+    EXPECT_EQ(e.area_h, 0);
+    e.FreeAll();
+    EXPECT_EQ(e.particles, nullptr);
+}
+
+TEST_F(ParticlesTest, SpawnDrawsInTheFixedOrder) {
+    const unsigned seed = 4242;
+    std::srand(seed);
+    int r[8];
+    for (int &v : r) v = std::rand();
+    std::srand(seed);
+
+    e.Reset();
+    e.origin_x = 10;
+    e.origin_y = 20;
+    e.area_w = 7;
+    e.area_h = 9;
+    e.speed = 2.0f;
+    e.speed_var = 3.0f;
+    e.alpha = 400;
+    e.alpha_var = 50;
+    e.angle = 30;
+    e.angle_spread = 60;
+    e.life = 20;
+    e.life_var = 8;
+    e.fade_start = 5;
+    e.frames = 4;
+    e.random_frame = true;
+    e.Spawn();
+    EXPECT_EQ(std::rand(), r[7]) << "exactly seven draws";
+
+    const Particle &p = *e.particles;
+    EXPECT_EQ(p.x, (float)(10 + r[0] % 7));
+    EXPECT_EQ(p.y, (float)(20 + r[1] % 9));
+    EXPECT_EQ(p.speed, 2.0f + (float)(r[2] % 10000) * 0.0001f * 3.0f - 0.5f);
+    int alpha = 400 + r[3] % 50 - 25;
+    EXPECT_EQ(p.alpha, alpha);
+    int a = 30 + r[4] % 60 - 30;
+    EXPECT_EQ(p.vx, (float)std::sin((double)((float)a * 0.017453292f)));
+    EXPECT_EQ(p.vy, (float)std::cos((double)((float)a * 0.017453292f)));
+    EXPECT_EQ(p.life, 20 + r[5] % 8 - 4);
+    EXPECT_EQ(p.fade_step, (float)(alpha / 5));
+    EXPECT_EQ(p.frame, (float)(r[6] % 4));
+}
+
+TEST_F(ParticlesTest, SpawnWithoutVariationsDrawsOnlyThePosition) {
+    std::srand(99);
+    int r[3];
+    for (int &v : r) v = std::rand();
+    std::srand(99);
+    e.Reset();
+    e.origin_x = 3;
+    e.origin_y = 4;
+    e.area_w = e.area_h = 1;
+    e.speed = 1.5f;
+    e.angle = 180;
+    e.life = 25;
+    e.frames = 4;  // animated: frame length from the base life, no draw
+    e.Spawn();
+    EXPECT_EQ(std::rand(), r[2]);
+    const Particle &p = *e.particles;
+    EXPECT_EQ(p.x, 3.0f);
+    EXPECT_EQ(p.y, 4.0f);
+    EXPECT_EQ(p.speed, 1.5f);
+    EXPECT_EQ(p.alpha, 1023);
+    EXPECT_EQ(p.life, 25);
+    EXPECT_EQ(p.fade_step, 0.0f);
+    EXPECT_EQ(p.frame, 6.0f);
+    EXPECT_NEAR(p.vx, 0.0f, 1e-6);
+    EXPECT_NEAR(p.vy, -1.0f, 1e-6);  // 180 degrees points up
+}
+
+TEST_F(ParticlesTest, FixedAngleStepsGiveOnlyThoseDirections) {
+    e.Reset();
+    e.area_w = e.area_h = 1;
+    e.angle_steps = 3;
+    e.angle_spread = 90;  // steps of 30, then minus 45
+    std::set<int> degrees;
+    for (int i = 0; i < 300; i++) e.Spawn();
+    for (Particle *p : list_of(e)) degrees.insert((int)std::lround(std::atan2(p->vx, p->vy) * 180.0 / M_PI));
+    EXPECT_EQ(degrees, (std::set<int>{-15, 15, 45}));
+}
+
+TEST_F(ParticlesTest, EmissionDropsTheFractionAfterEachEmission) {
+    struct Case {
+        float rate;
+        int min_interval, start_delay, burst, duration;
+        std::vector<int> counts;  // after each update
+    } cases[] = {
+        {0.4f, 0, 0, 0, -1, {0, 0, 1, 1, 1, 2, 2, 2, 3}},
+        {0.5f, 0, 0, 0, -1, {0, 1, 1, 2, 2, 3, 3, 4, 4}},
+        {1.0f, 0, 0, 0, -1, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {2.5f, 0, 0, 0, -1, {2, 4, 6, 8, 10, 12}},
+        {20.0f, 0, 0, 0, -1, {20, 40, 60, 80}},
+        {1.0f, 2, 0, 0, -1, {0, 0, 3, 3, 5, 5, 7, 7, 9}},
+        {1.0f, 0, 3, 4, -1, {0, 0, 0, 5, 6, 7}},
+        {1.0f, 0, 0, 2, 3, {3, 4, 5, 5, 5, 5}},
+    };
+    for (const Case &c : cases) {
+        steady(e, c.rate);
+        e.min_interval = c.min_interval;
+        e.start_delay = c.start_delay;
+        e.burst = c.burst;
+        e.duration = c.duration;
+        std::vector<int> counts;
+        for (size_t i = 0; i < c.counts.size(); i++) {
+            e.Update();
+            counts.push_back(e.Count());
+        }
+        EXPECT_EQ(counts, c.counts) << "rate " << c.rate << " interval " << c.min_interval << " delay "
+                                    << c.start_delay << " duration " << c.duration;
+        e.FreeAll();
+    }
+}
+
+TEST_F(ParticlesTest, MotionAddsGravityThenMovesBySpeed) {
+    e.Reset();
+    e.area_w = e.area_h = 1;
+    e.origin_x = 50;
+    e.origin_y = 60;
+    e.speed = 2.0f;
+    e.gravity_x = 0.25f;
+    e.gravity_y = 0.5f;
+    e.life = 100;
+    e.burst = 1;
+    e.duration = -1;
+    struct Step {
+        float x, y;
+        int life;
+    } steps[] = {{50.5f, 63.0f, 99}, {51.5f, 67.0f, 98}, {53.0f, 72.0f, 97}};
+    for (const Step &s : steps) {
+        e.Update();
+        ASSERT_EQ(e.Count(), 1);
+        EXPECT_FLOAT_EQ(e.particles->x, s.x);
+        EXPECT_FLOAT_EQ(e.particles->y, s.y);
+        EXPECT_EQ(e.particles->life, s.life);
+    }
+}
+
+TEST_F(ParticlesTest, ParticlesGoWhenTheirLifeDropsBelowZero) {
+    e.Reset();
+    e.area_w = e.area_h = 1;
+    e.life = 2;
+    e.burst = 1;
+    e.duration = -1;
+    std::vector<int> counts;
+    for (int i = 0; i < 4; i++) {
+        e.Update();
+        counts.push_back(e.Count());
+    }
+    EXPECT_EQ(counts, (std::vector<int>{1, 1, 0, 0}));
+}
+
+TEST_F(ParticlesTest, TheListIsEmptiedOnceDurationPlusLifeHavePassed) {
+    e.Reset();
+    e.area_w = e.area_h = 1;
+    e.duration = 3;
+    e.life = 5;
+    e.burst = 1;
+    e.Update();
+    e.particles->life = 1000;  // would outlive the effect
+    std::vector<int> counts;
+    for (int i = 2; i <= 10; i++) {
+        e.Update();
+        counts.push_back(e.Count());
+    }
+    // The update at age 8 (the ninth) frees it and nothing more is emitted.
+    EXPECT_EQ(counts, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 0, 0}));
+}
+
+TEST_F(ParticlesTest, FadingParticlesLoseTheirStepInTheLastUpdates) {
+    e.Reset();
+    e.area_w = e.area_h = 1;
+    e.life = 10;
+    e.fade_start = 4;
+    e.alpha = 500;
+    e.burst = 1;
+    e.duration = -1;
+    std::vector<int> alphas;
+    for (int i = 0; i < 10; i++) {
+        e.Update();
+        alphas.push_back(e.particles->alpha);
+    }
+    EXPECT_EQ(e.particles->fade_step, 125.0f);
+    // life after each update: 9 ... 0; fading while life < 4.
+    EXPECT_EQ(alphas, (std::vector<int>{500, 500, 500, 500, 500, 500, 375, 250, 125, 0}));
+}
+
+TEST_F(ParticlesTest, PresetsSetTheirFields) {
+    ParticleEmitter puff, smoke, sparks, fountain;
+    start_opponent_puff(puff, 100, 200);
+    start_exit_smoke(smoke, 30, 40);
+    start_player_sparks(sparks, 64, 96);
+    start_fountain(fountain, 7, 8, "lewo");
+    struct Row {
+        const char *name;
+        ParticleEmitter &e;
+        int origin_x, origin_y, area_w, area_h, burst;
+        float rate;
+        int duration, life, life_var;
+        float speed, speed_var;
+        int angle, angle_spread, alpha, alpha_var, fade_start, frames;
+        bool random_frame;
+    } rows[] = {
+        {"puff", puff, 100, 200, 32, 32, 25, 1.0f, 75, 25, 12, 0.4f, 0.0f, 0, 360, 1023, 0, 0, 4, false},
+        {"smoke", smoke, 30, 40, 32, 32, 10, 0.4f, 125, 25, 12, 0.72f, 0.0f, 0, 360, 1023, 0, 0, 4, true},
+        {"sparks", sparks, 96, 128, 1, 1, 30, 20.0f, 25, 12, 12, 4.8f, 2.4f, 0, 360, 550, 50, 0, 1, false},
+        {"fountain", fountain, 7, 8, 1, 1, 2, 20.0f, 50, 12, 0, 9.6f, 9.6f, 90, 20, 550, 50, 8, 1, true},
+    };
+    for (const Row &r : rows) {
+        EXPECT_EQ(r.e.origin_x, r.origin_x) << r.name;
+        EXPECT_EQ(r.e.origin_y, r.origin_y) << r.name;
+        EXPECT_EQ(r.e.area_w, r.area_w) << r.name;
+        EXPECT_EQ(r.e.area_h, r.area_h) << r.name;
+        EXPECT_EQ(r.e.burst, r.burst) << r.name;
+        EXPECT_FLOAT_EQ(r.e.rate, r.rate) << r.name;
+        EXPECT_EQ(r.e.duration, r.duration) << r.name;
+        EXPECT_EQ(r.e.life, r.life) << r.name;
+        EXPECT_EQ(r.e.life_var, r.life_var) << r.name;
+        EXPECT_FLOAT_EQ(r.e.speed, r.speed) << r.name;
+        EXPECT_FLOAT_EQ(r.e.speed_var, r.speed_var) << r.name;
+        EXPECT_EQ(r.e.angle, r.angle) << r.name;
+        EXPECT_EQ(r.e.angle_spread, r.angle_spread) << r.name;
+        EXPECT_EQ(r.e.alpha, r.alpha) << r.name;
+        EXPECT_EQ(r.e.alpha_var, r.alpha_var) << r.name;
+        EXPECT_EQ(r.e.fade_start, r.fade_start) << r.name;
+        EXPECT_EQ(r.e.frames, r.frames) << r.name;
+        EXPECT_EQ(r.e.random_frame, r.random_frame) << r.name;
+        EXPECT_EQ(r.e.start_delay, 0) << r.name;
+        EXPECT_EQ(r.e.gravity_y, 0.0f) << r.name;
+    }
+    // Twenty a second is exactly 20: every update spawns 20.
+    EXPECT_EQ(sparks.rate, 20.0f);
+    EXPECT_EQ(fountain.rate, 20.0f);
+    start_fountain(fountain, 7, 8, "prawo");
+    EXPECT_EQ(fountain.angle, 270);
+}
+
+TEST_F(ParticlesTest, PresetEmissionCounts) {
+    struct Case {
+        const char *name;
+        void (*start)(ParticleEmitter &);
+        std::vector<int> counts;
+    } cases[] = {
+        // Burst of 10, then 0.4 an update: the first one on the third update.
+        {"smoke", [](ParticleEmitter &e) { start_exit_smoke(e, 0, 0); }, {10, 10, 11, 11, 11, 12, 12, 12, 13}},
+        // Burst of 30 and exactly 20 an update.
+        {"sparks", [](ParticleEmitter &e) { start_player_sparks(e, 0, 0); }, {50, 70, 90}},
+        {"fountain", [](ParticleEmitter &e) { start_fountain(e, 0, 0, "lewo"); }, {22, 42, 62, 82}},
+    };
+    for (const Case &c : cases) {
+        ParticleEmitter em;
+        c.start(em);
+        std::vector<int> counts;
+        for (size_t i = 0; i < c.counts.size(); i++) {
+            em.Update();
+            counts.push_back(em.Count());
+        }
+        EXPECT_EQ(counts, c.counts) << c.name;
+    }
+}
+
+TEST_F(ParticlesTest, FountainParticlesLiveTwelveUpdates) {
+    start_fountain(e, 0, 0, "prawo");
+    std::vector<int> counts;
+    for (int i = 1; i <= 14; i++) {
+        e.Update();
+        if (i >= 12) counts.push_back(e.Count());
+    }
+    // The 22 of the first update go in the 13th; 20 come each update.
+    EXPECT_EQ(counts, (std::vector<int>{242, 240, 240}));
+}
+
+TEST_F(ParticlesTest, FountainDirectionsSpanTwentyDegrees) {
+    struct Case {
+        const char *direction;
+        int low, high;
+    } cases[] = {{"lewo", 80, 99}, {"prawo", 260, 279}};
+    for (const Case &c : cases) {
+        ParticleEmitter f;
+        start_fountain(f, 0, 0, c.direction);
+        for (int i = 0; i < 1000; i++) f.Spawn();
+        std::set<int> degrees;
+        for (Particle *p : list_of(f)) {
+            double d = std::atan2(p->vx, p->vy) * 180.0 / M_PI;
+            if (d < 0) d += 360.0;
+            degrees.insert((int)std::lround(d));
+            EXPECT_NEAR(p->vx * p->vx + p->vy * p->vy, 1.0, 1e-5);
+            // 4.8s + u * 4.8s - 0.5 with s = 2
+            EXPECT_GE(p->speed, 9.1f);
+            EXPECT_LT(p->speed, 18.7f);
+            EXPECT_GE(p->alpha, 525);
+            EXPECT_LT(p->alpha, 575);
+        }
+        std::set<int> expected;
+        for (int d = c.low; d <= c.high; d++) expected.insert(d);
+        EXPECT_EQ(degrees, expected) << c.direction;
+    }
+}
+
+TEST_F(ParticlesTest, AFountainStartedAgainKeepsTheOlderParticlesMoving) {
+    start_fountain(e, 100, 100, "lewo");
+    for (int i = 0; i < 3; i++) e.Update();
+    std::vector<Particle *> old = list_of(e);
+    ASSERT_EQ(old.size(), 62u);
+    std::vector<std::pair<float, float>> where;
+    for (Particle *p : old) where.push_back({p->x + p->vx * p->speed, p->y + p->vy * p->speed});
+    start_fountain(e, 10, 10, "prawo");
+    EXPECT_EQ(e.Count(), 62);
+    e.Update();
+    std::vector<Particle *> now = list_of(e);
+    ASSERT_EQ(now.size(), 62u + 22u);
+    for (size_t i = 0; i < old.size(); i++) {
+        EXPECT_EQ(now[22 + i], old[i]);
+        EXPECT_EQ(old[i]->x, where[i].first) << i;
+        EXPECT_EQ(old[i]->y, where[i].second) << i;
+    }
+}
+
+class ParticleDrawTest : public VideoTest {
+protected:
+    void SetUp() override {
+        VideoTest::SetUp();
+        fps = 25;
+        scale = 1;
+        gfx.count = 0;
+        // Four 4 x 4 frames in a row; frame i is (60 * (i + 1), 0, 0).
+        save_rgb_bmp(dir.file("frames.bmp"), 16, 4, [](int x, int) { return Rgb{60 * (x / 4 + 1), 0, 0}; });
+        save_rgb_bmp(dir.file("one.bmp"), 4, 4, [](int, int) { return Rgb{0, 200, 0}; });
+        ASSERT_EQ(frames.Load(dir.path().c_str(), "frames.bmp", false, false), 0);
+        frames.frame_w = frames.frame_h = 4;
+        ASSERT_EQ(one.Load(dir.path().c_str(), "one.bmp", false, false), 0);
+    }
+    // Draws the emitter on a black screen; the frame shown at (x, y), or -1.
+    int shown_frame(ParticleEmitter &em, sprite &picture, int x, int y) {
+        fill_rgb(screen, 0, 0, 0);
+        em.Draw(picture);
+        Rgb p = pixel_rgb(screen, x, y);
+        if (p == Rgb{0, 0, 0}) return -1;
+        if (p.g > 0) return 0;
+        return p.r / 60 - 1;
+    }
+    ScratchDir dir;
+    sprite frames, one;
+    ParticleEmitter em;
+};
+
+TEST_F(ParticleDrawTest, AnimatedFramesRunBackwardsAndHideAtOrAboveTheBaseLife) {
+    start_opponent_puff(em, 0, 0);
+    em.Spawn();
+    Particle *p = em.particles;
+    ASSERT_EQ(p->frame, 6.0f);  // base life 25 over 4 frames
+    p->x = 20.7f;
+    p->y = 30.2f;
+    struct Case {
+        int life, frame;
+    } cases[] = {{30, -1}, {25, -1}, {24, -1}, {23, 3}, {18, 3}, {17, 2}, {12, 2}, {11, 1}, {6, 1}, {5, 0}, {0, 0}};
+    for (const Case &c : cases) {
+        p->life = c.life;
+        EXPECT_EQ(shown_frame(em, frames, 20, 30), c.frame) << "life " << c.life;
+        EXPECT_EQ(frames.image->format->alpha, 255) << "alpha 1023 / 4";
+    }
+}
+
+TEST_F(ParticleDrawTest, ASparkShowsOnlyBelowItsBaseLife) {
+    start_player_sparks(em, 0, 0);
+    em.Spawn();
+    Particle *p = em.particles;
+    p->x = 40;
+    p->y = 50;
+    struct Case {
+        int life, frame;
+    } cases[] = {{24, -1}, {13, -1}, {12, -1}, {11, 0}, {0, 0}};
+    for (const Case &c : cases) {
+        p->life = c.life;
+        EXPECT_EQ(shown_frame(em, one, 40, 50), c.frame) << "life " << c.life;
+        EXPECT_EQ(one.image->format->alpha, p->alpha / 4) << "each particle's own alpha";
+    }
+}
+
+TEST_F(ParticleDrawTest, RandomFramesStayFixed) {
+    start_exit_smoke(em, 0, 0);
+    for (int frame = 0; frame < 4; frame++) {
+        em.FreeAll();
+        em.Spawn();
+        Particle *p = em.particles;
+        p->frame = (float)frame;
+        p->x = 60;
+        p->y = 70;
+        for (int life : {36, 25, 3}) {
+            p->life = life;
+            EXPECT_EQ(shown_frame(em, frames, 60, 70), frame) << "life " << life;
+        }
+    }
+}
+
+TEST_F(ParticleDrawTest, EveryParticleIsDrawnAtItsTruncatedPosition) {
+    em.Reset();
+    em.area_w = em.area_h = 1;
+    for (int i = 0; i < 3; i++) em.Spawn();
+    std::vector<Particle *> ps = list_of(em);
+    ps[0]->x = 10.9f, ps[0]->y = 10.2f;
+    ps[1]->x = 100.5f, ps[1]->y = 200.0f;
+    ps[2]->x = -0.5f, ps[2]->y = 300.99f;
+    fill_rgb(screen, 0, 0, 0);
+    em.Draw(one);
+    EXPECT_EQ(pixel_rgb(screen, 10, 10), (Rgb{0, 200, 0}));
+    EXPECT_EQ(pixel_rgb(screen, 9, 10), (Rgb{0, 0, 0}));
+    EXPECT_EQ(pixel_rgb(screen, 100, 200), (Rgb{0, 200, 0}));
+    EXPECT_EQ(pixel_rgb(screen, 0, 300), (Rgb{0, 200, 0}));
+    EXPECT_EQ(pixel_rgb(screen, 3, 303), (Rgb{0, 200, 0}));
+    EXPECT_EQ(pixel_rgb(screen, 4, 303), (Rgb{0, 0, 0}));
+}
+
+}  // namespace
