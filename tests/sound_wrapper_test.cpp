@@ -1,0 +1,171 @@
+// Music and Sound over the sound layer: where they load from, the volumes
+// they pass on, and stopping looping effects. The global speaker is never
+// opened here; the tests mix its output by hand.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "res/audio.h"
+#include "res/pack.h"
+#include "tools/sndgen/sndgen.h"
+
+namespace {
+
+std::vector<short> mix_frames(hssSpeaker &s, size_t frames) {
+    std::vector<short> out(frames * 2, 4321);
+    s.mix(out.data(), frames);
+    return out;
+}
+
+bool all_equal(const std::vector<short> &v, short value) {
+    for (short s : v)
+        if (s != value) return false;
+    return true;
+}
+
+void write_file(const std::string &path, const std::vector<uint8_t> &bytes) {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+std::vector<uint8_t> tone(int16_t value, size_t frames) {
+    return sndgen::write_wav(std::vector<int16_t>(frames, value), sndgen::wav_rate);
+}
+
+class SoundWrapper : public testing::Test {
+protected:
+    void SetUp() override {
+        msx.count = 0;  // loose files unless a test reads the pack
+        StopMusic();
+        for (Sound &s : sounds) s.load(nullptr, true, 0);
+        dir = testing::TempDir() + "sound_wrapper_" + std::to_string(::getpid()) + "/";
+        std::string cmd = "mkdir -p '" + dir + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+    void TearDown() override {
+        std::string cmd = "rm -rf '" + dir + "'";
+        std::system(cmd.c_str());
+    }
+    std::string dir;
+};
+
+TEST_F(SoundWrapper, EffectVolumeIsHalvedAtEveryPlay) {
+    write_file(dir + "beep.wav", tone(6000, 300));
+    sounds[snd_eat].Load(dir.c_str(), "beep.wav");
+    struct Case {
+        int music, sound;
+        short level;
+    } cases[] = {{96, 128, 6000}, {96, 64, 3000}, {0, 0, 0}, {0, 1, 0}, {96, 32, 1500}};
+    for (const Case &c : cases) {
+        SetSoundOptions(c.music, c.sound);
+        EXPECT_EQ(music_volume, c.music);
+        EXPECT_EQ(sound_volume, c.sound);
+        sounds[snd_eat].Play(1, false);
+        // Started even at volume 0: the prompt's "No" keeps every call.
+        EXPECT_GT(sounds[snd_eat].channel, 0) << c.sound;
+        EXPECT_TRUE(all_equal(mix_frames(speaker, 300), c.level)) << "sound volume " << c.sound;
+    }
+}
+
+TEST_F(SoundWrapper, MissingOrForeignFilesAreSilentAndNamed) {
+    write_file(dir + "beep.wav", tone(6000, 300));
+    write_file(dir + "notes.mod", tone(6000, 300));  // a WAV where a module belongs
+    sounds[snd_dead].Load(dir.c_str(), "beep.wav");
+
+    testing::internal::CaptureStderr();
+    sounds[snd_dead].Load(dir.c_str(), "nothing.wav");
+    music.Load(dir.c_str(), "notes.mod");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(dir + "nothing.wav"), std::string::npos) << err;
+    EXPECT_NE(err.find(dir + "notes.mod"), std::string::npos) << err;
+
+    SetSoundOptions(96, 128);
+    sounds[snd_dead].Play(2, false);
+    music.Play();
+    EXPECT_EQ(sounds[snd_dead].channel, 0);
+    EXPECT_FALSE(music.loaded());
+    EXPECT_TRUE(all_equal(mix_frames(speaker, 500), 0));
+}
+
+TEST_F(SoundWrapper, OverlongPathIsRefusedNotOverrun) {
+    std::string name(300, 'x');
+    testing::internal::CaptureStderr();
+    sounds[snd_eat].Load(dir.c_str(), name.c_str());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(name), std::string::npos);
+    EXPECT_EQ(sounds[snd_eat].frames(), 0u);
+}
+
+TEST_F(SoundWrapper, StopEndsOnlyTheLatestVoiceOfALoop) {
+    write_file(dir + "loop.wav", tone(400, 128));
+    Sound &s = sounds[snd_statistic];
+    s.Load(dir.c_str(), "loop.wav");
+    s.Stop();  // never played: channel 0 names nothing
+    SetSoundOptions(96, 128);
+    s.Play(1, true);
+    int first = s.channel;
+    s.Play(1, true);
+    EXPECT_NE(s.channel, first);
+    EXPECT_TRUE(all_equal(mix_frames(speaker, 1000), 800));
+    s.Stop();
+    EXPECT_TRUE(all_equal(mix_frames(speaker, 1000), 400));
+    s.Stop();  // the second voice is gone; the first keeps looping
+    EXPECT_TRUE(all_equal(mix_frames(speaker, 1000), 400));
+    hssChannel *left = speaker.channel(first);
+    ASSERT_NE(left, nullptr);
+    left->stop();
+    EXPECT_TRUE(all_equal(mix_frames(speaker, 100), 0));
+}
+
+TEST_F(SoundWrapper, MusicFromThePackPlaysAtHalfTheChosenVolume) {
+    ReadPackIndex(msx, ORCHARDIA_MEDIA, "msx.pak", "msx.def");
+    ASSERT_GT(msx.count, 0);
+    sounds[snd_eat].Load(ORCHARDIA_MEDIA, "eat.wav");
+    EXPECT_EQ(sounds[snd_eat].frames(), sndgen::effect_eat().size());
+
+    SetSoundOptions(96, 128);
+    music.Load(ORCHARDIA_MEDIA, "fruit.mod");
+    ASSERT_TRUE(music.loaded());
+    music.Play();
+    std::vector<short> got = mix_frames(speaker, 22050);
+
+    std::vector<uint8_t> bytes = sndgen::write_mod(sndgen::build_song(sndgen::tune_level1()));
+    hssSpeaker other;
+    hssMusic same;
+    ASSERT_EQ(same.load(bytes.data(), true, bytes.size()), 0);
+    other.volumeMusics(48);
+    other.playMusic(&same, 0);
+    EXPECT_EQ(got, mix_frames(other, 22050));
+
+    // Loading another module and playing it starts that one from its beginning.
+    StopMusic();
+    EXPECT_TRUE(all_equal(mix_frames(speaker, 100), 0));
+    music.Load(ORCHARDIA_MEDIA, "fruits5.mod");
+    music.Play();
+    bytes = sndgen::write_mod(sndgen::build_song(sndgen::tune_level4()));
+    ASSERT_EQ(same.load(bytes.data(), true, bytes.size()), 0);
+    other.playMusic(&same, 0);
+    EXPECT_EQ(mix_frames(speaker, 8000), mix_frames(other, 8000));
+}
+
+TEST_F(SoundWrapper, NameMissingFromThePackFallsToTheLastEntry) {
+    ReadPackIndex(msx, ORCHARDIA_MEDIA, "msx.pak", "msx.def");
+    // The last entry is a module, so an effect loaded by an unknown name fails
+    // and says which name it was.
+    testing::internal::CaptureStderr();
+    sounds[snd_eat].Load(ORCHARDIA_MEDIA, "absent.wav");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("absent.wav"), std::string::npos) << err;
+    EXPECT_EQ(sounds[snd_eat].frames(), 0u);
+    music.Load(ORCHARDIA_MEDIA, "absent.mod");
+    EXPECT_TRUE(music.loaded());
+}
+
+}  // namespace
