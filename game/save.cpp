@@ -162,14 +162,13 @@ bool parse_save(const std::string &text, SaveData *d, std::string *error) {
     if (d->tile_x < 1 || d->tile_x > 15) return range_error(error, "the player's tile_x", d->tile_x, 1, 15);
     if (d->tile_y < 1 || d->tile_y > 15) return range_error(error, "the player's tile_y", d->tile_y, 1, 15);
     for (int i = 0; i < 14; ++i) {
-        // An opponent of the stored level walks the maze; an empty slot only
-        // has to lie inside the map.
-        bool active = levels.points[level][2 + i][2] > 0;
-        int low = active ? 1 : 0, high = active ? 15 : 17;
+        // An opponent of the stored level walks the maze; the coordinates of an
+        // empty slot are never used and load as written.
+        if (levels.points[level][2 + i][2] <= 0) continue;
         const SaveData::Slot &s = d->slots[i];
         std::string name = "opponent " + std::to_string(i);
-        if (s.tile_x < low || s.tile_x > high) return range_error(error, (name + " tile_x").c_str(), s.tile_x, low, high);
-        if (s.tile_y < low || s.tile_y > high) return range_error(error, (name + " tile_y").c_str(), s.tile_y, low, high);
+        if (s.tile_x < 1 || s.tile_x > 15) return range_error(error, (name + " tile_x").c_str(), s.tile_x, 1, 15);
+        if (s.tile_y < 1 || s.tile_y > 15) return range_error(error, (name + " tile_y").c_str(), s.tile_y, 1, 15);
     }
     return true;
 }

@@ -265,8 +265,6 @@ TEST_F(Save, FilesOfTheWrongShapeAreRejected) {
         {"player row 16", player_at(3), "16", "tile_y"},
         {"opponent column 0 in a filled slot", slot_at(1, 0), "0", "tile_x"},
         {"opponent row 16 in a filled slot", slot_at(4, 1), "16", "tile_y"},
-        {"empty slot outside the map", slot_at(9, 0), "18", "tile_x"},
-        {"empty slot at -1", slot_at(13, 1), "-1", "tile_y"},
     };
     for (const Case &c : cases) {
         std::vector<std::string> t = good;
@@ -296,7 +294,7 @@ TEST_F(Save, UnusualValuesLoadAsWritten) {
         const char *value;
     } cases[] = {
         {9, "-2147483648"},           {10, "0"},  {tile_at(0, 0), "-77"}, {tile_at(17, 17), "4000"},
-        {slot_at(0, 2), "-31.750000"}, {slot_at(6, 0), "0"}, {slot_at(6, 1), "17"}, {player_at(4), "-32"},
+        {slot_at(0, 2), "-31.750000"}, {slot_at(6, 0), "-40"}, {slot_at(6, 1), "99"}, {player_at(4), "-32"},
         {player_at(1), "1"},          {kind_at(2, 0), "2"}, {player_at(9), "0"}, {0, "59"},
     };
     for (const Case &c : cases) t[c.at] = c.value;
@@ -307,8 +305,8 @@ TEST_F(Save, UnusualValuesLoadAsWritten) {
     EXPECT_EQ(play_map.tile[0][0], -77);
     EXPECT_EQ(play_map.tile[17][17], 4000);
     EXPECT_EQ(opponents[0].offset_x, -31.75f);
-    EXPECT_EQ(opponents[6].tile_x, 0);
-    EXPECT_EQ(opponents[6].tile_y, 17);
+    EXPECT_EQ(opponents[6].tile_x, -40) << "an empty slot's coordinates are never used";
+    EXPECT_EQ(opponents[6].tile_y, 99);
     EXPECT_EQ(player.offset_x, -32);
     EXPECT_EQ(player.anim_div, 1);
     EXPECT_EQ(kind_speed[2], 2.0f);
