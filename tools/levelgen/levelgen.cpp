@@ -2,6 +2,7 @@
 //
 //   levelgen [--maps DIR] OUT.lvl
 //   levelgen [--maps DIR] --preview N OUT.png
+//   levelgen [--maps DIR] --sheet FIRST LAST OUT.png
 //
 // DIR holds hand-made maps named by level number (001.txt ... 100.txt).
 #include <cstdio>
@@ -15,7 +16,7 @@
 
 int main(int argc, char **argv) {
     std::string maps;
-    int preview = 0;
+    int preview = 0, first = 0, last = 0;
     const char *out = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--maps") == 0 && i + 1 < argc) {
@@ -26,6 +27,13 @@ int main(int argc, char **argv) {
                 std::fprintf(stderr, "levelgen: --preview takes a level number 1-100\n");
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--sheet") == 0 && i + 2 < argc) {
+            first = std::atoi(argv[++i]);
+            last = std::atoi(argv[++i]);
+            if (first < 1 || last > 100 || first > last) {
+                std::fprintf(stderr, "levelgen: --sheet takes two level numbers 1-100, the first not above the last\n");
+                return 2;
+            }
         } else if (!out) {
             out = argv[i];
         } else {
@@ -34,7 +42,8 @@ int main(int argc, char **argv) {
         }
     }
     if (!out) {
-        std::fprintf(stderr, "usage: levelgen [--maps DIR] OUT.lvl\n       levelgen [--maps DIR] --preview N OUT.png\n");
+        std::fprintf(stderr, "usage: levelgen [--maps DIR] OUT.lvl\n       levelgen [--maps DIR] --preview N OUT.png\n"
+                     "       levelgen [--maps DIR] --sheet FIRST LAST OUT.png\n");
         return 2;
     }
     std::unique_ptr<LevelSet> set(new LevelSet());
@@ -43,7 +52,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "levelgen: %s\n", error.c_str());
         return 1;
     }
-    bool ok = preview ? write_preview(*set, preview, out, &error) : write_levels(out, *set, &error);
+    bool ok = preview ? write_preview(*set, preview, out, &error)
+              : first ? write_sheet(*set, first, last, out, &error)
+                      : write_levels(out, *set, &error);
     if (!ok) {
         std::fprintf(stderr, "levelgen: %s\n", error.c_str());
         return 1;

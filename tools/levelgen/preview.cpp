@@ -36,15 +36,18 @@ void text(cairo_t *cr, double x, double y, double size, const std::string &s) {
 
 }  // namespace
 
-bool write_preview(const LevelSet &set, int number, const char *path, std::string *error) {
+namespace {
+
+const int kWidth = 15 * kTile, kHeight = 15 * kTile + 28;
+
+// Draws one level with its caption at the origin, kWidth x kHeight.
+void draw_level(cairo_t *cr, const LevelSet &set, int number) {
     Level level = level_from_set(set, number - 1);
     LevelMeasures m = measure_level(level);
-    int w = 15 * kTile, h = 15 * kTile + 28;
-    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_t *cr = cairo_create(surface);
-
+    int w = kWidth;
     cairo_set_source_rgb(cr, 0.93, 0.90, 0.80);  // floor
-    cairo_paint(cr);
+    cairo_rectangle(cr, 0, 0, kWidth, kHeight);
+    cairo_fill(cr);
     for (int x = 1; x <= 15; ++x) {
         for (int y = 1; y <= 15; ++y) {
             int c = level.grid[x][y];
@@ -102,8 +105,9 @@ bool write_preview(const LevelSet &set, int number, const char *path, std::strin
     std::snprintf(caption, sizeof caption, "level %d  fruit %d  opponents %d  loops %d  dead ends %d  nearest %d",
                   number, m.fruit, m.opponents, m.loops, m.dead_ends, m.nearest_opponent);
     text(cr, w / 2.0, 15 * kTile + 14, 13, caption);
+}
 
-    cairo_destroy(cr);
+bool save(cairo_surface_t *surface, const char *path, std::string *error) {
     cairo_status_t st = cairo_surface_write_to_png(surface, path);
     cairo_surface_destroy(surface);
     if (st != CAIRO_STATUS_SUCCESS) {
@@ -111,4 +115,35 @@ bool write_preview(const LevelSet &set, int number, const char *path, std::strin
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool write_preview(const LevelSet &set, int number, const char *path, std::string *error) {
+    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    cairo_t *cr = cairo_create(surface);
+    draw_level(cr, set, number);
+    cairo_destroy(cr);
+    return save(surface, path, error);
+}
+
+bool write_sheet(const LevelSet &set, int first, int last, const char *path, std::string *error) {
+    const int columns = 5;
+    const double shrink = 0.5;
+    int count = last - first + 1;
+    int rows = (count + columns - 1) / columns;
+    int cw = static_cast<int>(kWidth * shrink) + 6, ch = static_cast<int>(kHeight * shrink) + 6;
+    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, columns * cw, rows * ch);
+    cairo_t *cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    for (int i = 0; i < count; ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, (i % columns) * cw + 3, (i / columns) * ch + 3);
+        cairo_scale(cr, shrink, shrink);
+        draw_level(cr, set, first + i);
+        cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+    return save(surface, path, error);
 }
