@@ -77,7 +77,7 @@ int fade::maluj() {
             int a = (int)((float)step * alpha_step);
             if (a > 255) a = 255;
             screen2_screen(0, 0, 0);
-            if (SDL_SetAlpha(screen2[1], SDL_SRCALPHA, (Uint8)a) < 0)
+            if (!screen2[1] || SDL_SetAlpha(screen2[1], SDL_SRCALPHA, (Uint8)a) < 0)
                 std::fprintf(stderr, "Alpha error: fade::maluj() type1");
             screen2_screen(1, 0, 0);
         } else if (type == 2) {

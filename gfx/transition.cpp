@@ -17,7 +17,7 @@ void fade::draw_slide() {
     if (g > param2) g = param2;
 
     screen2_screen(0, 0, 0);
-    if (SDL_SetAlpha(screen2[1], SDL_SRCALPHA, (Uint8)a) < 0)
+    if (!screen2[1] || SDL_SetAlpha(screen2[1], SDL_SRCALPHA, (Uint8)a) < 0)
         std::fprintf(stderr, "Alpha error: fade::maluj() type2 or type4");
 
     int pos_x, pos_y;

@@ -149,6 +149,25 @@ TEST_F(FadeTest, AnUnknownKindLeavesTheObjectResetAndUnprepared) {
     }
 }
 
+TEST_F(FadeTest, AMissingIncomingBufferIsReportedNotACrash) {
+    SDL_FreeSurface(screen2[1]);
+    screen2[1] = nullptr;
+    struct Case {
+        int kind;
+        const char *message;
+    } cases[] = {{1, "Alpha error: fade::maluj() type1"}, {14, "Alpha error: fade::maluj() type1"},
+                 {6, "Alpha error: fade::maluj() type2 or type4"}};
+    for (const Case &c : cases) {
+        f.Start(c.kind, 2);
+        testing::internal::CaptureStderr();
+        f.maluj();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.kind << ": " << err;
+        EXPECT_NE(err.find("Blit error: screen2_screen"), std::string::npos) << c.kind << ": " << err;
+        EXPECT_EQ(f.step, 2) << c.kind;
+    }
+}
+
 TEST_F(FadeTest, FadeToAColourFillsTheIncomingBufferOnly) {
     fill_rgb(screen, 0, 255, 0);
     f.Start(15, 4);
