@@ -14,6 +14,12 @@
 #include "res/pack.h"
 #include "tests/support/video_fixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// A failed allocation must come back as null here, as it does without the
+// sanitizer, so that the out-of-memory path can be seen.
+extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
+
 namespace {
 
 std::unique_ptr<ResourcePack> new_pack() {
