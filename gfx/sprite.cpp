@@ -57,7 +57,6 @@ int sprite::Load(const char *dir, const char *name, bool color_key, bool alpha) 
     SDL_FreeSurface(loaded);
     if (!image) {
         std::fprintf(stderr, "Couldn't convert image: %s\n", SDL_GetError());
-        width = height = 0;
         return -1;
     }
     width = image->w;

@@ -96,6 +96,10 @@ unsigned char *ReadEntry(const ResourcePack &pack, const char *name, int *size) 
     }
     const PackEntry &e = pack.entries[i];
 
+    if (pack.pak_path.size() >= kMaxPathLength) {
+        entry_failure("path of %d characters or more: %s", (int)kMaxPathLength, pack.pak_path.c_str());
+        return nullptr;
+    }
     FILE *f = std::fopen(pack.pak_path.c_str(), "rb");
     if (!f) {
         entry_failure("cannot open %s", pack.pak_path.c_str());

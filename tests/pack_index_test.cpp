@@ -220,6 +220,16 @@ TEST_F(PackDeathTest, AnIndexPathOf256CharactersIsRefusedLikeAMissingIndex) {
     auto pack = new_pack();
     ReadPackIndex(*pack, dir.path().c_str(), "x.pak", fitting_name.c_str());
     EXPECT_EQ(pack->count, 1);
+    // The data file's path is held to the same length.
+    std::string long_pak(256 - dir.path().size(), 'k');
+    dir.write(long_pak, "A");
+    ReadPackIndex(*pack, dir.path().c_str(), long_pak.c_str(), fitting_name.c_str());
+    int size = 7;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ReadEntry(*pack, "a", &size), nullptr);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("256 characters"), std::string::npos) << err;
+    EXPECT_EQ(size, 0);
     EXPECT_EXIT(
         {
             auto pack = new_pack();
