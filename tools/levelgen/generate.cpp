@@ -468,7 +468,8 @@ Plan plan_for(int n, Rng *rng) {
     p.braid = std::max(0, std::min(100, static_cast<int>(100 - 70 * t) - 25 + rng->below(51)));
     p.extra = std::max(0, static_cast<int>(6 - 6 * t + 0.5) - 2 + rng->below(6));
     p.palette = 3 + rng->below(3);
-    p.min_distance = static_cast<int>(10 - 4 * t + 0.5);
+    // A stretch's first level gives a new game a calmer start.
+    p.min_distance = static_cast<int>(10 - 4 * t + 0.5) + (stretch_start ? 2 : 0);
     if (p.lattice == 1) {
         p.start = p.sym == kMirrorY ? Tile{1, 8} : Tile{8, 15};
     } else {
