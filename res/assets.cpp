@@ -73,6 +73,8 @@ bool wait_for_user() {
     return true;
 }
 
+}  // namespace
+
 // "Enable Sound?" with the answers Yes and No. Each pass draws one picture.
 void sound_prompt() {
     const int s = scale;
@@ -127,7 +129,6 @@ void sound_prompt() {
         if (!answered) wait_frame();
     }
 }
-}  // namespace
 
 void load_assets() {
     const char *dir = media_dir.c_str();

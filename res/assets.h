@@ -26,3 +26,6 @@ extern BitmapFont countdown_font;
 // Packs, the start picture, the level file, every picture, font and effect,
 // then the sound prompt. Returns early when the quit request arrives.
 void load_assets();
+// The "Enable Sound?" question, asked until a key or a tap answers it (or
+// the quit request arrives); sets the volumes through SetSoundOptions.
+void sound_prompt();
