@@ -183,6 +183,7 @@ struct Tune {
     LeadKind lead, lead2;
     int lead_volume, lead2_volume;
     std::vector<Section> sections;
+    int transpose = 0;  // semitones added to the melody as written
 };
 
 inline int pt_note(int pitch, int base, const std::string &what) {
@@ -239,9 +240,10 @@ inline ModSong build_song(const Tune &tune) {
                 first = {0, -1, 0xC, 0};
                 continue;
             }
-            first = {sec.lead, pt_note(n.pitch, lead_base, tune.title + " melody"), 0, 0};
+            first = {sec.lead, pt_note(n.pitch + tune.transpose, lead_base, tune.title + " melody"), 0, 0};
             // Long notes get a gentle vibrato once they have sounded a while.
-            for (int k = 3; k < n.length; ++k) rows[base + n.start + k][3] = {0, -1, 4, k == 3 ? 0x33 : 0};
+            if (n.length >= 6)
+                for (int k = 3; k < n.length; ++k) rows[base + n.start + k][3] = {0, -1, 4, k == 3 ? 0x33 : 0};
         }
     }
     if (rows.size() % 64) throw std::invalid_argument(tune.title + ": length is not whole patterns");
@@ -299,7 +301,7 @@ inline Tune tune_level1() {
     b.lead = smp_lead2;
     Section a2 = a;
     a2.comp = "X--X--X-..X-X---";
-    return {"green bounce", 136, lead_pluck, lead_square, 54, 38, {a, b, a2, b}};
+    return {"green bounce", 136, lead_pluck, lead_square, 54, 38, {a, b, a2, b}, -12};
 }
 
 // Level tune 2: A minor, driving.
@@ -366,7 +368,7 @@ inline Tune tune_level5() {
     b.lead = smp_lead2;
     Section a2 = a;
     a2.bass = "R--R--F-O--R-F--";
-    return {"berry rush", 160, lead_pulse, lead_saw, 46, 40, {a, b, a2, b}};
+    return {"berry rush", 160, lead_pulse, lead_saw, 46, 40, {a, b, a2, b}, -12};
 }
 
 struct NamedModule {
