@@ -493,7 +493,7 @@ bool generate_levels(const std::string &maps_dir, LevelSet *set, std::string *er
     // them are kept between their neighbours so that the curve holds.
     std::vector<HandMap> hand(101);
     std::vector<int> fixed_open(101, -1000);
-    for (int n = 1; n <= 100; ++n) {
+    for (int n = 1; n <= 100 && !maps_dir.empty(); ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "/%03d.txt", n);
         if (!read_hand_map(maps_dir + name, &hand[n], error)) return false;
