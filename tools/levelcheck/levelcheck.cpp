@@ -29,6 +29,8 @@ int main(int argc, char **argv) {
     }
     std::unique_ptr<LevelSet> set(new LevelSet(levels));
 
+    std::printf("runs: groups of same-kind fruit; kinds: opponents of kind 1 to 10; open: loops minus dead ends\n"
+                "per 100 floor tiles; near, exit: path steps from the start to the nearest opponent, the exit\n");
     std::printf("level fruit runs opp  kinds(1..10)                  threat loops dead open near exit\n");
     std::vector<LevelMeasures> played;
     int failures = 0;
