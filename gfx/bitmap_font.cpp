@@ -11,10 +11,14 @@ static void skip_chars(FILE *f, int n) {
     for (int i = 0; i < n; i++) std::getc(f);
 }
 
-// Reads a "%d" number and the one separator character after it.
-static int read_number(FILE *f) {
+// Reads a "%d" number and the one separator character after it; a number
+// that cannot be read is 0 and sets *failed.
+static int read_number(FILE *f, bool *failed) {
     int v = 0;
-    if (std::fscanf(f, "%d", &v) != 1) v = 0;
+    if (std::fscanf(f, "%d", &v) != 1) {
+        v = 0;
+        *failed = true;
+    }
     std::getc(f);
     return v;
 }
@@ -43,7 +47,10 @@ void BitmapFont::LoadMetrics(const char *dir, const char *name, int space, int l
 
     skip_chars(f, 13);
     int n = 0;
-    if (std::fscanf(f, "%d", &n) != 1) n = 0;
+    if (std::fscanf(f, "%d", &n) != 1) {
+        std::fprintf(stderr, "%s: no glyph count, no glyphs read\n", name);
+        n = 0;
+    }
     skip_chars(f, 18);
     if (n < 0) {
         std::fprintf(stderr, "%s: glyph count %d is negative, no glyphs read\n", name, n);
@@ -55,9 +62,16 @@ void BitmapFont::LoadMetrics(const char *dir, const char *name, int space, int l
         kept = kMaxGlyphs;
     }
 
+    // A count larger than the file must not keep the loops below reading
+    // past its end for billions of rounds: stop at the first read that fails.
+    bool truncated = false;
     bool bad_char = false;
-    for (int i = 0; i < n; i++) {
+    for (int i = 0; i < n && !truncated; i++) {
         int ch = std::getc(f);
+        if (ch == EOF) {
+            truncated = true;
+            break;
+        }
         std::getc(f);
         if (i >= kept) continue;
         if (ch < 1 || ch > 127) {
@@ -69,13 +83,16 @@ void BitmapFont::LoadMetrics(const char *dir, const char *name, int space, int l
         glyph_of[ch] = (signed char)i;
     }
     skip_chars(f, 19);
-    for (int i = 0; i < n; i++) read_number(f);
+    for (int i = 0; i < n && !truncated; i++) read_number(f, &truncated);
     skip_chars(f, 18);
-    for (int i = 0; i < n; i++)
+    for (int i = 0; i < n && !truncated; i++)
         for (int k = 0; k < 4; k++) {
-            int v = read_number(f);
+            int v = read_number(f, &truncated);
             if (i < kept) glyph_rect[i][k] = v;
         }
+    if (truncated)
+        std::fprintf(stderr, "%s: the glyph list ends early or holds a non-number; boxes not read stay empty\n",
+                     name);
     glyph_count = kept;
     std::fclose(f);
 }

@@ -348,6 +348,33 @@ TEST_F(FontTest, TextCharactersOutside0To127DrawTheFirstGlyphAndAreReportedOnce)
     EXPECT_EQ(font.TextWidth("\xC8"), 10);
 }
 
+TEST_F(FontTest, AMetricsFileThatEndsEarlyStopsReadingAndSaysSo) {
+    // Cut inside the box of the last glyph.
+    std::string whole = metrics_text(kGlyphs);
+    dir.write("cut.txt", whole.substr(0, whole.size() - 8));
+    // A count far larger than the file.
+    std::string huge = metrics_text(kGlyphs, 2000000000);
+    dir.write("huge.txt", huge);
+    // A width that is no number.
+    std::string damaged = whole;
+    damaged.replace(damaged.find("Widths:") + 18, 1, "x");
+    dir.write("damaged.txt", damaged);
+    struct Case {
+        const char *name;
+        int boxes_read;  // glyph boxes that are complete
+        int glyph_count;
+    } cases[] = {{"cut.txt", 2, 3}, {"huge.txt", 0, 128}, {"damaged.txt", 0, 3}};
+    for (const Case &c : cases) {
+        testing::internal::CaptureStderr();
+        font.LoadMetrics(dir.path().c_str(), c.name, 5, kLineH);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(std::string(c.name) + ": the glyph list ends early"), std::string::npos) << err;
+        for (int g = 0; g < c.boxes_read; g++) EXPECT_EQ(font.glyph_rect[g][2], kGlyphs[g].w) << c.name << " " << g;
+        EXPECT_EQ(font.glyph_rect[2][2], 0) << c.name;
+        EXPECT_EQ(font.glyph_count, c.glyph_count) << c.name;
+    }
+}
+
 TEST_F(FontTest, AMetricsPathOf256CharactersIsRefused) {
     std::string name(256 - dir.path().size(), 'm');
     dir.write(name, metrics_text(kGlyphs));
