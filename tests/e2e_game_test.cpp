@@ -321,4 +321,33 @@ TEST(GameE2E, LastLevelLeadsToTheFinalScreen) {
     EXPECT_EQ(read_dump(game.path("after"))["StateName"], "intro");
 }
 
+// A damaged save is named on standard error and ignored: start-up keeps no
+// unlocked start level and the hard tables, and "Continue" does nothing.
+TEST(GameE2E, DamagedSaveIsIgnored) {
+    struct Case {
+        const char *what;
+        std::string bytes;
+    } cases[] = {
+        {"cut short", "3 0 0 0 0 0 0 0 0 0 9 1 1 1"},
+        {"not numbers", std::string(900, 'x')},
+    };
+    for (const Case &c : cases) {
+        TempGame game;
+        game.write_media("cont.tll", c.bytes + " 5");
+        const std::string script = game.script(to_menu() + "dump " + game.path("menu") + "\n" + key(40) + key(13) +
+                                               "wait 5\ndump " + game.path("after") + "\nquit\n");
+        TempGame::Result r = game.run({"--fast", "--seed", "2", "--script", script});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.err.find(game.media("cont.tll")), std::string::npos) << c.what << ": " << r.err;
+        Dump menu = read_dump(game.path("menu"));
+        EXPECT_EQ(menu["unlocked_levels"], "0") << c.what;
+        EXPECT_EQ(menu["kind_speed.8"], "1.500000") << c.what << ": the hard set";
+        EXPECT_EQ(menu["kind_chase.7"], "9") << c.what;
+        Dump after = read_dump(game.path("after"));
+        EXPECT_EQ(after["StateName"], "intro") << c.what;
+        EXPECT_EQ(after["menu_cursor"], "1") << c.what;
+        EXPECT_EQ(read_file(game.media("cont.tll")), c.bytes + " 5") << "the file is left alone";
+    }
+}
+
 }  // namespace
