@@ -110,18 +110,28 @@ void start_fireworks() {
     start_fountain(fountains[1], 0, 300 * scale, "prawo");
 }
 
+namespace {
+// One frame of a countdown spark trail, which then moves on by dx. A game
+// continued from a save made while the countdown ran has fountains that were
+// never started: without a spawn area they cannot emit, so they are skipped
+// until the next second starts them.
+void run_fountain(ParticleEmitter &fountain, int dx) {
+    if (fountain.area_w > 0 && fountain.area_h > 0) {
+        fountain.Update();
+        fountain.Draw(spark_picture);
+    }
+    fountain.origin_x += dx;
+}
+}  // namespace
+
 void update_exit() {
     const int s = scale;
     bool ended = false;
     if (exit_countdown > 0) {
         exit_countdown -= 1;
         if (exit_countdown % 25 == 0) start_fireworks();
-        fountains[0].Update();
-        fountains[0].Draw(spark_picture);
-        fountains[0].origin_x -= screen_width / 12;
-        fountains[1].Update();
-        fountains[1].Draw(spark_picture);
-        fountains[1].origin_x += screen_width / 12;
+        run_fountain(fountains[0], -(screen_width / 12));
+        run_fountain(fountains[1], screen_width / 12);
         // The whole seconds left, fading out and sliding right within each second.
         countdown_font.y = static_cast<float>(232 * s);
         countdown_font.Alpha((exit_countdown % 25) * 10);

@@ -222,6 +222,25 @@ TEST_F(RoundTest, CountdownStartsFireworksEverySecond) {
     EXPECT_EQ(fountains[1].origin_x, screen_width / 12);
 }
 
+TEST_F(RoundTest, CountdownRunsWithFountainsThatWereNeverStarted) {
+    // As in a game continued from a save made while the exit was open.
+    for (ParticleEmitter &f : fountains) {
+        f.FreeAll();
+        f.Reset();
+    }
+    fruits_left = 0;
+    exit_countdown = 30;
+    for (int f = 0; f < 4; f++) update_exit();
+    EXPECT_EQ(exit_countdown, 26);
+    EXPECT_EQ(fountains[0].Count(), 0);
+    update_exit();
+    EXPECT_EQ(exit_countdown, 25);
+    // The second's start gives them their settings, and they run from then on.
+    EXPECT_GT(fountains[0].Count(), 0);
+    EXPECT_GT(fountains[1].Count(), 0);
+    EXPECT_EQ(fountains[1].origin_x, screen_width / 12);
+}
+
 TEST_F(RoundTest, QuitDialogFreezesPlay) {
     substate = "";
     player.move_dir = "right";
