@@ -128,7 +128,8 @@ TEST(GameE2E, MenusIntoPlay) {
     const std::string script =
         game.script(to_menu() + "dump " + game.path("menu") + "\n" + key(13) + "dump " + game.path("skill") + "\n" +
                     key(38) + key(13) + "dump " + game.path("start") + "\n" + key(40) + key(13) + "dump " +
-                    game.path("entered") + "\nwait 120\ndump " + game.path("play") + "\nquit\n");
+                    game.path("entered") + "\nwait 120\ndump " + game.path("play") + "\nwait 7\ndump " +
+                    game.path("closing") + "\nquit\n");
     TempGame::Result r = game.run({"--fast", "--seed", "11", "--script", script});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     Dump menu = read_dump(game.path("menu"));
@@ -156,6 +157,9 @@ TEST(GameE2E, MenusIntoPlay) {
     EXPECT_EQ(play["StateName"], "gra");
     EXPECT_EQ(play["substate"], "");
     EXPECT_NE(play["level_frames"], "0");
+    EXPECT_EQ(play["save_exists"], "0");
+    // Closing the window during play keeps the level as the quit dialog's "Yes" does.
+    expect_save_matches(read_file(game.media("cont.tll")), read_dump(game.path("closing")), "closed window");
 }
 
 // The quit dialog's "No" resumes play; its "Yes" saves and returns to the
