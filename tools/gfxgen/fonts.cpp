@@ -79,8 +79,14 @@ void make_font(int s, const FontSpec &f, std::vector<Picture> &out,
         char t[2] = {c, 0};
         cairo_text_extents_t e;
         cairo_text_extents(pc, t, &e);
-        double left = std::floor(std::min(0.0, e.x_bearing - edge));
-        double right = std::ceil(std::max(e.x_advance, e.x_bearing + e.width + edge));
+        // The rectangle hugs the outlined glyph plus a little tracking; the game
+        // adds one empty column after each glyph. Punctuation keeps some room.
+        double ink = e.width > 0 ? e.width : e.x_advance * 0.5;
+        double x0 = e.width > 0 ? e.x_bearing : 0;
+        double pad = std::max(0.0, (e.x_advance * 0.55 - ink - 2 * edge) / 2);
+        // (the outermost third of a pixel of outline fringe may be cut off)
+        double left = std::floor(x0 - edge - pad + 0.35);
+        double right = std::ceil(x0 + ink + edge + pad - 0.35);
         GlyphBox b{cursor, static_cast<int>(right - left), -left};
         boxes.push_back(b);
         cursor += b.w + 1;  // one empty column between glyphs
@@ -145,15 +151,15 @@ void make_font(int s, const FontSpec &f, std::vector<Picture> &out,
 void make_fonts(int s, std::vector<Picture> &out, std::vector<std::pair<std::string, std::string>> &metrics) {
     const Rgb none{0, 0, 0};
     const FontSpec specs[] = {
-        {"BahamasHeavy22", "DejaVuSans-Bold.ttf", 12, 15, 1.2, true, 0, pal::cream, pal::gold, pal::ink, none, none,
+        {"BahamasHeavy22", "DejaVuSans-Bold.ttf", 11, 15, 0.9, true, 0, pal::cream, pal::gold, pal::ink, none, none,
          true},
-        {"chalk14bold", "DejaVuSansCondensed-Bold.ttf", 10, 12, 1.2, false, 0, pal::white, pal::yellow, pal::ink, none,
+        {"chalk14bold", "DejaVuSansCondensed-Bold.ttf", 10, 12, 0.9, false, 0, pal::white, pal::yellow, pal::ink, none,
          none, true},
-        {"MaszynaAEG28Bold", "DejaVuSans-Bold.ttf", 18, 22, 1.6, false, 0, pal::white, hex(0xffc94a),
+        {"MaszynaAEG28Bold", "DejaVuSans-Bold.ttf", 18, 22, 1.15, false, 0, pal::white, hex(0xffc94a),
          hex(0x3a2140), none, none, true},
-        {"MaszynaAEG16Bold", "DejaVuSansCondensed-Bold.ttf", 12, 17, 1.2, false, 19, pal::white, pal::cream, pal::ink,
+        {"MaszynaAEG16Bold", "DejaVuSansCondensed-Bold.ttf", 11.5, 17, 0.85, false, 19, pal::white, pal::cream, pal::ink,
          hex(0xffe680), hex(0xf28a2e), true},
-        {"BNJinx100", "DejaVuSerifCondensed-Bold.ttf", 48, 54, 2.5, false, 0, hex(0xfff27a), hex(0xe8402a),
+        {"BNJinx100", "DejaVuSerifCondensed-Bold.ttf", 48, 54, 2.0, false, 0, hex(0xfff27a), hex(0xe8402a),
          hex(0x3a1620), none, none, false},
     };
     for (const FontSpec &f : specs) make_font(s, f, out, metrics);

@@ -578,8 +578,8 @@ void make_screens(int s, std::vector<Picture> &out) {
         {"gfx.jpg", "Graphics",
          {"Every picture, figure and bitmap font is drawn by gfxgen, the Orchardia project's own picture "
           "generator, with cairo and FreeType.",
-          "", "Fonts: DejaVu Sans, DejaVu Sans Condensed, DejaVu Serif Condensed and DejaVu Serif "
-          "(free DejaVu fonts licence, derived from Bitstream Vera)."},
+          "", "Fonts: DejaVu Sans Bold, DejaVu Sans Condensed Bold, DejaVu Serif Condensed Bold and DejaVu "
+          "Serif Bold Italic (free DejaVu fonts licence, derived from Bitstream Vera)."},
          dusk},
         {"msx.jpg", "Music and sounds",
          {"All music modules and sound effects are made by the Orchardia project's own sound and music "

@@ -156,7 +156,7 @@ void make_sprites(int s, std::vector<Picture> &out) {
     {  // opponent puffs, frame 3 fresh to frame 0 almost gone
         Picture p = sheet("part.png", s, 2, 4);
         each_frame(p, s, 2, 4, [](cairo_t *cr, int f) {
-            double a = (f + 1) / 4.0;
+            double a = 0.35 + 0.65 * f / 3.0;
             glow(cr, 1, 1, 1.45, hex(0xf4e8ff), a);
             cairo_rectangle(cr, 0.5, 0.5, 1, 1);
             set_rgb(cr, pal::white, a * 0.9);
