@@ -371,6 +371,22 @@ TEST_F(QuitDialog, Choices) {
     }
 }
 
+TEST_F(QuitDialog, SoftKeyStillHeldAfterTheHoldOffChoosesYes) {
+    quit_dialog_open = false;
+    menu_cursor = 3;
+    press(112);  // held from here on
+    int frames = 0;
+    for (; frames < 40 && StateName == "gra"; ++frames) {
+        input_poll();
+        draw_status_bar();
+        if (quit_dialog_open) quit_dialog_frame();
+    }
+    EXPECT_EQ(StateName, "intro");
+    EXPECT_TRUE(save_exists());
+    // Opened in the first frame; the hold-off then runs for its frames.
+    EXPECT_EQ(frames, 1 + input.hold_off_frames);
+}
+
 // Frames of a screen that fades in and then waits for a key or a tap.
 struct WaitingScreen {
     const char *name;
