@@ -181,6 +181,8 @@ const char *kFigures[] = {"ja.png",          "enemy_cos2.png",   "enemy_zolw.png
                           "enemy.png",       "enemy_cos.png",    "enemy_gasienica.png", "enemy_glizda.png",
                           "enemy_pajak.png", "enemy_tugrys.png", "enemy_zuk.png"};
 
+void PrintTo(const Item &it, std::ostream *os) { *os << it.name; }
+
 class PictureTest : public ::testing::TestWithParam<Item> {};
 
 TEST_P(PictureTest, DecodesFromThePackWithItsSizeFormatAndFrames) {
@@ -425,6 +427,8 @@ Metrics read_metrics(const std::string &path) {
     std::fclose(f);
     return m;
 }
+
+void PrintTo(const FontItem &f, std::ostream *os) { *os << f.picture; }
 
 class FontTest : public ::testing::TestWithParam<FontItem> {};
 

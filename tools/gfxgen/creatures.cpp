@@ -62,23 +62,23 @@ void turtle(cairo_t *cr, int dir, int step) {
         blob(cr, lx, ly, 1.7, 1.4, skin);
     }
     blob(cr, 2.2, 8, 1.3, 0.9, skin);
-    blob(cr, 13.6, 8, 2.2, 2.0, skin);
-    dot(cr, 14.4, 6.9, 0.55, pal::ink);
-    dot(cr, 14.4, 9.1, 0.55, pal::ink);
+    blob(cr, 13.4, 8, 2.5, 2.2, skin);
+    dot(cr, 14.4, 6.8, 0.6, pal::ink);
+    dot(cr, 14.4, 9.2, 0.6, pal::ink);
     ellipse(cr, 7.8, 8, 5.6, 5.0);
-    shade_fill(cr, hex(0x3f8f4a), 7.8, 8, 5.6, true);
+    shade_fill(cr, hex(0x8a6a2e), 7.8, 8, 5.6, true);
     outline(cr, pal::ink, kLine);
     // shell plates
     cairo_save(cr);
     ellipse(cr, 7.8, 8, 5.0, 4.4);
     cairo_clip(cr);
-    set_rgb(cr, hex(0xc9e27a), 0.9);
+    set_rgb(cr, hex(0xd8b860), 0.9);
     rounded_rect(cr, 6.0, 6.2, 3.6, 3.6, 1.0);
     cairo_fill(cr);
     for (double a = 0; a < 2 * M_PI - 0.1; a += M_PI / 3) {
         double x = 7.8 + std::cos(a) * 3.7, y = 8 + std::sin(a) * 3.3;
         ellipse(cr, x, y, 1.3, 1.2);
-        set_rgb(cr, hex(0x9cc95a), 0.85);
+        set_rgb(cr, hex(0xb8944a), 0.85);
         cairo_fill(cr);
     }
     cairo_restore(cr);
@@ -308,8 +308,8 @@ void fuzz(cairo_t *cr, int dir, int step) {
     look(dir, lx, ly);
     double bob = (step % 2) * 0.6;
     double sw = std::sin(step * M_PI / 2) * 1.0;
-    blob(cr, 5.6 + sw, 14.6, 1.4, 0.9, hex(0x2e7a6a));
-    blob(cr, 10.4 - sw, 14.6, 1.4, 0.9, hex(0x2e7a6a));
+    blob(cr, 5.6 + sw, 14.6, 1.4, 0.9, hex(0x8a5a24));
+    blob(cr, 10.4 - sw, 14.6, 1.4, 0.9, hex(0x8a5a24));
     cairo_new_path(cr);
     for (int i = 0; i < 28; i++) {
         double a = i * 2 * M_PI / 28 + step * 0.11;
@@ -321,16 +321,16 @@ void fuzz(cairo_t *cr, int dir, int step) {
             cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
-    shade_fill(cr, hex(0x54c9b0), 8, 8.6 + bob, 6.2, true);
+    shade_fill(cr, hex(0xf2c440), 8, 8.6 + bob, 6.2, true);
     outline(cr, pal::ink, 0.8);
     // eyes on short stalks
     for (int side = -1; side <= 1; side += 2) {
-        double ex = 8 + side * 2.3 + lx * 1.2, ey = 3.4 + bob;
+        double ex = 8 + side * 2.3 + lx * 1.2, ey = 3.9 + bob * 0.5;
         line(cr, 8 + side * 1.4, 5.8 + bob, ex, ey + 1, pal::ink, 0.7);
         if (dir != 3)
             eye(cr, ex, ey, 1.4, lx, ly * 0.8);
         else
-            dot(cr, ex, ey, 1.1, hex(0x2e7a6a));
+            dot(cr, ex, ey, 1.1, hex(0x8a5a24));
     }
     if (dir != 3) {
         cairo_new_path(cr);
