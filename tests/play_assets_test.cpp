@@ -1,0 +1,161 @@
+// The asset loader in-process on the built media: every picture, font and
+// effect of the catalogue with its frame size and position, from the packs
+// and from loose files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/frame_timer.h"
+#include "app/input.h"
+#include "app/settings.h"
+#include "game/levels.h"
+#include "res/assets.h"
+#include "res/audio.h"
+#include "res/pack.h"
+#include "screens/intro.h"
+#include "tests/support/game_runner.h"
+#include "tests/support/video_fixture.h"
+
+namespace {
+
+const int s = ORCHARDIA_TEST_SCALE;
+
+struct AssetsTest : ::testing::Test {
+    void SetUp() override {
+        alarm(60);  // a loader waiting for input that never comes ends the program
+        open_test_video(240 * s, 320 * s);
+        scale = s;
+        fast_frames = true;
+        std::memset(&input, 0, sizeof input);
+        input.hold_off_frames = 12;
+        // A key already pressed ends the start picture; the held action key
+        // answers the prompt.
+        input.last_key_down = key_action;
+        input.keys[key_action] = 1;
+        std::memset(&levels, 0, sizeof levels);
+        // Nothing left over from an earlier load.
+        sprite *all[] = {&title_picture, &end_picture, &fruits_picture, &player_picture, &arrival_picture,
+                         &spark_picture, &puff_picture, &smoke_picture, &exit_picture, &status_picture,
+                         &credits_picture, &bar_font, &popup_font, &big_font, &small_font, &countdown_font};
+        for (sprite *p : all) forget(*p);
+        for (sprite &p : opponent_pictures) forget(p);
+        for (sprite &p : stats_pictures) forget(p);
+        music_volume = sound_volume = -1;
+        menu_cursor = 7;
+    }
+    static void forget(sprite &p) {
+        if (p.image) SDL_FreeSurface(p.image);
+        p.image = nullptr;
+        p.x = p.y = p.frame_w = p.frame_h = 0;
+        p.width = p.height = 0;
+    }
+    void TearDown() override {
+        alarm(0);
+        close_test_video();
+    }
+    void check_catalogue() {
+        const float f16 = 16.0f * s;
+        struct Frame {
+            const char *name;
+            const sprite &picture;
+            float frame;
+        };
+        const Frame frames[] = {
+            {"fruits", fruits_picture, f16},       {"player", player_picture, f16},
+            {"arrival", arrival_picture, 24.0f * s}, {"puff", puff_picture, 2.0f * s},
+            {"smoke", smoke_picture, 10.0f * s},   {"exit", exit_picture, 24.0f * s},
+        };
+        for (const Frame &f : frames) {
+            ASSERT_NE(f.picture.image, nullptr) << f.name;
+            EXPECT_FLOAT_EQ(f.picture.frame_w, f.frame) << f.name;
+            EXPECT_FLOAT_EQ(f.picture.frame_h, f.frame) << f.name;
+        }
+        for (int i = 0; i < 10; i++) {
+            ASSERT_NE(opponent_pictures[i].image, nullptr) << "opponent " << i;
+            EXPECT_FLOAT_EQ(opponent_pictures[i].frame_w, f16) << i;
+            EXPECT_FLOAT_EQ(opponent_pictures[i].frame_h, f16) << i;
+        }
+        // Pictures drawn whole keep their own size as their frame.
+        for (const sprite *p : {&spark_picture, &status_picture, &end_picture, &credits_picture, &title_picture}) {
+            ASSERT_NE(p->image, nullptr);
+            EXPECT_FLOAT_EQ(p->frame_w, static_cast<float>(p->width));
+        }
+        for (const sprite &p : stats_pictures) ASSERT_NE(p.image, nullptr);
+        EXPECT_FLOAT_EQ(stats_pictures[1].y, 210.0f * s);
+        EXPECT_FLOAT_EQ(stats_pictures[2].x, 18.0f * s);
+        EXPECT_FLOAT_EQ(stats_pictures[0].x + stats_pictures[0].y + stats_pictures[3].x + stats_pictures[3].y, 0.0f);
+        struct Font {
+            const char *name;
+            const BitmapFont &font;
+            int space_w, line_h;
+        };
+        const Font fonts[] = {
+            {"bar", bar_font, 6, 0},       {"popup", popup_font, 4, 0},        {"big", big_font, 9, 23},
+            {"small", small_font, 5, 19},  {"countdown", countdown_font, 5, 0},
+        };
+        for (const Font &f : fonts) {
+            ASSERT_NE(f.font.image, nullptr) << f.name;
+            EXPECT_EQ(f.font.space_w, f.space_w * s) << f.name;
+            EXPECT_EQ(f.font.line_h, f.line_h * s) << f.name;
+            EXPECT_GT(f.font.glyph_count, 0) << f.name;
+        }
+        for (int i = 0; i < 8; i++) EXPECT_GT(sounds[i].frames(), 0u) << "sound " << i;
+        // The level file was read: the first level has a player start.
+        EXPECT_GE(levels.points[0][0][0], 1);
+        EXPECT_LE(levels.points[0][0][0], 15);
+        EXPECT_EQ(music_volume, 96);
+        EXPECT_EQ(sound_volume, 128);
+        EXPECT_EQ(menu_cursor, 10);
+    }
+};
+
+TEST_F(AssetsTest, LoadsTheWholeCatalogueFromThePacks) {
+    media_dir = ORCHARDIA_MEDIA;
+    ::testing::internal::CaptureStderr();
+    load_assets();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("Couldn't"), std::string::npos) << err;
+    EXPECT_GT(gfx.count, 0);
+    check_catalogue();
+    // The title picture ends as the menu's picture, not the waiting screens'.
+    const int title = FindEntry(gfx, "tytulowa.jpg");
+    EXPECT_STREQ(gfx.entries[title].name, "tytulowa.jpg");
+}
+
+TEST_F(AssetsTest, LoadsTheSameFromLooseFiles) {
+    // A media folder whose gfx index holds only its end row, with every stored
+    // picture beside it as a file.
+    ScratchDir dir;
+    const std::string from = ORCHARDIA_MEDIA;
+    std::istringstream def(read_file(from + "gfx.def"));
+    const std::string pak = read_file(from + "gfx.pak");
+    std::string name;
+    long offset = 0, size = 0;
+    int files = 0;
+    while (def >> name >> offset >> size) {
+        if (name == "end") break;
+        dir.write(name, pak.substr(offset, size));
+        files++;
+    }
+    ASSERT_GT(files, 30);
+    dir.write("gfx.def", "end 0 0\n");
+    dir.write("gfx.pak", "");
+    for (const char *copy : {"msx.def", "msx.pak", "data.lvl", "BahamasHeavy22.txt", "chalk14bold.txt",
+                             "MaszynaAEG28Bold.txt", "MaszynaAEG16Bold.txt", "BNJinx100.txt"})
+        dir.write(copy, read_file(from + copy));
+    media_dir = dir.path();
+    ::testing::internal::CaptureStderr();
+    load_assets();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gfx.count, 0);
+    EXPECT_EQ(err.find("Couldn't"), std::string::npos) << err;
+    check_catalogue();
+}
+
+}  // namespace
