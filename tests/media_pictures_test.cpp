@@ -210,6 +210,23 @@ TEST_P(PictureTest, DecodesFromThePackWithItsSizeFormatAndFrames) {
         ASSERT_NE(s->format->palette, nullptr) << it.name << " is not palettised";
         EXPECT_EQ(s->format->BitsPerPixel, 8) << it.name;
     }
+    if (it.kind == BMP_KEY && s->format->palette) {
+        // Once converted to the display format the key is matched by colour, so no
+        // visible pixel may share the transparent colour.
+        const Uint8 key = index_at(s.get(), 0, 0);
+        const SDL_Color kc = s->format->palette->colors[key];
+        long visible = 0, lookalike = 0;
+        for (int y = 0; y < s->h; y++)
+            for (int x = 0; x < s->w; x++) {
+                Uint8 i = index_at(s.get(), x, y);
+                if (i == key) continue;
+                visible++;
+                const SDL_Color c = s->format->palette->colors[i];
+                lookalike += c.r == kc.r && c.g == kc.g && c.b == kc.b;
+            }
+        EXPECT_GT(visible, 0) << it.name << " shows nothing";
+        EXPECT_EQ(lookalike, 0) << it.name;
+    }
     if (it.kind == PNG_ALPHA) {
         EXPECT_NE(s->format->Amask, 0u) << it.name << " has no alpha channel";
     }

@@ -333,7 +333,10 @@ Indexed reduce_colours(cairo_surface_t *s, bool force_key_corner) {
             n += w;
             index_of[colours[k].rgb] = static_cast<uint8_t>(i + 1);
         }
-        img.palette.push_back({std::round(r / n) / 255.0, std::round(g / n) / 255.0, std::round(b / n) / 255.0});
+        Rgb c{std::round(r / n) / 255.0, std::round(g / n) / 255.0, std::round(b / n) / 255.0};
+        // Converted to the display format the key becomes a colour: no picture colour may equal it.
+        if (c.r == 1.0 && c.g == 0.0 && c.b == 1.0) c.g = 1 / 255.0;
+        img.palette.push_back(c);
     }
     img.pixels.resize(rgb.size());
     for (size_t i = 0; i < rgb.size(); i++)
