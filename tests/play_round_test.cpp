@@ -332,6 +332,61 @@ TEST_F(RoundTest, LevelPictureDrawsWallFramesVariantsAndFruits) {
     EXPECT_EQ(pixel_rgb(screen, 5, 240 * s + 5), (Rgb{0, 0, 99})) << "the status bar background";
 }
 
+// Counts the display's pixels of one colour.
+int count_color(const Rgb &c) {
+    int n = 0;
+    for (int y = 0; y < screen->h; y++)
+        for (int x = 0; x < screen->w; x++)
+            if (pixel_rgb(screen, x, y) == c) n++;
+    return n;
+}
+
+void flat_picture(sprite &sp, int w, int h, int frame, int r, int g, int b) {
+    SDL_Surface *surface = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xff0000, 0xff00, 0xff, 0);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, r, g, b));
+    give_picture(sp, surface, frame);
+}
+
+void no_picture(sprite &sp) {
+    if (sp.image) SDL_FreeSurface(sp.image);
+    sp.image = nullptr;
+    sp.width = sp.height = 0;
+}
+
+TEST_F(RoundTest, FiguresShownByPhase) {
+    const int s = scale;
+    set_up_level();
+    flat_picture(background, 240 * s, 240 * s, 240 * s, 0, 0, 0);
+    flat_picture(status_picture, 240 * s, 80 * s, 240 * s, 0, 0, 0);
+    flat_picture(player_picture, 64 * s, 64 * s, 16 * s, 255, 0, 0);
+    for (sprite &p : opponent_pictures) flat_picture(p, 64 * s, 64 * s, 16 * s, 0, 255, 0);
+    flat_picture(arrival_picture, 24 * s * 8, 24 * s * 5, 24 * s, 0, 0, 255);
+    for (sprite *p : {&wall, &wall_shadow, &fruits_picture, &puff_picture, &spark_picture, &exit_picture})
+        no_picture(*p);
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
+    struct Case {
+        const char *phase;
+        bool player, opponents, arrival;
+    };
+    const Case cases[] = {
+        {"fade_in_enemy", false, false, false},
+        {"fade_in_ja", false, true, true},
+        {"", true, true, false},
+    };
+    for (const Case &c : cases) {
+        substate = c.phase;
+        phase_count = 3;
+        fill_rgb(screen, 9, 9, 9);
+        play_frame();
+        EXPECT_EQ(count_color(red) > 0, c.player) << "player in \"" << c.phase << "\"";
+        // Both opponents whole: two squares of 16 x 16 design pixels.
+        EXPECT_EQ(count_color(green), c.opponents ? 2 * 16 * s * 16 * s : 0) << "opponents in \"" << c.phase << "\"";
+        EXPECT_EQ(count_color(blue) > 0, c.arrival) << "arrival in \"" << c.phase << "\"";
+    }
+    // The player stands on its tile's corner.
+    EXPECT_EQ(pixel_rgb(screen, (2 - 1) * 16 * s, (8 - 1) * 16 * s), red);
+}
+
 // A whole level, entered as a game does, driven one frame at a time.
 TEST_F(RoundTest, LevelPlaysThroughAllItsPhases) {
     level_index = 0;
