@@ -188,7 +188,7 @@ inline std::vector<int16_t> effect_enemy_in() {
     }
     add_tone(s, 0, 0.35, [](double t) { return 260 * std::exp(-t / 0.2); },
              [](double t) { return 0.5 * std::min(1.0, t * 300) * std::exp(-t / 0.08); }, {1.0, 0.3});
-    return finish(s, 0.5);
+    return finish(s, 0.6);
 }
 
 inline std::vector<int16_t> effect_dead() {
@@ -204,7 +204,7 @@ inline std::vector<int16_t> effect_dead() {
     }
     add_tone(s, 0.6, 0.8, [](double t) { return 440 * std::pow(0.25, t / 0.8) * (1 + 0.03 * std::sin(2 * pi * 7 * t)); },
              [](double t) { return std::min(1.0, t * 200) * (1 - t / 0.8); }, amps);
-    return finish(s, 0.6);
+    return finish(s, 0.42);
 }
 
 inline std::vector<int16_t> effect_ja_in() {
