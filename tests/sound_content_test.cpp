@@ -171,6 +171,46 @@ TEST(SoundContent, ModulesPlayFourChannelsForAtLeast45SecondsAndLoop) {
     }
 }
 
+TEST(SoundContent, ModuleWriterRefusesWhatProTrackerCannotHold) {
+    auto base = [] {
+        sndgen::ModSong song;
+        song.title = "t";
+        sndgen::ModSample s;
+        s.name = "s";
+        s.data.assign(100, 10);
+        song.samples.push_back(s);
+        song.patterns.resize(1);
+        song.order = {0};
+        return song;
+    };
+    struct Case {
+        const char *what;
+        void (*spoil)(sndgen::ModSong &);
+    } cases[] = {
+        {"loop shorter than 10 bytes", [](sndgen::ModSong &m) { m.samples[0].loop_start = 10, m.samples[0].loop_length = 8; }},
+        {"loop past the sample's end", [](sndgen::ModSong &m) { m.samples[0].loop_start = 60, m.samples[0].loop_length = 50; }},
+        {"odd loop start", [](sndgen::ModSong &m) { m.samples[0].loop_start = 11, m.samples[0].loop_length = 20; }},
+        {"note above B-3", [](sndgen::ModSong &m) { m.patterns[0].cells[0][0] = {1, 36, 0, 0}; }},
+        {"sample 32", [](sndgen::ModSong &m) { m.patterns[0].cells[0][1] = {32, 5, 0, 0}; }},
+        {"volume 65", [](sndgen::ModSong &m) { m.samples[0].volume = 65; }},
+        {"order names a missing pattern", [](sndgen::ModSong &m) { m.order = {0, 1}; }},
+        {"empty order list", [](sndgen::ModSong &m) { m.order.clear(); }},
+        {"129 order entries", [](sndgen::ModSong &m) { m.order.assign(129, 0); }},
+    };
+    EXPECT_NO_THROW(sndgen::write_mod(base()));
+    for (const Case &c : cases) {
+        sndgen::ModSong song = base();
+        c.spoil(song);
+        EXPECT_THROW(sndgen::write_mod(song), std::invalid_argument) << c.what;
+    }
+    // An odd sample length is padded to a whole word.
+    sndgen::ModSong odd = base();
+    odd.samples[0].data.resize(101);
+    std::vector<uint8_t> b = sndgen::write_mod(odd);
+    EXPECT_EQ(be16(b, 20 + 22), 51u);
+    EXPECT_EQ(b.size(), 1084u + 1024u + 102u);
+}
+
 TEST(SoundContent, GeneratorGivesTheSameBytesAsThePack) {
     std::vector<sndgen::MediaFile> first = sndgen::generate_sound_media();
     std::vector<sndgen::MediaFile> second = sndgen::generate_sound_media();
