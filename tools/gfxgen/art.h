@@ -82,7 +82,7 @@ struct Picture {
     Format format;
     cairo_surface_t *surface;  // ARGB32 as written (palettised pictures after reduction)
     int frame_w, frame_h;      // frame grid, equal to the size for whole pictures
-    bool transparent_shown;    // whether transparency matters (for the preview's backdrop)
+    bool keyed;                // palettised with the transparent index at the top-left pixel
 };
 
 cairo_surface_t *new_surface(int w, int h);

@@ -120,7 +120,7 @@ void make_font(int s, const FontSpec &f, std::vector<Picture> &out,
     p.name = std::string(f.name) + (f.png ? ".png" : ".bmp");
     p.frame_w = cursor;
     p.frame_h = h;
-    p.transparent_shown = true;
+    p.keyed = true;
     if (f.png) {
         p.format = Format::Png;
         p.surface = surf;

@@ -297,7 +297,7 @@ int main(int argc, char **argv) {
                 else if (p.format == Format::Png)
                     ok = write_png(path, p.surface, &error);
                 else
-                    ok = write_bmp8(path, reduce_colours(p.surface, p.transparent_shown), &error);
+                    ok = write_bmp8(path, reduce_colours(p.surface, p.keyed), &error);
                 if (!ok) throw std::runtime_error(error);
             }
             for (auto &[name, text] : metrics) {

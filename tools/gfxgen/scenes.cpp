@@ -65,7 +65,7 @@ struct Canvas {
 
 void add(std::vector<Picture> &out, const std::string &name, Format f, Canvas &c, int s, int w, int h) {
     c.done();
-    out.push_back({name, f, c.surf, w * s, h * s, f == Format::Png});
+    out.push_back({name, f, c.surf, w * s, h * s, false});
 }
 
 void small_leaf(cairo_t *cr, double x, double y, double len, double angle, Rgb c, double alpha = 1) {

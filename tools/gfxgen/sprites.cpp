@@ -9,7 +9,7 @@ namespace gfx {
 namespace {
 
 Picture sheet(const std::string &name, int s, int frame, int frames, Format fmt = Format::Png) {
-    return {name, fmt, new_surface(frame * s * frames, frame * s), frame * s, frame * s, true};
+    return {name, fmt, new_surface(frame * s * frames, frame * s), frame * s, frame * s, false};
 }
 
 // Runs draw(cr, i) for frame i with user space = the frame's design box.

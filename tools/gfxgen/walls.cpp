@@ -10,8 +10,6 @@
 
 namespace gfx {
 
-bool lattice_pick(double u, double v, int var);
-
 namespace {
 
 struct Shape {
@@ -62,6 +60,13 @@ void voronoi(double u, double v, double cell, uint32_t seed, double &d1, double 
                 d2 = d;
             }
         }
+}
+
+// Picks roughly one cell in three for small decorations.
+bool lattice_pick(double u, double v, int var) {
+    int cx = static_cast<int>(std::floor(u / 5.3 + 0.3 * var)), cy = static_cast<int>(std::floor(v / 4.7 + 0.2 * var));
+    uint32_t h = static_cast<uint32_t>(cx * 73856093) ^ static_cast<uint32_t>(cy * 19349663) ^ (var * 83492791u);
+    return (h % 3) == 0;
 }
 
 Rgb material(int set, int var, double u, double v) {
@@ -143,13 +148,6 @@ Rgb material(int set, int var, double u, double v) {
 }
 
 }  // namespace
-
-// Picks roughly one cell in three for small decorations.
-bool lattice_pick(double u, double v, int var) {
-    int cx = static_cast<int>(std::floor(u / 5.3 + 0.3 * var)), cy = static_cast<int>(std::floor(v / 4.7 + 0.2 * var));
-    uint32_t h = static_cast<uint32_t>(cx * 73856093) ^ static_cast<uint32_t>(cy * 19349663) ^ (var * 83492791u);
-    return (h % 3) == 0;
-}
 
 void make_walls(int s, std::vector<Picture> &out) {
     const Shape shapes[6] = {{1.5, 3}, {1, 5}, {2, 2}, {2, 3.5}, {1.5, 1}, {2.5, 6}};
