@@ -156,11 +156,11 @@ void make_backgrounds(int s, std::vector<Picture> &out) {
                 double d1, d2, cx, cy;
                 uint32_t id;
                 cells(u, v, 14, seed, d1, d2, cx, cy, id);
-                if (d2 - d1 < 1.4) return lit(hex(0x5a5448), u, v, W, H);
-                Rgb g = mix(hex(0xa89c88), hex(0xc4b8a0), noise2(id * 0.37, 1.3, seed));
+                if (d2 - d1 < 1.2) return lit(hex(0x7a7262), u, v, W, H);
+                Rgb g = mix(hex(0xaea290), hex(0xc0b49e), noise2(id * 0.37, 1.3, seed));
                 double side = ((cx - u) + (cy - v)) / 14;  // lit towards the top left of each stone
-                g = side > 0 ? lighter(g, side * 0.25) : darker(g, -side * 0.3);
-                if (d2 - d1 < 2.4) g = darker(g, 0.25);
+                g = side > 0 ? lighter(g, side * 0.16) : darker(g, -side * 0.18);
+                if (d2 - d1 < 2.2) g = darker(g, 0.14);
                 return lit(g, u, v, W, H);
             };
             break;
@@ -177,12 +177,12 @@ void make_backgrounds(int s, std::vector<Picture> &out) {
             f = [&](double u, double v) {
                 double d1, d2, cx, cy;
                 uint32_t id;
-                cells(u, v, 22, seed, d1, d2, cx, cy, id);
+                cells(u, v, 26, seed, d1, d2, cx, cy, id);
                 Rgb g = mix(hex(0x3a2e34), hex(0x4e3e40), noise2(id * 0.51, 0.7, seed));
                 g = mix(g, hex(0x2a2026), fbm(u / 6, v / 6, seed + 4, 2) * 0.5);
                 double edge = d2 - d1;
-                if (edge < 0.9) return hex(0xf0962a);
-                if (edge < 2.6) g = mix(hex(0xc8401e), g, (edge - 0.9) / 1.7);
+                if (edge < 0.7) return hex(0xe88a2a);
+                if (edge < 2.2) g = mix(hex(0xb83a1e), g, (edge - 0.7) / 1.5);
                 return lit(g, u, v, W, H, 0.1);
             };
             break;
