@@ -85,11 +85,24 @@ void BitmapFont::LoadMetrics(const char *dir, const char *name, int space, int l
     skip_chars(f, 19);
     for (int i = 0; i < n && !truncated; i++) read_number(f, &truncated);
     skip_chars(f, 18);
-    for (int i = 0; i < n && !truncated; i++)
+    bool bad_box = false;
+    for (int i = 0; i < n && !truncated; i++) {
         for (int k = 0; k < 4; k++) {
             int v = read_number(f, &truncated);
             if (i < kept) glyph_rect[i][k] = v;
         }
+        // A box beyond any picture would overflow the width sums and the
+        // blit positions; such a glyph is kept empty.
+        int *r = glyph_rect[i < kept ? i : 0];
+        if (i < kept && (r[0] < 0 || r[1] < 0 || r[2] < 0 || r[3] < 0 || r[0] > 32767 || r[1] > 32767 ||
+                         r[2] > 32767 || r[3] > 32767)) {
+            if (!bad_box)
+                std::fprintf(stderr, "%s: glyph %d has a box outside 0-32767 (%d %d %d %d), drawn empty\n", name, i,
+                             r[0], r[1], r[2], r[3]);
+            bad_box = true;
+            r[0] = r[1] = r[2] = r[3] = 0;
+        }
+    }
     if (truncated)
         std::fprintf(stderr, "%s: the glyph list ends early or holds a non-number; boxes not read stay empty\n",
                      name);
