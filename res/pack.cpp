@@ -49,12 +49,17 @@ void ReadPackIndex(ResourcePack &pack, const char *dir, const char *pak_name, co
     }
 
     int i = 0;
+    int bad_number_reported = 0;  // the first such row is reported
     while (i < 1000) {
         PackEntry &e = pack.entries[i];
         e.name[0] = '\0';
         int got = read_name(f, e.name);
-        if (std::fscanf(f, "%d", &e.offset) != 1) { /* field left unchanged */ }
-        if (std::fscanf(f, "%d", &e.size) != 1) { /* field left unchanged */ }
+        // A number that cannot be read leaves its field unchanged.
+        bool numbers = std::fscanf(f, "%d", &e.offset) == 1;
+        numbers = std::fscanf(f, "%d", &e.size) == 1 && numbers;
+        if (!numbers && got != 0 && std::strcmp(e.name, "end") != 0 && !bad_number_reported++)
+            std::fprintf(stderr, "%s: row %d (%s): offset or size is not a number\n", pack.def_path.c_str(), i + 1,
+                         e.name);
         if (got == 2) {
             // The row cannot be stored: its name does not fit the table.
             std::fprintf(stderr, "%s: name longer than 31 characters ignored: %s...\n",
@@ -66,6 +71,7 @@ void ReadPackIndex(ResourcePack &pack, const char *dir, const char *pak_name, co
         i++;
     }
     pack.count = i;
+    if (i == 1000) std::fprintf(stderr, "%s: no \"end\" row among the first 1000 rows\n", pack.def_path.c_str());
     std::fclose(f);
 }
 
