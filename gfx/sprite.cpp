@@ -10,6 +10,82 @@
 #include "gfx/video.h"
 #include "res/pack.h"
 
+namespace {
+
+Uint32 le32(const unsigned char *p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((Uint32)p[3] << 24); }
+unsigned le16(const unsigned char *p) { return p[0] | (p[1] << 8); }
+
+// A BMP whose header SDL_image can take without overrunning its palette or
+// reading pixels that are not there: a Windows header, 1-32 bits without
+// run-length coding, at most 2^bits palette colours, a size of 1-16384 each
+// way, and every row inside the data.
+bool bmp_header_ok(const unsigned char *p, size_t size) {
+    if (size < 54) return false;
+    Uint32 pixels_at = le32(p + 10), header = le32(p + 14);
+    Sint32 w = (Sint32)le32(p + 18), h = (Sint32)le32(p + 22);
+    unsigned bits = le16(p + 28);
+    Uint32 coding = le32(p + 30), colours = le32(p + 46);
+    if (header < 40 || header > 124 || w < 1 || w > 16384 || h == 0 || h < -16384 || h > 16384) return false;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+    if (coding != 0 && coding != 3) return false;
+    if (colours > 256 || (bits <= 8 && colours > (1u << bits))) return false;
+    unsigned long long row = ((unsigned long long)w * bits + 31) / 32 * 4;
+    unsigned long long rows = (unsigned long long)(h < 0 ? -(long long)h : h);
+    return pixels_at <= size && row * rows <= size - pixels_at;
+}
+
+// SDL_image's loaders for other formats have known faults, and its format
+// detection would hand any bytes that look like theirs to them. So only PNG,
+// JPEG and BMP data with a well-formed header is decoded, each by its own loader;
+// anything else fails with a reason in SDL's error text.
+SDL_Surface *decode_picture(SDL_RWops *rw, const unsigned char *data, size_t size) {
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size >= 8 && std::memcmp(data, png, 8) == 0) return IMG_LoadPNG_RW(rw);
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return IMG_LoadJPG_RW(rw);
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
+        if (bmp_header_ok(data, size)) return IMG_LoadBMP_RW(rw);
+        SDL_SetError("damaged BMP header");
+        return nullptr;
+    }
+    SDL_SetError("not a PNG, JPEG or BMP picture");
+    return nullptr;
+}
+
+// A loose picture file, read whole so that it is checked like a pack entry.
+SDL_Surface *load_picture_file(const char *path) {
+    FILE *f = std::fopen(path, "rb");
+    if (!f) {
+        SDL_SetError("Couldn't open %s", path);
+        return nullptr;
+    }
+    unsigned char *data = nullptr;
+    size_t size = 0, room = 0;
+    for (;;) {
+        if (size == room) {
+            room = room ? room * 2 : 65536;
+            unsigned char *more = (unsigned char *)std::realloc(data, room);
+            if (!more) break;
+            data = more;
+        }
+        size_t got = std::fread(data + size, 1, room - size, f);
+        if (got == 0) break;
+        size += got;
+    }
+    std::fclose(f);
+    SDL_Surface *loaded = nullptr;
+    SDL_RWops *rw = data && size <= 0x7fffffff ? SDL_RWFromMem(data, (int)size) : nullptr;
+    if (rw) {
+        loaded = decode_picture(rw, data, size);
+        SDL_RWclose(rw);
+    } else {
+        SDL_SetError("Couldn't read %s", path);
+    }
+    std::free(data);
+    return loaded;
+}
+
+}  // namespace
+
 sprite::~sprite() {
     if (image) SDL_FreeSurface(image);
     image = nullptr;
@@ -26,14 +102,14 @@ int sprite::Load(const char *dir, const char *name, bool color_key, bool alpha) 
 
     SDL_Surface *loaded = nullptr;
     if (gfx.count == 0) {
-        loaded = IMG_Load(path);
+        loaded = load_picture_file(path);
     } else {
         int size = 0;
         unsigned char *data = ReadEntry(gfx, name, &size);
         if (data) {
             SDL_RWops *rw = SDL_RWFromMem(data, size);
             if (rw) {
-                loaded = IMG_Load_RW(rw, 0);
+                loaded = decode_picture(rw, data, (size_t)size);
                 SDL_RWclose(rw);
             }
             std::free(data);

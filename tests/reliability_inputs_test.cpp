@@ -24,6 +24,7 @@
 #include "game/player.h"
 #include "game/save.h"
 #include "gfx/bitmap_font.h"
+#include "gfx/sprite.h"
 #include "platform/hss.h"
 #include "res/audio.h"
 #include "res/pack.h"
@@ -527,6 +528,79 @@ TEST_F(SoundInput, ModulesLoadOrLeaveTheMusicSilentWithTheirName) {
         speaker.mix(out.data(), 512);  // a loaded or a silent module both mix
         speaker.stopMusics();
     }
+}
+
+// ---- pictures ------------------------------------------------------------------
+
+std::string built_entry(const char *pak, const char *def, const char *name) {
+    auto pack = std::make_unique<ResourcePack>();
+    ReadPackIndex(*pack, ORCHARDIA_MEDIA, pak, def);
+    int size = 0;
+    unsigned char *bytes = ReadEntry(*pack, name, &size);
+    std::string s = bytes ? std::string(reinterpret_cast<char *>(bytes), size) : std::string();
+    std::free(bytes);
+    return s;
+}
+
+std::string with_le(std::string s, size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; i++) s[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return s;
+}
+
+// A pack entry that points at the wrong bytes, or a damaged picture file, must
+// not reach SDL_image's other decoders or a BMP header it would overrun on.
+TEST_F(VideoTest, OnlyPngJpegAndWellFormedBmpDataReachesThePictureDecoders) {
+    const std::string png = built_entry("gfx.pak", "gfx.def", "part.png");
+    const std::string bmp = built_entry("gfx.pak", "gfx.def", "part2.bmp");
+    const std::string jpg = built_entry("gfx.pak", "gfx.def", "back6.jpg");
+    ASSERT_EQ(png.compare(1, 3, "PNG"), 0);
+    ASSERT_EQ(bmp.compare(0, 2, "BM"), 0);
+    ASSERT_EQ(with_le(bmp, 28, 8, 2), bmp) << "the test expects an 8-bit BMP";
+    const struct {
+        const char *what;
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"PNG", png, true},
+        {"JPEG", jpg, true},
+        {"BMP", bmp, true},
+        {"PCX header", std::string("\x0a\x05\x01\x08", 4) + junk(300, 5), false},
+        {"GIF header", "GIF89a" + junk(300, 6), false},
+        {"XCF header", std::string("gimp xcf file\0", 14) + junk(300, 7), false},
+        {"an entry that starts inside a PNG", png.substr(16), false},
+        {"junk", junk(2000, 8), false},
+        {"empty", "", false},
+        {"BMP with 1000 palette colours", with_le(bmp, 46, 1000, 4), false},
+        {"BMP 100000 rows high", with_le(bmp, 22, 100000, 4), false},
+        {"BMP 0 wide", with_le(bmp, 18, 0, 4), false},
+        {"BMP of 7 bits", with_le(bmp, 28, 7, 2), false},
+        {"BMP run-length coded", with_le(bmp, 30, 1, 4), false},
+        {"BMP with its last row cut", bmp.substr(0, bmp.size() - 3), false},
+        {"BMP with pixels past the end", with_le(bmp, 10, 0x7ffffff0u, 4), false},
+    };
+    ScratchDir dir;
+    for (const auto &c : cases) {
+        for (bool from_pack : {true, false}) {
+            std::string where = std::string(c.what) + (from_pack ? " from the pack" : " as a loose file");
+            if (from_pack) {
+                dir.write("p.pak", c.bytes);
+                dir.write("p.def", "pic.png 0 " + std::to_string(c.bytes.size()) + "\nend 0 0\n");
+                ReadPackIndex(gfx, dir.path().c_str(), "p.pak", "p.def");
+            } else {
+                gfx.count = 0;
+                dir.write("pic.png", c.bytes);
+            }
+            sprite picture;
+            testing::internal::CaptureStderr();
+            int result = picture.Load(dir.path().c_str(), "pic.png", false, false);
+            std::string message = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(result, c.loads ? 0 : -1) << where << ": " << message;
+            if (!c.loads) {
+                EXPECT_NE(message.find("Couldn't load pic.png"), std::string::npos) << where << ": " << message;
+            }
+        }
+    }
+    gfx.count = 0;
 }
 
 }  // namespace
