@@ -639,7 +639,8 @@ void make_screens(int s, std::vector<Picture> &out) {
     }
     {  // the panel behind the statistics texts, drawn at x 18
         Canvas c(204, 240, s);
-        panel(c.cr, 2, 2, 198, 202, 0.72);
+        // Ends above y 188, so the right-aligned "Statistics" heading sits below it.
+        panel(c.cr, 2, 2, 198, 184, 0.72);
         cairo_move_to(c.cr, 18, 58);
         cairo_line_to(c.cr, 186, 58);
         outline(c.cr, hex(0xf8e0a0), 0.6);
