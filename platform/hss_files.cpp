@@ -21,6 +21,9 @@ std::string hss_utf8_path(const unsigned short *path) {
         if (c >= 0xD800 && c < 0xDC00 && path[i + 1] >= 0xDC00 && path[i + 1] < 0xE000) {
             c = 0x10000 + ((c - 0xD800) << 10) + (path[i + 1] - 0xDC00);
             ++i;
+        } else if (c >= 0xDC80 && c < 0xDD00) {
+            out += char(c - 0xDC00);  // a lone surrogate stands for a byte that was not UTF-8
+            continue;
         }
         if (c < 0x80) {
             out += char(c);

@@ -16,23 +16,30 @@ int sound_volume = 0;
 
 namespace {
 
-// UTF-8 text as a null-terminated UTF-16 string; a stray byte stands for itself.
+// UTF-8 text as a null-terminated UTF-16 string. A byte that is not part of
+// a well-formed sequence becomes the lone surrogate 0xDC00 + byte, which the
+// sound layer turns back into that byte, so any file name opens as given.
 std::vector<unsigned short> widen(const char *text) {
+    static const unsigned long least[4] = {0, 0x80, 0x800, 0x10000};  // no overlong forms
     std::vector<unsigned short> out;
     const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
     while (*p) {
         unsigned long c = *p;
-        int more = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (c >= 0xF8) more = 0;
-        bool ok = true;
-        for (int i = 1; i <= more; ++i) ok = ok && (p[i] & 0xC0) == 0x80;
-        if (more && ok) {
-            c &= 0x3F >> more;
-            for (int i = 1; i <= more; ++i) c = (c << 6) | (p[i] & 0x3F);
-            p += more + 1;
-        } else {
-            ++p;
+        int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        bool ok = c < 0x80 || (c >= 0xC2 && c <= 0xF4);
+        for (int i = 1; ok && i <= more; ++i) ok = (p[i] & 0xC0) == 0x80;
+        if (ok && more) {
+            unsigned long v = c & (0x3F >> more);
+            for (int i = 1; i <= more; ++i) v = (v << 6) | (p[i] & 0x3F);
+            ok = v >= least[more] && v <= 0x10FFFF && (v < 0xD800 || v >= 0xE000);
+            c = v;
         }
+        if (!ok) {
+            out.push_back(static_cast<unsigned short>(0xDC00 + *p));
+            ++p;
+            continue;
+        }
+        p += more + 1;
         if (c >= 0x10000) {
             c -= 0x10000;
             out.push_back(static_cast<unsigned short>(0xD800 + (c >> 10)));

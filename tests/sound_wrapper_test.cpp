@@ -3,6 +3,7 @@
 // opened here; the tests mix its output by hand.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -101,6 +102,32 @@ TEST_F(SoundWrapper, OverlongPathIsRefusedNotOverrun) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(name), std::string::npos);
     EXPECT_EQ(sounds[snd_eat].frames(), 0u);
+}
+
+TEST_F(SoundWrapper, LooseFilesOpenWhateverBytesTheirFolderNameHolds) {
+    struct Case {
+        const char *what;
+        const char *folder;
+    } cases[] = {
+        {"UTF-8 accent", "caf\xC3\xA9"},
+        {"UTF-8 outside the 16-bit range", "clef\xF0\x9D\x84\x9E"},
+        {"Latin-1 accent", "caf\xE9"},
+        {"stray continuation byte", "a\x80z"},
+        {"overlong encoding of zero", "a\xC0\x80z"},
+        {"encoded surrogate", "a\xED\xB2\x80z"},
+        {"sequence cut short", "a\xE2\x82z"},
+    };
+    for (const Case &c : cases) {
+        const std::string folder = dir + c.folder + "/";
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0) << c.what;
+        write_file(folder + "beep.wav", tone(6000, 300));
+        sounds[snd_eat].load(nullptr, true, 0);
+        testing::internal::CaptureStderr();
+        sounds[snd_eat].Load(folder.c_str(), "beep.wav");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(sounds[snd_eat].frames(), 300u) << c.what << ": " << err;
+        EXPECT_EQ(err, "") << c.what;
+    }
 }
 
 TEST_F(SoundWrapper, StopEndsOnlyTheLatestVoiceOfALoop) {
