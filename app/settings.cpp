@@ -25,10 +25,10 @@ namespace {
 // skipped, the scan stops at the first item that is not a number. A number
 // outside the int range stops the scan too. Returns how many were read.
 int scan_settings(FILE *f, int *values) {
-    char text[4096];
-    size_t len = std::fread(text, 1, sizeof text - 1, f);
-    text[len] = '\0';
-    const char *p = text;
+    std::string text;  // the whole file: white space may run on for any length
+    char chunk[4096];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, got);
+    const char *p = text.c_str();
     int n = 0;
     while (n < 4) {
         while (*p && std::isspace(static_cast<unsigned char>(*p))) p++;

@@ -271,10 +271,13 @@ TEST(Settings, ConfigVariants) {
         int rotate, scale, width, height;
         bool complains;
     };
+    // White space is skipped however long it runs.
+    const std::string padded = std::string(5000, ' ') + "\n1 2\t" + std::string(5000, '\n') + "320 240\n";
     const Case cases[] = {
         {"one line", "1 2 480 640", 1, 2, 480, 640, false},
         {"one number a line", "1\n2\n480\n640\n", 1, 2, 480, 640, false},
         {"text after the fourth is ignored", "0 1 240 320 whatever", 0, 1, 240, 320, false},
+        {"long white space before the numbers", padded.c_str(), 1, 2, 320, 240, false},
         {"missing file", nullptr, 0, 2, 480, 640, true},
         {"empty file", "", 0, 2, 480, 640, true},
         {"two numbers only", "1 2", 0, 2, 480, 640, true},
