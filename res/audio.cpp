@@ -7,10 +7,10 @@
 #include "res/pack.h"
 
 // Created in this order and destroyed in reverse, so the output outlives
-// the music and the effects.
+// the effects and the music.
 hssSpeaker speaker;
-Music music;
 Sound sounds[8];
+Music music;
 int music_volume = 0;
 int sound_volume = 0;
 
