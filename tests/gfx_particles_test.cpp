@@ -169,6 +169,48 @@ TEST_F(ParticlesTest, FixedAngleStepsGiveOnlyThoseDirections) {
     EXPECT_EQ(degrees, (std::set<int>{-15, 15, 45}));
 }
 
+TEST_F(ParticlesTest, UpdateDrawsForTheRateBetweenTheBurstAndTheEmission) {
+    const unsigned seed = 777;
+    std::srand(seed);
+    int r[6];
+    for (int &v : r) v = std::rand();
+
+    // Inside the emission window: the burst's spawn (x, y), one draw for the
+    // rate, then the emitted spawn (x, y).
+    std::srand(seed);
+    e.Reset();
+    e.area_w = e.area_h = 1000;
+    e.burst = 1;
+    e.rate = 1.0f;
+    e.rate_var = 0.0f;  // the draw is made all the same
+    e.life = 10;
+    e.Update();
+    EXPECT_EQ(std::rand(), r[5]) << "five draws in the first update";
+    std::vector<Particle *> ps = list_of(e);
+    ASSERT_EQ(ps.size(), 2u);
+    EXPECT_EQ(ps[0]->x, (float)(r[3] % 1000)) << "emitted after the rate draw";
+    EXPECT_EQ(ps[0]->y, (float)(r[4] % 1000));
+    EXPECT_EQ(ps[1]->x, (float)(r[0] % 1000)) << "the burst comes first";
+    EXPECT_EQ(ps[1]->y, (float)(r[1] % 1000));
+
+    // The drawn share of rate_var goes into carry.
+    std::srand(seed);
+    e.FreeAll();
+    e.Reset();
+    e.area_w = e.area_h = 1;
+    e.burst = 0;
+    e.rate = 0.25f;
+    e.rate_var = 0.5f;
+    e.Update();
+    EXPECT_EQ(e.carry, 0.25f + (float)(r[0] % 10000) * 0.0001f * 0.5f);
+    EXPECT_EQ(e.Count(), 0);
+
+    // Past duration (age 1 of duration 1) nothing is drawn.
+    std::srand(seed);
+    e.Update();
+    EXPECT_EQ(std::rand(), r[0]) << "no draw outside the emission window";
+}
+
 TEST_F(ParticlesTest, EmissionDropsTheFractionAfterEachEmission) {
     struct Case {
         float rate;
