@@ -416,9 +416,10 @@ TEST_F(ParticlesTest, FountainDirectionsSpanTwentyDegrees) {
             if (d < 0) d += 360.0;
             degrees.insert((int)std::lround(d));
             EXPECT_NEAR(p->vx * p->vx + p->vy * p->vy, 1.0, 1e-5);
-            // 4.8s + u * 4.8s - 0.5 with s = 2
-            EXPECT_GE(p->speed, 9.1f);
-            EXPECT_LT(p->speed, 18.7f);
+            // speed + u * speed_var - 0.5 with u in [0, 1); u = 0 gives the
+            // float just below 9.1.
+            EXPECT_GE(p->speed, f.speed - 0.5f);
+            EXPECT_LT(p->speed, f.speed + f.speed_var - 0.5f);
             EXPECT_GE(p->alpha, 525);
             EXPECT_LT(p->alpha, 575);
         }
