@@ -385,6 +385,12 @@ TEST_F(RoundTest, FiguresShownByPhase) {
     }
     // The player stands on its tile's corner.
     EXPECT_EQ(pixel_rgb(screen, (2 - 1) * 16 * s, (8 - 1) * 16 * s), red);
+    // The frame that starts the puffs draws nothing at all, not even the level.
+    substate = "pokaz_enemy";
+    fill_rgb(screen, 9, 9, 9);
+    play_frame();
+    EXPECT_EQ(substate, "fade_in_enemy");
+    EXPECT_EQ(count_color(Rgb{9, 9, 9}), screen->w * screen->h);
 }
 
 // A whole level, entered as a game does, driven one frame at a time.
@@ -536,6 +542,42 @@ TEST_F(RoundTest, SetUpResetsTheLevelState) {
     EXPECT_FLOAT_EQ(wall_shadow.frame_h, 16.0f * scale);
     EXPECT_EQ(exit_smoke.origin_x, (6 - 1) * 16 * scale - 8 * scale);
     EXPECT_EQ(exit_smoke.origin_y, (8 - 1) * 16 * scale - 8 * scale);
+}
+
+// From an empty media folder every load of a level start fails and names its
+// file, which shows which scenery the level index picks, and in what order.
+TEST_F(RoundTest, SceneryFollowsTheLevelIndex) {
+    struct Case {
+        int index;
+        const char *background, *module, *wall;
+    };
+    const Case cases[] = {
+        {0, "back1.jpg", "fruit.mod", "mur1"},    {8, "back1.jpg", "fruits5.mod", "mur3"},
+        {9, "back2.jpg", "fruits6.mod", "mur4"},  {17, "back2.jpg", "fruits4.mod", "mur0"},
+        {18, "back3.jpg", "fruits5.mod", "mur1"}, {26, "back3.jpg", "fruits2.mod", "mur3"},
+        {27, "back4.jpg", "fruits4.mod", "mur4"}, {37, "back4.jpg", "fruits4.mod", "mur2"},
+        {38, "back5.jpg", "fruits5.mod", "mur3"}, {44, "back5.jpg", "fruits6.mod", "mur3"},
+        {45, "back6.jpg", "fruit.mod", "mur4"},   {53, "back6.jpg", "fruits5.mod", "mur0"},
+        {54, "back7.jpg", "fruits6.mod", "mur1"}, {59, "back7.jpg", "fruits6.mod", "mur0"},
+    };
+    ScratchDir empty;
+    for (const Case &c : cases) {
+        media_dir = empty.path();
+        level_index = c.index;
+        testing::internal::CaptureStderr();
+        set_up_level();
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string names[4] = {c.background, c.module, std::string(c.wall) + ".bmp",
+                                      std::string(c.wall) + "c.bmp"};
+        size_t from = 0;
+        for (const std::string &name : names) {
+            const size_t at = err.find(name + ":", from);
+            ASSERT_NE(at, std::string::npos) << "level index " << c.index << ": " << name << " after the earlier loads in\n"
+                                             << err;
+            from = at + name.size();
+        }
+        EXPECT_EQ(level_index, c.index);
+    }
 }
 
 }  // namespace
