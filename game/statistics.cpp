@@ -163,7 +163,9 @@ void statistics_frame() {
         screen_fade.maluj();
         ++phase_count;
         flip();
-        if (input.last_key_down > 0 || input.stylus_down || phase_count > 10 * fps) {
+        // Input is looked at only once the last picture is wholly shown: a key
+        // pressed during its fade ends the statistics when that fade is done.
+        if (screen_fade.done && (input.last_key_down > 0 || input.stylus_down || phase_count > 10 * fps)) {
             phase_count = 0;
             next_level();
         }

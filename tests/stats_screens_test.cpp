@@ -269,8 +269,11 @@ TEST_F(Stats, WaitsOfThePhases) {
         {"no input", -1, -1, {13, 13, 13, 13, 251}},
         {"key in the first fade", 0, 3, {13, 13, 13, 13, 251}},
         {"key in the fourth fade", 3, 12, {13, 13, 13, 13, 251}},
-        {"key on the last phase's first frame", 4, 0, {13, 13, 13, 13, 1}},
-        {"key late in the last fade", 4, 11, {13, 13, 13, 13, 12}},
+        // A key during the last fade ends the statistics once that fade is done.
+        {"key on the last phase's first frame", 4, 0, {13, 13, 13, 13, 13}},
+        {"key late in the last fade", 4, 11, {13, 13, 13, 13, 13}},
+        {"key on the frame the last fade is done", 4, 12, {13, 13, 13, 13, 13}},
+        {"key on the first waiting frame", 4, 13, {13, 13, 13, 13, 14}},
         {"key while the statistics wait", 4, 200, {13, 13, 13, 13, 201}},
     };
     for (const Case &c : cases) {
@@ -293,6 +296,27 @@ TEST_F(Stats, TapWhileWaitingEndsTheStatistics) {
     tap(100, 100);
     std::vector<int> frames = run_statistics(4, 30, true);
     EXPECT_EQ(frames, (std::vector<int>{13, 13, 13, 13, 31}));
+
+    // The stylus counts only while it is down: a tap lifted during the last
+    // fade is not seen; one still held when the fade is done ends it then.
+    struct Case {
+        int release_frame;  // frame of the last phase (from 0) in which the stylus is lifted; -1 never
+        int last_phase_frames;
+    } cases[] = {{5, 251}, {12, 251}, {-1, 13}};
+    for (const Case &c : cases) {
+        reset_input();
+        level_index = 3;
+        level_end();
+        int last = 0;
+        for (int guard = 0; guard < 2000 && is_statistics_phase(); ++guard) {
+            bool in_last = substate == "przejscie level stat5";
+            if (in_last && last == 2) tap(100, 100);
+            if (in_last && last == c.release_frame) input_event(InputEvent::stylus_up, 100, 100);
+            if (in_last) ++last;
+            statistics_frame();
+        }
+        EXPECT_EQ(last, c.last_phase_frames) << "lifted in frame " << c.release_frame;
+    }
 }
 
 }  // namespace
