@@ -1,5 +1,7 @@
 #include "res/audio.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -71,10 +73,12 @@ void load_from_media(Target &target, const char *dir, const char *name) {
     }
     int size = 0;
     unsigned char *data = ReadEntry(msx, name, &size);
-    // ReadEntry has reported its own failure; the load of nothing clears the object.
-    int result = target.load(data, true, data && size > 0 ? static_cast<size_t>(size) : 0);
+    // Without bytes the load of nothing clears the object; ReadEntry left
+    // its reason in SDL's error text.
+    const bool got_bytes = data != nullptr;
+    int result = target.load(data, true, got_bytes && size > 0 ? static_cast<size_t>(size) : 0);
     std::free(data);
-    if (result < 0 && data) std::fprintf(stderr, "Couldn't load %s: %s\n", name, hss_error());
+    if (result < 0) std::fprintf(stderr, "Couldn't load %s: %s\n", name, got_bytes ? hss_error() : SDL_GetError());
 }
 
 }  // namespace

@@ -130,6 +130,40 @@ TEST_F(SoundWrapper, LooseFilesOpenWhateverBytesTheirFolderNameHolds) {
     }
 }
 
+TEST_F(SoundWrapper, PackEntriesThatCannotBeReadAreNamedByTheLoader) {
+    write_file(dir + "beep.wav", tone(6000, 300));
+    struct Case {
+        const char *what;
+        std::string def;
+    } cases[] = {
+        {"the data file is missing", "eat.wav 0 10\nend 0 0\n"},
+        {"the entry lies beyond the data file", "eat.wav 0 10\nfruit.mod 5 1000\nend 0 0\n"},
+        {"the entry has a negative size", "eat.wav 0 -4\nfruit.mod 0 -4\nend 0 0\n"},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint8_t> def(c.def.begin(), c.def.end());
+        write_file(dir + "t.def", def);
+        const bool with_data = c.what != std::string("the data file is missing");
+        std::remove((dir + "t.pak").c_str());
+        if (with_data) write_file(dir + "t.pak", std::vector<uint8_t>(20, 7));
+        msx.count = 0;
+        sounds[snd_eat].Load(dir.c_str(), "beep.wav");  // something to replace
+        ASSERT_EQ(sounds[snd_eat].frames(), 300u);
+        ReadPackIndex(msx, dir.c_str(), "t.pak", "t.def");
+        ASSERT_GT(msx.count, 0);
+        testing::internal::CaptureStderr();
+        sounds[snd_eat].Load(dir.c_str(), "eat.wav");
+        music.Load(dir.c_str(), "fruit.mod");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(sounds[snd_eat].frames(), 0u) << c.what;
+        EXPECT_FALSE(music.loaded()) << c.what;
+        EXPECT_NE(err.find("Couldn't load eat.wav: "), std::string::npos) << c.what << ": " << err;
+        EXPECT_NE(err.find("Couldn't load fruit.mod: "), std::string::npos) << c.what << ": " << err;
+        EXPECT_NE(err.find(dir + "t.pak"), std::string::npos) << c.what << ": " << err;
+    }
+    msx.count = 0;
+}
+
 TEST_F(SoundWrapper, StopEndsOnlyTheLatestVoiceOfALoop) {
     write_file(dir + "loop.wav", tone(400, 128));
     Sound &s = sounds[snd_statistic];
