@@ -350,3 +350,53 @@ TEST(Video, OneRowRectangleCopy) {
     SDL_Quit();
     screen = nullptr;
 }
+
+TEST(Video, OpenMakesThreeBackBuffersAndSetsTheCaption) {
+    video_fullscreen = false;
+    testing::internal::CaptureStderr();
+    video_open("Orchardia", 240, 320);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_NE(screen, nullptr) << err;
+    EXPECT_EQ(screen->w, 240);
+    EXPECT_EQ(screen->h, 320);
+    EXPECT_EQ(err.find("Couldn't"), std::string::npos) << err;
+    char *title = nullptr, *icon = nullptr;
+    SDL_WM_GetCaption(&title, &icon);
+    EXPECT_STREQ(title, "Orchardia");
+    EXPECT_EQ(icon, nullptr);
+    for (SDL_Surface *b : screen2) {
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->w, screen->w);
+        EXPECT_EQ(b->h, screen->h);
+        EXPECT_EQ(b->format->BitsPerPixel, screen->format->BitsPerPixel);
+    }
+    SDL_FreeSurface(screen);
+    screen = nullptr;
+    free_screens();
+    SDL_Quit();
+}
+
+TEST(Video, FailedCopiesNameTheirOperation) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    screen = SDL_SetVideoMode(240, 320, 32, 0);
+    ASSERT_NE(screen, nullptr);
+    screen2[0] = screen2[1] = screen2[2] = nullptr;  // every copy fails
+    struct Case {
+        void (*copy)();
+        const char *message;
+    };
+    const Case cases[] = {
+        {[] { screen_screen2(0); }, "Blit error: screen_screen2(int n)\n"},
+        {[] { screen2_screen(1); }, "Blit error: screen2_screen(int n)"},
+        {[] { screen2_screen(2, 5, 6); }, "Blit error: screen2_screen(int n, int pos_x, int pos_y)"},
+        {[] { screen2_screen(0, 0, 120, 0, 120, 240, 1); },
+         "Blit error: screen2_screen(int n, int pos_x, int pos_y, int x, int y, int x1, int y1)"},
+    };
+    for (const Case &c : cases) {
+        testing::internal::CaptureStderr();
+        c.copy();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    }
+    SDL_Quit();
+    screen = nullptr;
+}
