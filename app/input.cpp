@@ -23,7 +23,7 @@ int key_pressed(int code) {
 }
 
 bool confirm_pressed() {
-    // Evaluated in full, so one frame with several confirm keys counts once.
+    // One frame with several confirm keys held counts as one confirmation.
     return key_pressed(key_action) || key_pressed(key_soft1) || key_pressed(key_soft2) ||
            key_pressed(key_app1) || key_pressed(key_app2) || key_pressed(key_app3) ||
            key_pressed(key_app4);
