@@ -116,6 +116,18 @@ private:
     size_t pos_ = 0;
 };
 
+// A figure on an edge tile that heads off the board would walk onto the
+// border and on past the map's last column or row.
+bool heads_off_board(int x, int y, const std::string &dir) {
+    return (dir == "left" && x == 1) || (dir == "right" && x == 15) || (dir == "up" && y == 1) ||
+           (dir == "down" && y == 15);
+}
+
+bool heading_error(std::string *error, const std::string &what, const std::string &dir, int x, int y) {
+    *error = what + " \"" + dir + "\" leads off the board from tile " + std::to_string(x) + "," + std::to_string(y);
+    return false;
+}
+
 bool range_error(std::string *error, const char *what, int value, int low, int high) {
     *error = std::string(what) + " is " + std::to_string(value) + ", outside " + std::to_string(low) + "-" +
              std::to_string(high);
@@ -161,6 +173,8 @@ bool parse_save(const std::string &text, SaveData *d, std::string *error) {
     }
     if (d->tile_x < 1 || d->tile_x > 15) return range_error(error, "the player's tile_x", d->tile_x, 1, 15);
     if (d->tile_y < 1 || d->tile_y > 15) return range_error(error, "the player's tile_y", d->tile_y, 1, 15);
+    if (heads_off_board(d->tile_x, d->tile_y, d->move_dir))
+        return heading_error(error, "the player's move_dir", d->move_dir, d->tile_x, d->tile_y);
     for (int i = 0; i < 14; ++i) {
         // An opponent of the stored level walks the maze; the coordinates of an
         // empty slot are never used and load as written.
@@ -169,6 +183,8 @@ bool parse_save(const std::string &text, SaveData *d, std::string *error) {
         std::string name = "opponent " + std::to_string(i);
         if (s.tile_x < 1 || s.tile_x > 15) return range_error(error, (name + " tile_x").c_str(), s.tile_x, 1, 15);
         if (s.tile_y < 1 || s.tile_y > 15) return range_error(error, (name + " tile_y").c_str(), s.tile_y, 1, 15);
+        if (heads_off_board(s.tile_x, s.tile_y, s.dir))
+            return heading_error(error, name + " dir", s.dir, s.tile_x, s.tile_y);
     }
     return true;
 }

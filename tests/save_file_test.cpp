@@ -152,7 +152,7 @@ protected:
             for (int y = 0; y < 18; ++y) play_map.tile[x][y] = (x * 31 + y * 7 + seed) % 120 - 3;
         for (int i = 0; i < 14; ++i) {
             opponents[i].tile_x = i < 5 ? 1 + (i * 3 + seed) % 15 : i % 18;
-            opponents[i].tile_y = i < 5 ? 15 - i : 17 - i;
+            opponents[i].tile_y = i < 5 ? 14 - i : 17 - i;
             opponents[i].offset_x = i % 4 ? -1.5f * static_cast<float>(i % 4) : 0.0f;
             opponents[i].offset_y = 0.25f * static_cast<float>(i % 3);
             opponents[i].anim_frame = 48 + i;
@@ -283,6 +283,51 @@ TEST_F(Save, FilesOfTheWrongShapeAreRejected) {
         EXPECT_NE(message.find(save_path), std::string::npos) << c.what << ": " << message;
         EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
         expect_same(snapshot(), before, c.what);
+    }
+}
+
+// A figure that stands on an edge tile heading outwards would walk onto the
+// border and past the map; such a file is rejected. Headings along or away
+// from the edge, and those of empty slots, load.
+TEST_F(Save, FigureHeadingOffTheBoard) {
+    mid_level_state(0);  // slot 0 at 1,14 and slot 2 at 7,12 are filled; slot 6 is empty
+    const std::vector<std::string> good = split(save_text());
+    struct Case {
+        const char *what;
+        std::vector<std::pair<int, const char *>> edits;
+        bool loads;
+    } cases[] = {
+        {"player in column 15 heading right", {{player_at(2), "15"}, {player_at(7), "right"}}, false},
+        {"player in column 1 heading left", {{player_at(2), "1"}, {player_at(7), "left"}}, false},
+        {"player in row 1 heading up", {{player_at(3), "1"}, {player_at(7), "up"}}, false},
+        {"player in row 15 heading down", {{player_at(3), "15"}, {player_at(7), "down"}}, false},
+        {"opponent in column 1 heading left", {{slot_at(0, 5), "left"}}, false},
+        {"opponent in row 15 heading down", {{slot_at(2, 1), "15"}, {slot_at(2, 5), "down"}}, false},
+        {"player in column 15 heading left", {{player_at(2), "15"}, {player_at(7), "left"}}, true},
+        {"player in a corner standing", {{player_at(2), "1"}, {player_at(3), "1"}, {player_at(7), "none"}}, true},
+        {"player in row 1 heading along it", {{player_at(3), "1"}, {player_at(7), "right"}}, true},
+        {"player facing off the board while standing", {{player_at(2), "15"}, {player_at(7), "none"},
+                                                        {player_at(8), "right"}}, true},
+        {"opponent in column 1 heading right", {{slot_at(0, 5), "right"}}, true},
+        {"empty slot in column 1 heading left", {{slot_at(6, 0), "1"}, {slot_at(6, 5), "left"}}, true},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> t = good;
+        for (const auto &e : c.edits) t[e.first] = e.second;
+        write_file(save_path, join(t));
+        mid_level_state(2);
+        Snapshot before = snapshot();
+        err();
+        captured_err.clear();
+        EXPECT_EQ(load_game(), c.loads) << c.what;
+        std::string message = err();
+        if (c.loads) {
+            EXPECT_EQ(save_text(), join(t)) << c.what;
+        } else {
+            EXPECT_NE(message.find(save_path), std::string::npos) << c.what << ": " << message;
+            EXPECT_NE(message.find("leads off the board"), std::string::npos) << c.what << ": " << message;
+            expect_same(snapshot(), before, c.what);
+        }
     }
 }
 
