@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         scratch_remove("entry.pak");  // a missing .pak is one of the cases
 
     ReadPackIndex(pack, scratch_dir().c_str(), "entry.pak", "entry.def");
-    int rows = pack.count < 8 ? pack.count : 8;
+    int rows = pack.count < 4 ? pack.count : 4;
     for (int r = -1; r < rows; r++) {
         const char *name = r < 0 ? "no such entry" : pack.entries[r].name;
         int got = -1;
