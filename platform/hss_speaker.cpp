@@ -79,7 +79,7 @@ int hssSpeaker::open(unsigned rate, unsigned bits, bool stereo, unsigned music_c
     want.samples = 512;
     want.callback = audio_callback;
     want.userdata = impl;
-    // A null obtained spec makes SDL convert to whatever the hardware takes.
+    // Without an "obtained" format SDL converts to whatever the hardware takes.
     if (SDL_OpenAudio(&want, nullptr) < 0) {
         std::fprintf(stderr, "Couldn't open audio: %s\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

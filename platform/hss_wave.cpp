@@ -89,16 +89,16 @@ int hssSound::load(void *data, bool, size_t size) {
         return -1;
     }
     SDL_RWops *rw = SDL_RWFromMem(data, static_cast<int>(size));
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8 *wav = nullptr;
     Uint32 wav_len = 0;
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &wav, &wav_len)) {
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &format, &wav, &wav_len)) {
         hss_set_error(std::string("not a WAV file (") + SDL_GetError() + ")");
         return -1;
     }
     SDL_AudioCVT cvt;
     int target_rate = static_cast<int>(hss_output_rate());
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, target_rate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, 2, target_rate) < 0) {
         hss_set_error(std::string("unsupported WAV format (") + SDL_GetError() + ")");
         SDL_FreeWAV(wav);
         return -1;

@@ -21,7 +21,7 @@ const int kLevelTokens = 1 + 17 * 3 + 256;
 struct LevelTokens {
     std::vector<std::string> t;
 
-    // Values depend on the seed so that two files differ in every level.
+    // Values depend on the constructor argument, so two files differ in every level.
     explicit LevelTokens(int seed) {
         t.push_back("header");
         for (int l = 0; l < 100; ++l) {
