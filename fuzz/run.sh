@@ -52,7 +52,7 @@ for t in $targets; do
         rm -f fuzz/corpus/$t/*
         cp $build/merged/$t/* fuzz/corpus/$t/
         rm -rf $build/merged/$t
-        echo "   corpus: $(ls fuzz/corpus/$t | wc -l) files, $(du -sk fuzz/corpus/$t | cut -f1) KB"
+        echo "   corpus: $(ls fuzz/corpus/$t | wc -l) files, $(cat fuzz/corpus/$t/* | wc -c) bytes"
     fi
 done
 exit $status
