@@ -1,7 +1,9 @@
 #!/bin/sh
 # Builds the fuzz targets and runs each for a given time or number of inputs:
-#   fuzz/run.sh [-t SECONDS | -n RUNS] [-m] [TARGET ...]
+#   fuzz/run.sh [-t SECONDS | -n RUNS] [-j JOBS] [-m] [TARGET ...]
 # -t  seconds per target (default 60); -n  inputs per target instead;
+# -j  run JOBS processes of each target side by side, sharing one work
+#     corpus (-n is then split between them, -t applies to each);
 # -m  afterwards merge what was found into the committed corpus (minimised).
 # With no TARGET every target runs, one after the other. New inputs go to
 # build-fuzz/work/<target>; the figures libFuzzer prints end each log in
@@ -10,15 +12,27 @@ set -e
 cd "$(dirname "$0")/.."
 limit="-max_total_time=60"
 merge=0
-while getopts "t:n:m" opt; do
+jobs=1
+runs=
+while getopts "t:n:j:m" opt; do
     case $opt in
     t) limit="-max_total_time=$OPTARG" ;;
-    n) limit="-runs=$OPTARG" ;;
+    n) runs=$OPTARG ;;
+    j) jobs=$OPTARG ;;
     m) merge=1 ;;
-    *) echo "usage: fuzz/run.sh [-t SECONDS | -n RUNS] [-m] [TARGET ...]" >&2; exit 2 ;;
+    *) echo "usage: fuzz/run.sh [-t SECONDS | -n RUNS] [-j JOBS] [-m] [TARGET ...]" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
+case $jobs in
+'' | *[!0-9]* | 0) echo "fuzz/run.sh: -j wants a number of jobs, got '$jobs'" >&2; exit 2 ;;
+esac
+if [ -n "$runs" ]; then
+    case $runs in
+    '' | *[!0-9]*) echo "fuzz/run.sh: -n wants a number of inputs, got '$runs'" >&2; exit 2 ;;
+    esac
+    limit="-runs=$(((runs + jobs - 1) / jobs))"
+fi
 build=build-fuzz
 if [ ! -f $build/CMakeCache.txt ]; then
     cmake -S fuzz -B $build -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14 >/dev/null
@@ -40,12 +54,35 @@ for t in $targets; do
     script | settings) set -- "$@" -max_len=512 ;;
     save) set -- "$@" -max_len=4096 ;;
     esac
-    echo "== $t: $*"
-    if ! $build/fuzz_$t "$@" "$work" fuzz/corpus/$t >$build/logs/$t.log 2>&1; then
-        echo "   FINDING: see $build/logs/$t.log and $build/artifacts/"
-        status=1
+    echo "== $t: $* (jobs: $jobs)"
+    if [ "$jobs" = 1 ]; then
+        if ! $build/fuzz_$t "$@" "$work" fuzz/corpus/$t >$build/logs/$t.log 2>&1; then
+            echo "   FINDING: see $build/logs/$t.log and $build/artifacts/"
+            status=1
+        fi
+        grep -E '^Done|stat::number_of_executed_units|stat::peak_rss_mb' $build/logs/$t.log | sed 's/^/   /'
+    else
+        pids=
+        i=1
+        while [ $i -le "$jobs" ]; do
+            $build/fuzz_$t "$@" "$work" fuzz/corpus/$t >$build/logs/$t.$i.log 2>&1 &
+            pids="$pids $!"
+            i=$((i + 1))
+        done
+        i=1
+        for pid in $pids; do
+            if ! wait $pid; then
+                echo "   FINDING in job $i: see $build/logs/$t.$i.log and $build/artifacts/"
+                status=1
+            fi
+            i=$((i + 1))
+        done
+        cat $build/logs/$t.[0-9]*.log | awk '
+            /^stat::number_of_executed_units/ { runs += $2 }
+            /^stat::peak_rss_mb/ { if ($2 > rss) rss = $2 }
+            /^Done/ { if ($5 + 0 > secs) secs = $5 + 0 }
+            END { printf "   %d jobs: %d inputs in all, longest job %d s, peak rss %d MB per job\n", '"$jobs"', runs, secs, rss }'
     fi
-    grep -E '^Done|stat::number_of_executed_units|stat::peak_rss_mb' $build/logs/$t.log | sed 's/^/   /'
     if [ $merge = 1 ]; then
         mkdir -p $build/merged/$t
         $build/fuzz_$t -merge=1 -close_fd_mask=3 $build/merged/$t fuzz/corpus/$t "$work" >/dev/null 2>&1
