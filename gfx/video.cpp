@@ -14,8 +14,15 @@ bool landscape = false;
 bool video_fullscreen = false;
 
 namespace {
-SDL_Joystick *joystick = nullptr;  // kept open for the whole run, never read
+SDL_Joystick *joystick = nullptr;  // kept open for the whole run; input reads its events
+int mode_bpp = 16;                 // the depth video_open asked for
+Uint32 mode_extra = 0;             // the flags besides full screen that the mode took
+
+bool same_format(const SDL_PixelFormat *a, const SDL_PixelFormat *b) {
+    return a->BitsPerPixel == b->BitsPerPixel && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
+           a->Bmask == b->Bmask;
 }
+}  // namespace
 
 void apply_display_size(int current_w, int current_h) {
     if (current_w == 0) return;
@@ -35,9 +42,12 @@ void video_open(const char *caption, int width, int height) {
 
     speaker.open(22050, 16, true, 1, 16);
 
-    if (SDL_NumJoysticks() > 0) {
+    // The joystick subsystem is started on its own so that a failure there
+    // leaves the video untouched.
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0 && SDL_NumJoysticks() > 0) {
         joystick = SDL_JoystickOpen(0);
         if (!joystick) std::fprintf(stderr, "Couldn't open joystick 0: %s\n", SDL_GetError());
+        SDL_JoystickEventState(SDL_ENABLE);
     }
 
     const SDL_VideoInfo *info = SDL_GetVideoInfo();
@@ -56,6 +66,8 @@ void video_open(const char *caption, int width, int height) {
                      bpp, SDL_GetError());
         flags = full;
     }
+    mode_bpp = bpp;
+    mode_extra = flags & ~SDL_FULLSCREEN;
     screen = SDL_SetVideoMode(screen_width, screen_height, bpp, flags);
     if (!screen) {
         std::fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", screen_width, screen_height,
@@ -64,6 +76,51 @@ void video_open(const char *caption, int width, int height) {
     }
     for (SDL_Surface *&buffer : screen2) buffer = SDL_DisplayFormat(screen);
     SDL_WM_SetCaption(caption, nullptr);
+}
+
+bool screen_is_fullscreen() { return screen && (screen->flags & SDL_FULLSCREEN); }
+
+void toggle_fullscreen() {
+    if (!screen) return;
+    const bool want = !screen_is_fullscreen();
+    // Where the platform switches in place, the surface and its pixels stay.
+    if (SDL_WM_ToggleFullScreen(screen)) {
+        video_fullscreen = want;
+        flip();
+        return;
+    }
+    // Otherwise a new mode of the same size and depth, and the picture put back.
+    const int w = screen->w, h = screen->h;
+    SDL_PixelFormat old_format = *screen->format;
+    SDL_Surface *picture = SDL_DisplayFormat(screen);
+    SDL_Surface *s = SDL_SetVideoMode(w, h, mode_bpp, mode_extra | (want ? SDL_FULLSCREEN : 0));
+    bool now = want;
+    if (!s) {
+        std::fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", w, h, mode_bpp, SDL_GetError());
+        now = !want;
+        s = SDL_SetVideoMode(w, h, mode_bpp, mode_extra | (now ? SDL_FULLSCREEN : 0));
+        if (!s) {
+            std::fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", w, h, mode_bpp, SDL_GetError());
+            std::exit(0);
+        }
+    }
+    screen = s;
+    video_fullscreen = now;
+    if (!same_format(&old_format, screen->format)) {
+        // Keep the back buffers in the display's format so copies stay plain blits.
+        for (SDL_Surface *&buffer : screen2) {
+            SDL_Surface *converted = buffer ? SDL_DisplayFormat(buffer) : nullptr;
+            if (!converted) continue;
+            SDL_FreeSurface(buffer);
+            buffer = converted;
+        }
+    }
+    if (picture) {
+        SDL_Rect dst = {0, 0, 0, 0};
+        SDL_UpperBlit(picture, nullptr, screen, &dst);
+        SDL_FreeSurface(picture);
+    }
+    flip();
 }
 
 void flip() {
