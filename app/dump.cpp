@@ -97,6 +97,15 @@ void dump_game(FILE *f) {
         for (int y = 0; y < 18; y++)
             put(f, "tile." + std::to_string(x) + "." + std::to_string(y), play_map.tile[x][y]);
 }
+
+// The desktop's window state.
+void dump_desktop(FILE *f) {
+    put(f, "video_fullscreen", video_fullscreen ? 1 : 0);
+    put(f, "screen_fullscreen", screen_is_fullscreen() ? 1 : 0);
+    put(f, "input_focus", input_focus ? 1 : 0);
+    put(f, "window_active", window_active ? 1 : 0);
+    put(f, "play_frozen", play_frozen() ? 1 : 0);
+}
 }  // namespace
 
 void write_dump(const char *path) {
@@ -107,5 +116,6 @@ void write_dump(const char *path) {
     }
     dump_shell(f);
     dump_game(f);
+    dump_desktop(f);
     std::fclose(f);
 }

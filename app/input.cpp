@@ -6,16 +6,28 @@
 
 #include "app/automation.h"
 #include "app/frame_timer.h"
+#include "app/gamepad.h"
 #include "app/settings.h"
+#include "app/states.h"
 #include "gfx/video.h"
 #include "platform/keys.h"
 
 InputState input;
+bool input_focus = true;
+bool window_active = true;
+
+namespace {
+int swallowed_key = 0;  // the Return key that switched the window; its release is dropped too
+}
 
 void input_reset() {
     std::memset(&input, 0, sizeof input);
     input.hold_off_frames = static_cast<int32_t>(static_cast<unsigned>(rate()) >> 1);
+    pad_reset();
+    swallowed_key = 0;
 }
+
+bool play_frozen() { return (!input_focus || !window_active) && StateName == "gra"; }
 
 int key_pressed(int code) {
     if (input.hold_off > 0 || code < 0 || code >= 1000) return 0;
@@ -122,11 +134,39 @@ void input_poll() {
     case SDL_MOUSEBUTTONUP:
         input_event(InputEvent::stylus_up, event.button.x, event.button.y);
         break;
-    case SDL_KEYDOWN:
-        input_event(InputEvent::key_down, device_key_code(event.key.keysym.sym), 0);
+    case SDL_KEYDOWN: {
+        // The window switch and the Alt keys belong to the desktop, never to the game.
+        const int sym = event.key.keysym.sym;
+        if (is_fullscreen_key(sym, event.key.keysym.mod)) {
+            if (sym != SDLK_F11) swallowed_key = sym;
+            toggle_fullscreen();
+        } else if (!is_window_modifier(sym)) {
+            input_event(InputEvent::key_down, device_key_code(sym), 0);
+        }
         break;
-    case SDL_KEYUP:
-        input_event(InputEvent::key_up, device_key_code(event.key.keysym.sym), 0);
+    }
+    case SDL_KEYUP: {
+        const int sym = event.key.keysym.sym;
+        if (swallowed_key != 0 && sym == swallowed_key) {
+            swallowed_key = 0;
+        } else if (sym != SDLK_F11 && !is_window_modifier(sym)) {
+            input_event(InputEvent::key_up, device_key_code(sym), 0);
+        }
+        break;
+    }
+    case SDL_JOYAXISMOTION:
+        if (event.jaxis.which == 0) pad_axis(event.jaxis.axis, event.jaxis.value);
+        break;
+    case SDL_JOYHATMOTION:
+        if (event.jhat.which == 0 && event.jhat.hat == 0) pad_hat(event.jhat.value);
+        break;
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        if (event.jbutton.which == 0) pad_button(event.jbutton.button, event.type == SDL_JOYBUTTONDOWN);
+        break;
+    case SDL_ACTIVEEVENT:
+        if (event.active.state & SDL_APPINPUTFOCUS) input_focus = event.active.gain != 0;
+        if (event.active.state & SDL_APPACTIVE) window_active = event.active.gain != 0;
         break;
     case SDL_USEREVENT:
         // Scripted keys carry the device code itself.

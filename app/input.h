@@ -33,6 +33,14 @@ int map_key(int code);
 // True when any of the confirm keys (action, soft keys, application buttons) is pressed.
 bool confirm_pressed();
 
+// The window's state on the desktop, from SDL's activity events: whether it
+// has the keyboard focus and whether it is shown (not iconified).
+extern bool input_focus;
+extern bool window_active;
+// True while play stands still because the window is in the background: the
+// screen state is "gra" and the window has lost the focus or is iconified.
+bool play_frozen();
+
 // Feeds one decoded event into the record; input_poll calls it for the event it takes.
 enum class InputEvent { stylus_down, stylus_up, key_down, key_up };
 void input_event(InputEvent type, int a, int b);

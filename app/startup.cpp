@@ -22,17 +22,22 @@ void startup(const std::string &executable_path) {
     running = true;
 }
 
-void main_loop() {
-    while (running) {
-        input_poll();
-        if (input.quit == 1 && running) {
-            save_on_quit();  // closing the window keeps a level in play
-            running = false;
-        }
-        dispatch_states();
-        wait_frame();
-        fps = rate();
+void main_pass() {
+    input_poll();
+    if (input.quit == 1 && running) {
+        save_on_quit();  // closing the window keeps a level in play
+        running = false;
     }
+    // While the window is in the background the level stands still where it
+    // is: no handler runs, so nothing moves and no frame of play is counted.
+    // The picture stays on the display.
+    if (!play_frozen()) dispatch_states();
+    wait_frame();
+    fps = rate();
+}
+
+void main_loop() {
+    while (running) main_pass();
 }
 
 void shutdown() {

@@ -7,3 +7,6 @@ void startup(const std::string &executable_path);
 void shutdown();
 // One pass per frame while running is true.
 void main_loop();
+// One pass of the loop: the input poll, the screen state's handlers (none
+// while play is frozen in the background), the frame wait.
+void main_pass();

@@ -53,6 +53,13 @@ void hss_unlock();
 // be null). Call with the lock held, before the data goes away.
 void hss_detach(const hssMusic::Impl *music, const hssSound::Impl *sound);
 
+// The device buffer in sample frames. hss_buffer_request is what the speaker
+// asks for, well under hss_buffer_limit (about 46 ms at 22050 Hz), so a sound
+// starts within a frame or two; hss_buffer_samples() is what the device took
+// (0 while no device is open).
+constexpr unsigned hss_buffer_request = 512, hss_buffer_limit = 1024;
+unsigned hss_buffer_samples();
+
 // The rate data is converted to: that of the last opened speaker, else 22050.
 unsigned hss_output_rate();
 

@@ -11,6 +11,7 @@ namespace {
 
 hssSpeaker::Impl *live_speakers = nullptr;  // every constructed speaker
 unsigned output_rate = 22050;
+unsigned buffer_samples = 0;  // sample frames per device buffer, 0 while closed
 
 void audio_callback(void *userdata, Uint8 *stream, int len) {
     // SDL holds the audio lock around this call.
@@ -26,6 +27,8 @@ void hss_lock() { SDL_LockAudio(); }
 void hss_unlock() { SDL_UnlockAudio(); }
 
 unsigned hss_output_rate() { return output_rate; }
+
+unsigned hss_buffer_samples() { return buffer_samples; }
 
 void hss_detach(const hssMusic::Impl *music, const hssSound::Impl *sound) {
     for (hssSpeaker::Impl *s = live_speakers; s; s = s->next_speaker) {
@@ -46,6 +49,7 @@ hssSpeaker::~hssSpeaker() {
     if (impl->device_open) {
         SDL_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        buffer_samples = 0;
     }
     for (Impl **p = &live_speakers; *p; p = &(*p)->next_speaker) {
         if (*p == impl) {
@@ -76,7 +80,7 @@ int hssSpeaker::open(unsigned rate, unsigned bits, bool stereo, unsigned music_c
     want.freq = static_cast<int>(rate);
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = 512;
+    want.samples = hss_buffer_request;
     want.callback = audio_callback;
     want.userdata = impl;
     // Without an "obtained" format SDL converts to whatever the hardware takes.
@@ -85,6 +89,8 @@ int hssSpeaker::open(unsigned rate, unsigned bits, bool stereo, unsigned music_c
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return -1;
     }
+    // SDL writes the buffer size the device took back into `want`.
+    buffer_samples = want.samples;
     impl->device_open = true;
     SDL_PauseAudio(0);
     return 0;

@@ -21,3 +21,10 @@ int device_key_code(int sdl_key) {
     if (sdl_key >= SDLK_KP1 && sdl_key <= SDLK_KP9) return 49 + (sdl_key - SDLK_KP1);
     return 255;  // still a key for "press any key", never a game key
 }
+
+bool is_fullscreen_key(int sdl_key, int mod) {
+    if (sdl_key == SDLK_F11) return true;
+    return (sdl_key == SDLK_RETURN || sdl_key == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0;
+}
+
+bool is_window_modifier(int sdl_key) { return sdl_key == SDLK_LALT || sdl_key == SDLK_RALT; }
