@@ -115,4 +115,7 @@ void draw_creature(cairo_t *cr, Creature c, int dir, int step);
 // Fruit kind 0-15 in a 16 x 16 design box.
 void draw_fruit(cairo_t *cr, int kind);
 
+// The application icon, size x size pixels with an alpha channel.
+cairo_surface_t *draw_icon(int size);
+
 }  // namespace gfx

@@ -1,10 +1,12 @@
 // Picture and bitmap-font generator.
 //
 //   gfxgen --scale S --out DIR [--metrics DIR] [--preview FILE [--only NAME,...]]
+//   gfxgen --icon SIZE FILE
 //
 // Writes every picture the game loads into DIR at layout scale S (1-4), the
 // font metrics files into the metrics folder (DIR when not given), and with
 // --preview one PNG contact sheet of everything. Output depends on S only.
+// --icon writes the application icon as a SIZE x SIZE PNG (any scale).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -270,13 +272,31 @@ int main(int argc, char **argv) {
             only = value();
         else if (a == "--fonts")
             set_font_dir(value());
-        else {
-            std::fprintf(stderr, "usage: gfxgen --scale 1-4 --out DIR [--metrics DIR] [--preview FILE] [--fonts DIR]\n");
+        else if (a == "--icon") {
+            int size = std::atoi(value().c_str());
+            std::string path = value();
+            if (size < 16 || size > 1024) {
+                std::fprintf(stderr, "gfxgen: --icon needs a size of 16 to 1024 pixels\n");
+                return 2;
+            }
+            cairo_surface_t *icon = draw_icon(size);
+            std::string error;
+            bool ok = write_png(path, icon, &error);
+            cairo_surface_destroy(icon);
+            if (!ok) {
+                std::fprintf(stderr, "gfxgen: %s\n", error.c_str());
+                return 1;
+            }
+            return 0;
+        } else {
+            std::fprintf(stderr, "usage: gfxgen --scale 1-4 --out DIR [--metrics DIR] [--preview FILE] [--fonts DIR]\n"
+                             "       gfxgen --icon SIZE FILE\n");
             return 2;
         }
     }
     if (scale < 1 || scale > 4 || (out.empty() && preview.empty())) {
-        std::fprintf(stderr, "usage: gfxgen --scale 1-4 --out DIR [--metrics DIR] [--preview FILE] [--fonts DIR]\n");
+        std::fprintf(stderr, "usage: gfxgen --scale 1-4 --out DIR [--metrics DIR] [--preview FILE] [--fonts DIR]\n"
+                             "       gfxgen --icon SIZE FILE\n");
         return 2;
     }
     if (metrics_dir.empty()) metrics_dir = out;
