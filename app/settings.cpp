@@ -1,23 +1,86 @@
 #include "app/settings.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+
+// Set by the build from the install prefix.
+#ifndef ORCHARDIA_INSTALLED_MEDIA
+#define ORCHARDIA_INSTALLED_MEDIA "/usr/local/share/orchardia/media/"
+#endif
+#ifndef ORCHARDIA_MEDIA_FROM_BIN
+#define ORCHARDIA_MEDIA_FROM_BIN "../share/orchardia/media/"
+#endif
 
 std::string exe_dir;
 std::string media_dir;
 std::string file_path;
+std::string save_dir;
 
 int rotate_keys = 0;
 int scale = 0;
 int screen_width = 0;
 int screen_height = 0;
 
+namespace {
+bool is_folder(const std::string &path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The folder with "." and ".." resolved, ending in '/'.
+std::string resolved_folder(const std::string &path) {
+    char buffer[PATH_MAX];
+    if (!realpath(path.c_str(), buffer)) return path;
+    std::string r = buffer;
+    if (r.empty() || r.back() != '/') r += '/';
+    return r;
+}
+}  // namespace
+
+std::string user_save_dir() {
+    std::string base;
+    const char *data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/') {
+        base = data;
+    } else {
+        const char *home = std::getenv("HOME");
+        std::string h = home && home[0] ? home : "";
+        if (h.empty())
+            if (const passwd *pw = getpwuid(getuid())) h = pw->pw_dir ? pw->pw_dir : "";
+        if (h.empty()) return std::string();
+        base = h + "/.local/share";
+    }
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    if (base == "/") base.clear();
+    return base + "/orchardia/";
+}
+
 void derive_paths(const std::string &executable_path) {
     size_t slash = executable_path.find_last_of('/');
     exe_dir = slash == std::string::npos ? std::string() : executable_path.substr(0, slash + 1);
     media_dir = exe_dir + "media/";
+    save_dir.clear();
+    if (is_folder(media_dir)) {
+        // The portable folder: its save stays beside the media while the
+        // folder can be written, as on a read-only medium it cannot.
+        if (access(media_dir.c_str(), W_OK) != 0) save_dir = user_save_dir();
+        return;
+    }
+    std::string installed[2] = {exe_dir.empty() ? std::string() : exe_dir + ORCHARDIA_MEDIA_FROM_BIN,
+                                ORCHARDIA_INSTALLED_MEDIA};
+    for (const std::string &folder : installed) {
+        if (folder.empty() || !is_folder(folder)) continue;
+        media_dir = resolved_folder(folder);
+        save_dir = user_save_dir();
+        return;
+    }
 }
 
 namespace {

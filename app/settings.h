@@ -3,15 +3,27 @@
 #include <string>
 
 extern std::string exe_dir;    // executable's folder, ending in '/', or empty
-extern std::string media_dir;  // exe_dir + "media/"
-extern std::string file_path;  // scratch: media_dir + the settings or save file name
+extern std::string media_dir;  // the media folder in use, ending in '/' (see derive_paths)
+extern std::string file_path;  // scratch: the folder + the settings or save file name
+// Folder of the continue save, ending in '/'; empty while the save lives in
+// media_dir (a writable portable folder).
+extern std::string save_dir;
 
 extern int rotate_keys;
 extern int scale;
 extern int screen_width;
 extern int screen_height;
 
+// Finds the media folder for the executable at this path: media/ beside it
+// (the portable game folder) when that folder exists, else the installed data
+// folder (../share/orchardia/media/ from the executable, then the one of the
+// prefix the game was built for); when none exists, media/ beside it.
+// Saves go to media_dir while that is a portable folder the user may write,
+// else to user_save_dir().
 void derive_paths(const std::string &executable_path);
+// $XDG_DATA_HOME/orchardia/, or ~/.local/share/orchardia/ when the variable is
+// unset, empty or not an absolute path; empty when no home folder is known.
+std::string user_save_dir();
 // Reads config.tll from media_dir. A missing or unusable file is reported on
 // standard error and replaced by the default 0 2 480 640.
 void read_settings();

@@ -1,6 +1,7 @@
 #include "game/save.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -26,7 +27,29 @@ namespace {
 
 const char *const save_name = "cont.tll";
 
-void set_save_path() { file_path = media_dir + save_name; }
+// The save lives in the media folder of a portable game, else in the user's
+// data folder (app/settings.h).
+void set_save_path() { file_path = (save_dir.empty() ? media_dir : save_dir) + save_name; }
+
+// Creates the folder and its missing parents with mode 0700 (mkdir -p); on
+// failure names the folder that could not be made.
+bool make_folders(const std::string &folder, std::string *failed, int *error) {
+    for (size_t at = 1; at <= folder.size(); ++at) {
+        if (at < folder.size() && folder[at] != '/') continue;
+        std::string part = folder.substr(0, at);
+        if (mkdir(part.c_str(), 0700) == 0 || errno == EEXIST) continue;
+        *failed = part;
+        *error = errno;
+        return false;
+    }
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        *failed = folder;
+        *error = ENOTDIR;
+        return false;
+    }
+    return true;
+}
 
 // Everything the file holds, parsed before any of it touches the game.
 struct SaveData {
@@ -274,6 +297,17 @@ void save_game() {
     const std::string target = file_path;
     const std::string temp = target + ".tmp";
     const std::string text = save_text();
+
+    // The user's data folder is made on the first save.
+    if (!save_dir.empty()) {
+        std::string failed;
+        int error = 0;
+        if (!make_folders(save_dir, &failed, &error)) {
+            std::fprintf(stderr, "Couldn't save the game to %s: cannot create the folder %s: %s\n",
+                         target.c_str(), failed.c_str(), std::strerror(error));
+            return;
+        }
+    }
 
     // The new save goes to a file of its own and replaces the old one only
     // once it is wholly on disk, so either save survives a crash or a full disk.

@@ -48,6 +48,9 @@ TempGame::Result run_unprivileged(const TempGame &game, const std::vector<std::s
         }
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // A read-only portable folder saves to the user's data folder; this
+        // one lies inside the read-only media folder, so it cannot be made.
+        setenv("XDG_DATA_HOME", game.media("data").c_str(), 1);
         std::vector<std::string> all = {game.path("orchardia")};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char *> argv;
@@ -99,6 +102,7 @@ TEST(ReadOnlyMedia, TheGamePlaysAndASaveThatCannotBeWrittenSaysSo) {
     EXPECT_NE(d["level_steps"], "0") << "the player walked";
     EXPECT_NE(r.err.find("Couldn't save the game"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("cont.tll"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(game.media("data")), std::string::npos) << r.err;
     EXPECT_FALSE(std::ifstream(game.media("cont.tll")).good());
     EXPECT_FALSE(std::ifstream(game.media("cont.tll.tmp")).good());
     std::system(("rm -rf '" + out + "'").c_str());
