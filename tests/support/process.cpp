@@ -1,0 +1,62 @@
+#include "tests/support/process.h"
+
+#include <pwd.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "tests/support/game_runner.h"
+
+ProgramRun run_program(const std::vector<std::string> &command, const std::map<std::string, const char *> &env,
+                       bool unprivileged, int timeout_seconds) {
+    ProgramRun r;
+    char out_template[] = "/tmp/orchardia-run-XXXXXX";
+    int fd = mkstemp(out_template);
+    if (fd < 0) {
+        r.output = "cannot make a temporary file\n";
+        return r;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (dup2(fd, 1) < 0 || dup2(fd, 2) < 0) _exit(126);
+        if (unprivileged && getuid() == 0) {
+            passwd *nobody = getpwnam("nobody");
+            if (!nobody || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(125);
+        }
+        for (const auto &[name, value] : env) {
+            if (value)
+                setenv(name.c_str(), value, 1);
+            else
+                unsetenv(name.c_str());
+        }
+        std::vector<std::string> args = command;
+        std::vector<char *> argv;
+        for (std::string &a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        std::fprintf(stderr, "cannot run %s\n", argv[0]);
+        _exit(127);
+    }
+    close(fd);
+    int status = 0;
+    bool done = false;
+    for (int i = 0; i < timeout_seconds * 100; i++) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            done = true;
+            break;
+        }
+        usleep(10000);
+    }
+    if (!done) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        r.output = "timed out\n";
+    }
+    if (done && WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
+    r.output += read_file(out_template);
+    unlink(out_template);
+    return r;
+}

@@ -1,0 +1,17 @@
+// Runs any program with changes to its environment and collects its output.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+    int exit_code = -1;  // -1 when killed by a signal or timed out
+    std::string output;  // standard output and standard error together
+};
+
+// Runs `command` (the program is looked up on PATH) with these environment
+// changes (a null value unsets the variable). As root with `unprivileged` it
+// runs as "nobody", for whom a tree without write permission is really
+// read-only. Killed after `timeout_seconds`.
+ProgramRun run_program(const std::vector<std::string> &command, const std::map<std::string, const char *> &env = {},
+                       bool unprivileged = false, int timeout_seconds = 120);
