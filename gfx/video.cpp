@@ -61,7 +61,9 @@ void video_open(const char *caption, int width, int height) {
     // A desktop window by default; --fullscreen asks for the handheld's flags.
     Uint32 full = video_fullscreen ? SDL_FULLSCREEN : 0;
     Uint32 flags = full | SDL_ASYNCBLIT | SDL_HWSURFACE;
-    if (SDL_VideoModeOK(screen_width, screen_height, bpp, flags) == 0) {
+    // SDL cannot judge a mode without its video subsystem (it crashes when
+    // asked); SDL_SetVideoMode below then tries to start the subsystem itself.
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_VideoModeOK(screen_width, screen_height, bpp, flags) == 0) {
         std::fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", screen_width, screen_height,
                      bpp, SDL_GetError());
         flags = full;

@@ -644,6 +644,25 @@ TEST_F(Desktop, PadPressesWaitForTheWindowReleasesDoNot) {
     EXPECT_EQ(input.keys[key_action], 1);
 }
 
+// ---- a display that cannot be opened ---------------------------------------
+
+TEST(DesktopVideo, NoVideoDriverEndsWithTheModeMessageNotACrash) {
+    // SDL asked about a mode without its video subsystem crashes; the open
+    // goes straight to setting the mode, which fails and ends the process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SDL_Quit();
+            setenv("SDL_VIDEODRIVER", "no_such_driver", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            video_open("Orchardia", 240, 320);
+            std::fprintf(stderr, "video_open returned\n");
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0),
+        "Couldn't initialize SDL_VIDEO: .*\n(.|\n)*Couldn't set 240x320x16 video mode: ");
+}
+
 // ---- the real program -----------------------------------------------------
 
 TEST(DesktopProgram, FullscreenOptionStartsInFullScreen) {
