@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/settings.h"
+#include "gfx/blit.h"
 #include "res/audio.h"
 
 SDL_Surface *screen = nullptr;
@@ -137,13 +138,13 @@ void screen_screen2(int n) {
 
 void screen2_screen(int n) {
     SDL_Rect dst = {0, 0, 0, 0};
-    if (SDL_UpperBlit(screen2[n], nullptr, screen, &dst) < 0)
+    if (blit_surface(screen2[n], nullptr, screen, &dst) < 0)
         std::fprintf(stderr, "Blit error: screen2_screen(int n)");
 }
 
 void screen2_screen(int n, int pos_x, int pos_y) {
     SDL_Rect dst = {static_cast<Sint16>(pos_x), static_cast<Sint16>(pos_y), 0, 0};
-    if (SDL_UpperBlit(screen2[n], nullptr, screen, &dst) < 0)
+    if (blit_surface(screen2[n], nullptr, screen, &dst) < 0)
         std::fprintf(stderr, "Blit error: screen2_screen(int n, int pos_x, int pos_y)");
 }
 
@@ -151,7 +152,7 @@ void screen2_screen(int n, int pos_x, int pos_y, int x, int y, int x1, int y1) {
     SDL_Rect src = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(x1),
                     static_cast<Uint16>(y1)};
     SDL_Rect dst = {static_cast<Sint16>(pos_x), static_cast<Sint16>(pos_y), 0, 0};
-    if (SDL_UpperBlit(screen2[n], &src, screen, &dst) < 0)
+    if (blit_surface(screen2[n], &src, screen, &dst) < 0)
         std::fprintf(stderr,
                      "Blit error: screen2_screen(int n, int pos_x, int pos_y, int x, int y, int x1, int y1)");
 }

@@ -1,0 +1,175 @@
+#include "gfx/blit.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+
+bool blit_own_loops = true;
+
+namespace {
+
+bool is_565(const SDL_PixelFormat *f) {
+    return f->BytesPerPixel == 2 && f->Rmask == 0xf800 && f->Gmask == 0x07e0 && f->Bmask == 0x001f && f->Amask == 0;
+}
+
+// 8-bit ARGB with blue in the low byte, as SDL_DisplayFormatAlpha makes it
+// for an RGB565 display.
+bool is_argb(const SDL_PixelFormat *f) {
+    return f->BytesPerPixel == 4 && f->Amask == 0xff000000 && f->Rmask == 0x00ff0000 && f->Gmask == 0x0000ff00 &&
+           f->Bmask == 0x000000ff;
+}
+
+enum class Mode { none, key_alpha, surface_alpha, pixel_alpha };
+
+// Which of the loops below draws this pair, with SDL's choice of blitter:
+// surface alpha counts only when it is not opaque, a source with an alpha
+// channel blends per pixel whatever its colour key, and run-length coded
+// or lockable surfaces are left to SDL.
+Mode mode_for(const SDL_Surface *src, const SDL_Surface *dst) {
+    if (!blit_own_loops || !is_565(dst->format)) return Mode::none;
+    if ((src->flags | dst->flags) & (SDL_RLEACCEL | SDL_RLEACCELOK | SDL_HWSURFACE | SDL_ASYNCBLIT)) return Mode::none;
+    if (SDL_MUSTLOCK(src) || SDL_MUSTLOCK(dst)) return Mode::none;
+    if (!(src->flags & SDL_SRCALPHA)) return Mode::none;
+    if (is_argb(src->format)) return Mode::pixel_alpha;
+    if (!is_565(src->format) || src->format->alpha == SDL_ALPHA_OPAQUE) return Mode::none;
+    return (src->flags & SDL_SRCCOLORKEY) ? Mode::key_alpha : Mode::surface_alpha;
+}
+
+// Colour key with surface alpha: each channel widened to 8 bits by a shift,
+// blended as d + ((s - d) * a + 255 >> 8) in unsigned arithmetic (the
+// bits that wraps into fall outside the pixel), narrowed back.
+void blend_key_alpha(const uint16_t *s, uint16_t *d, int w, uint32_t key, unsigned a) {
+    if (a == 0) return;
+    for (int i = 0; i < w; i++) {
+        uint32_t sp = s[i];
+        if (sp == key) continue;
+        uint32_t dp = d[i];
+        unsigned sr = (sp >> 11) << 3, sg = ((sp >> 5) & 63) << 2, sb = (sp & 31) << 3;
+        unsigned dr = (dp >> 11) << 3, dg = ((dp >> 5) & 63) << 2, db = (dp & 31) << 3;
+        dr = (((sr - dr) * a + 255) >> 8) + dr;
+        dg = (((sg - dg) * a + 255) >> 8) + dg;
+        db = (((sb - db) * a + 255) >> 8) + db;
+        d[i] = (uint16_t)(((dr >> 3) << 11) | ((dg >> 2) << 5) | (db >> 3));
+    }
+}
+
+// Surface alpha without a key: the three channels side by side in one
+// 32-bit word (green moved to the high half), blended with 5-bit alpha;
+// alpha 128 is the average of the two pixels.
+void blend_surface_alpha(const uint16_t *s, uint16_t *d, int w, unsigned alpha) {
+    if (alpha == 128) {
+        for (int i = 0; i < w; i++) {
+            uint32_t sp = s[i], dp = d[i];
+            d[i] = (uint16_t)((((sp & 0xf7de) + (dp & 0xf7de)) >> 1) + (sp & dp & 0x0821));
+        }
+        return;
+    }
+    unsigned a = alpha >> 3;
+    for (int i = 0; i < w; i++) {
+        uint32_t sp = s[i], dp = d[i];
+        sp = (sp | sp << 16) & 0x07e0f81f;
+        dp = (dp | dp << 16) & 0x07e0f81f;
+        dp += (sp - dp) * a >> 5;
+        dp &= 0x07e0f81f;
+        d[i] = (uint16_t)(dp | dp >> 16);
+    }
+}
+
+// Per-pixel alpha from 8-bit ARGB: 5-bit alpha, opaque pixels copied, the
+// others blended in the same packed form.
+void blend_pixel_alpha(const uint32_t *s, uint16_t *d, int w) {
+    for (int i = 0; i < w; i++) {
+        uint32_t sp = s[i];
+        unsigned a = sp >> 27;
+        if (a == 0) continue;
+        if (a == 31) {
+            d[i] = (uint16_t)((sp >> 8 & 0xf800) + (sp >> 5 & 0x7e0) + (sp >> 3 & 0x1f));
+            continue;
+        }
+        uint32_t dp = d[i];
+        sp = ((sp & 0xfc00) << 11) + (sp >> 8 & 0xf800) + (sp >> 3 & 0x1f);
+        dp = (dp | dp << 16) & 0x07e0f81f;
+        dp += (sp - dp) * a >> 5;
+        dp &= 0x07e0f81f;
+        d[i] = (uint16_t)(dp | dp >> 16);
+    }
+}
+
+}  // namespace
+
+int blit_surface(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect *dstrect) {
+    if (!src || !dst || src->locked || dst->locked || src == dst) return SDL_UpperBlit(src, srcrect, dst, dstrect);
+    const Mode mode = mode_for(src, dst);
+    if (mode == Mode::none) return SDL_UpperBlit(src, srcrect, dst, dstrect);
+
+    // The clipping of SDL_UpperBlit: the source rectangle to the source,
+    // then the destination to its clip rectangle.
+    SDL_Rect full = {0, 0, 0, 0};
+    if (!dstrect) dstrect = &full;
+    int sx, sy, w, h;
+    if (srcrect) {
+        sx = srcrect->x;
+        w = srcrect->w;
+        if (sx < 0) {
+            w += sx;
+            dstrect->x -= sx;
+            sx = 0;
+        }
+        if (src->w - sx < w) w = src->w - sx;
+        sy = srcrect->y;
+        h = srcrect->h;
+        if (sy < 0) {
+            h += sy;
+            dstrect->y -= sy;
+            sy = 0;
+        }
+        if (src->h - sy < h) h = src->h - sy;
+    } else {
+        sx = sy = 0;
+        w = src->w;
+        h = src->h;
+    }
+    const SDL_Rect &clip = dst->clip_rect;
+    int dx = clip.x - dstrect->x;
+    if (dx > 0) {
+        w -= dx;
+        dstrect->x += dx;
+        sx += dx;
+    }
+    dx = dstrect->x + w - clip.x - clip.w;
+    if (dx > 0) w -= dx;
+    int dy = clip.y - dstrect->y;
+    if (dy > 0) {
+        h -= dy;
+        dstrect->y += dy;
+        sy += dy;
+    }
+    dy = dstrect->y + h - clip.y - clip.h;
+    if (dy > 0) h -= dy;
+    if (w <= 0 || h <= 0) {
+        dstrect->w = dstrect->h = 0;
+        return 0;
+    }
+    dstrect->w = (Uint16)w;
+    dstrect->h = (Uint16)h;
+
+    const int sbpp = src->format->BytesPerPixel;
+    const Uint8 *sp = (const Uint8 *)src->pixels + sy * src->pitch + sx * sbpp;
+    Uint8 *dp = (Uint8 *)dst->pixels + dstrect->y * dst->pitch + dstrect->x * 2;
+    for (int row = 0; row < h; row++, sp += src->pitch, dp += dst->pitch) {
+        switch (mode) {
+        case Mode::key_alpha:
+            blend_key_alpha((const uint16_t *)sp, (uint16_t *)dp, w, src->format->colorkey, src->format->alpha);
+            break;
+        case Mode::surface_alpha:
+            blend_surface_alpha((const uint16_t *)sp, (uint16_t *)dp, w, src->format->alpha);
+            break;
+        case Mode::pixel_alpha:
+            blend_pixel_alpha((const uint32_t *)sp, (uint16_t *)dp, w);
+            break;
+        case Mode::none:
+            break;
+        }
+    }
+    return 0;
+}

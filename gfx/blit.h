@@ -1,0 +1,13 @@
+// A drop-in for SDL_UpperBlit that draws the blends the game uses most on
+// a 16-bit RGB565 display with loops of its own, writing exactly the pixels
+// SDL's own blitters write; every other case goes to SDL_UpperBlit.
+#pragma once
+
+struct SDL_Surface;
+struct SDL_Rect;
+
+// Same arguments, clipping, result and dstrect update as SDL_UpperBlit.
+int blit_surface(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect *dstrect);
+
+// Turns the loops off (every blit goes to SDL), for tests that compare both.
+extern bool blit_own_loops;

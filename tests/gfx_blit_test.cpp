@@ -1,0 +1,171 @@
+// The game's own blend loops against SDL's blitters: for every alpha value
+// and every pair of channel values, then for random pixels and rectangles
+// (clipped at every edge), both must leave the same bytes on the target.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "gfx/blit.h"
+
+namespace {
+
+SDL_Surface *make_565(int w, int h) { return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xf800, 0x07e0, 0x001f, 0); }
+SDL_Surface *make_argb(int w, int h) {
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000);
+}
+
+std::vector<Uint8> bytes_of(SDL_Surface *s) {
+    const Uint8 *p = (const Uint8 *)s->pixels;
+    return std::vector<Uint8>(p, p + (size_t)s->pitch * s->h);
+}
+void set_bytes(SDL_Surface *s, const std::vector<Uint8> &b) { std::memcpy(s->pixels, b.data(), b.size()); }
+
+// Blits src onto a copy of `target` once through SDL and once through
+// blit_surface, and compares the results and the rectangles written back.
+void expect_same(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst, const std::vector<Uint8> &target,
+                 SDL_Rect at, const char *what) {
+    SDL_Rect sr1, sr2, dr1 = at, dr2 = at;
+    if (srcrect) sr1 = sr2 = *srcrect;
+    set_bytes(dst, target);
+    blit_own_loops = false;
+    int r1 = blit_surface(src, srcrect ? &sr1 : nullptr, dst, &dr1);
+    blit_own_loops = true;
+    std::vector<Uint8> by_sdl = bytes_of(dst);
+    set_bytes(dst, target);
+    int r2 = blit_surface(src, srcrect ? &sr2 : nullptr, dst, &dr2);
+    std::vector<Uint8> own = bytes_of(dst);
+    ASSERT_EQ(r1, r2) << what;
+    ASSERT_EQ(dr1.x, dr2.x) << what;
+    ASSERT_EQ(dr1.y, dr2.y) << what;
+    ASSERT_EQ(dr1.w, dr2.w) << what;
+    ASSERT_EQ(dr1.h, dr2.h) << what;
+    for (size_t i = 0; i < own.size(); i += 2)
+        ASSERT_TRUE(own[i] == by_sdl[i] && own[i + 1] == by_sdl[i + 1])
+            << what << ": pixel " << i / 2 << " is " << (own[i] | own[i + 1] << 8) << ", SDL gives "
+            << (by_sdl[i] | by_sdl[i + 1] << 8);
+}
+
+// Row 0 pairs every 6-bit green source value with every destination value,
+// and so every 5-bit red and blue pair too; row 1 holds random pixels.
+void fill_pairs(SDL_Surface *src, SDL_Surface *dst, std::mt19937 &rng) {
+    Uint16 *s = (Uint16 *)src->pixels, *d = (Uint16 *)dst->pixels;
+    for (int i = 0; i < 4096; i++) {
+        int a = i >> 6, b = i & 63;
+        s[i] = (Uint16)(((a >> 1) << 11) | (a << 5) | (a & 31));
+        d[i] = (Uint16)(((b >> 1) << 11) | (b << 5) | (b & 31));
+    }
+    s = (Uint16 *)((Uint8 *)src->pixels + src->pitch);
+    d = (Uint16 *)((Uint8 *)dst->pixels + dst->pitch);
+    for (int i = 0; i < 4096; i++) {
+        s[i] = (Uint16)rng();
+        d[i] = (Uint16)rng();
+    }
+}
+
+TEST(Blit, SurfaceAlphaOn565MatchesSdlForEveryAlpha) {
+    std::mt19937 rng(1);
+    SDL_Surface *src = make_565(4096, 2), *dst = make_565(4096, 2);
+    fill_pairs(src, dst, rng);
+    std::vector<Uint8> target = bytes_of(dst);
+    for (int alpha = 0; alpha <= 255; alpha++) {
+        SDL_SetAlpha(src, SDL_SRCALPHA, (Uint8)alpha);
+        expect_same(src, nullptr, dst, target, {0, 0, 0, 0}, ("surface alpha " + std::to_string(alpha)).c_str());
+    }
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+}
+
+TEST(Blit, ColourKeyWithSurfaceAlphaMatchesSdlForEveryAlpha) {
+    std::mt19937 rng(2);
+    SDL_Surface *src = make_565(4096, 2), *dst = make_565(4096, 2);
+    fill_pairs(src, dst, rng);
+    std::vector<Uint8> target = bytes_of(dst);
+    // Keyed pixels must stay as they were: key one value of each row.
+    const Uint16 key = ((Uint16 *)src->pixels)[100];
+    SDL_SetColorKey(src, SDL_SRCCOLORKEY, key);
+    for (int alpha = 0; alpha <= 255; alpha++) {
+        SDL_SetAlpha(src, SDL_SRCALPHA, (Uint8)alpha);
+        expect_same(src, nullptr, dst, target, {0, 0, 0, 0}, ("key and alpha " + std::to_string(alpha)).c_str());
+    }
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+}
+
+TEST(Blit, PixelAlphaFromArgbMatchesSdlForEveryAlpha) {
+    std::mt19937 rng(3);
+    // Each row: one alpha value, the colour pairs of the rows above in 8 bits.
+    SDL_Surface *src = make_argb(4096, 256), *dst = make_565(4096, 256);
+    for (int a = 0; a < 256; a++) {
+        Uint32 *s = (Uint32 *)((Uint8 *)src->pixels + a * src->pitch);
+        Uint16 *d = (Uint16 *)((Uint8 *)dst->pixels + a * dst->pitch);
+        for (int i = 0; i < 4096; i++) {
+            Uint32 c = i < 2048 ? (Uint32)(i >> 3) * 0x010101u : (Uint32)rng() & 0xffffff;
+            s[i] = (Uint32)a << 24 | c;
+            d[i] = i < 2048 ? (Uint16)((i & 7) * 0x1111) : (Uint16)rng();
+        }
+    }
+    expect_same(src, nullptr, dst, bytes_of(dst), {0, 0, 0, 0}, "pixel alpha");
+    // A colour key on such a picture changes nothing: the alpha channel rules.
+    SDL_SetColorKey(src, SDL_SRCCOLORKEY, ((Uint32 *)src->pixels)[5]);
+    expect_same(src, nullptr, dst, bytes_of(dst), {0, 0, 0, 0}, "pixel alpha with a key");
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+}
+
+// Rectangles of every kind: inside, across each edge, beyond the target,
+// negative source positions, empty, and a target clip rectangle.
+TEST(Blit, ClippingMatchesSdl) {
+    std::mt19937 rng(4);
+    SDL_Surface *argb = make_argb(40, 30), *keyed = make_565(40, 30), *plain = make_565(40, 30);
+    SDL_Surface *dst = make_565(64, 48);
+    for (SDL_Surface *s : {argb, keyed, plain}) {
+        Uint8 *p = (Uint8 *)s->pixels;
+        for (int i = 0; i < s->pitch * s->h; i++) p[i] = (Uint8)rng();
+    }
+    SDL_SetColorKey(keyed, SDL_SRCCOLORKEY, ((Uint16 *)keyed->pixels)[0]);
+    SDL_SetAlpha(keyed, SDL_SRCALPHA, 192);
+    SDL_SetAlpha(plain, SDL_SRCALPHA, 77);
+    {
+        Uint8 *p = (Uint8 *)dst->pixels;
+        for (int i = 0; i < dst->pitch * dst->h; i++) p[i] = (Uint8)rng();
+    }
+    std::vector<Uint8> target = bytes_of(dst);
+    std::uniform_int_distribution<int> pos(-50, 70), size(0, 50);
+    for (int round = 0; round < 3000; round++) {
+        if (round % 500 == 0) {
+            SDL_Rect clip = {(Sint16)(round / 500 * 3), (Sint16)(round / 500 * 2), (Uint16)(64 - round / 100),
+                             (Uint16)(48 - round / 150)};
+            SDL_SetClipRect(dst, round == 0 ? nullptr : &clip);
+        }
+        SDL_Surface *src = round % 3 == 0 ? argb : round % 3 == 1 ? keyed : plain;
+        SDL_Rect sr = {(Sint16)pos(rng), (Sint16)pos(rng), (Uint16)size(rng), (Uint16)size(rng)};
+        SDL_Rect at = {(Sint16)pos(rng), (Sint16)pos(rng), 0, 0};
+        expect_same(src, round % 7 == 0 ? nullptr : &sr, dst, target, at, ("round " + std::to_string(round)).c_str());
+        if (HasFatalFailure()) break;
+    }
+    for (SDL_Surface *s : {argb, keyed, plain, dst}) SDL_FreeSurface(s);
+}
+
+// The cases the loops leave to SDL still reach it: opaque surface alpha,
+// a 32-bit target, and no alpha at all.
+TEST(Blit, OtherCasesGoToSdl) {
+    SDL_Surface *src = make_565(8, 8), *dst32 = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xff0000, 0xff00, 0xff, 0);
+    SDL_Surface *dst = make_565(8, 8);
+    std::memset(src->pixels, 0x5a, src->pitch * src->h);
+    SDL_SetAlpha(src, SDL_SRCALPHA, 255);
+    expect_same(src, nullptr, dst, bytes_of(dst), {1, 1, 0, 0}, "opaque");
+    SDL_SetAlpha(src, 0, 255);
+    expect_same(src, nullptr, dst, bytes_of(dst), {2, 2, 0, 0}, "no alpha");
+    SDL_SetAlpha(src, SDL_SRCALPHA, 100);
+    SDL_Rect at = {0, 0, 0, 0};
+    std::memset(dst32->pixels, 0, dst32->pitch * dst32->h);
+    EXPECT_EQ(blit_surface(src, nullptr, dst32, &at), 0);
+    EXPECT_NE(((Uint32 *)dst32->pixels)[0], 0u) << "the 32-bit target was drawn by SDL";
+    EXPECT_EQ(blit_surface(nullptr, nullptr, dst, &at), -1) << "a missing surface is an error, as in SDL";
+    for (SDL_Surface *s : {src, dst32, dst}) SDL_FreeSurface(s);
+}
+
+}  // namespace
