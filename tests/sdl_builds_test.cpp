@@ -105,14 +105,18 @@ TEST_P(SdlBuild, StartsReachesTheMenuPlaysAndQuits) {
         "wait 40\nshot " + game.path("menu.bmp") + "\ndump " + game.path("menu.dump") + "\n" + key(13) + key(13) +
         key(13) + "wait 150\nkey down 39\nwait 20\nshot " + game.path("play.bmp") + "\ndump " +
         game.path("play.dump") + "\nquit\n");
-    // The game inherits the library path from this process.
+    // The game inherits the library path from this process; the dynamic
+    // linker's log shows which library it really started.
     if (path)
         setenv("LD_LIBRARY_PATH", path, 1);
     else
         unsetenv("LD_LIBRARY_PATH");
+    setenv("LD_DEBUG", "libs", 1);
     TempGame::Result r = game.run({"--fast", "--seed", "11", "--script", script});
+    unsetenv("LD_DEBUG");
     unsetenv("LD_LIBRARY_PATH");
     ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("calling init: " + linked + "\n"), std::string::npos) << "the game ran on " << linked;
 
     auto menu = read_dump(game.path("menu.dump"));
     EXPECT_EQ(menu["StateName"], "intro");
