@@ -18,6 +18,11 @@ bool window_active = true;
 
 namespace {
 int swallowed_key = 0;  // the Return key that switched the window; its release is dropped too
+
+// Presses of keys and mouse buttons reach only a shown window that has the
+// input, whatever the desktop said before: without a window manager the
+// focus is never handed back after the window was hidden.
+void took_input() { input_focus = window_active = true; }
 }
 
 void input_reset() {
@@ -129,6 +134,7 @@ void input_poll() {
     if (!SDL_PollEvent(&event)) return;
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
+        took_input();
         input_event(InputEvent::stylus_down, event.button.x, event.button.y);
         break;
     case SDL_MOUSEBUTTONUP:
@@ -137,6 +143,7 @@ void input_poll() {
     case SDL_KEYDOWN: {
         // The window switch and the Alt keys belong to the desktop, never to the game.
         const int sym = event.key.keysym.sym;
+        took_input();
         if (is_fullscreen_key(sym, event.key.keysym.mod)) {
             if (sym != SDLK_F11) swallowed_key = sym;
             toggle_fullscreen();

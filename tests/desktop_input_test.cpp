@@ -549,6 +549,11 @@ TEST_F(Desktop, PlayStandsStillWhileTheWindowIsInTheBackground) {
          {{active(0, SDL_APPACTIVE | SDL_APPINPUTFOCUS), true}, {active(1, SDL_APPACTIVE), true},
           {active(1, SDL_APPINPUTFOCUS), false}}},
         {"the mouse leaving the window is nothing", {{active(0, SDL_APPMOUSEFOCUS), false}}},
+        {"hidden and shown again with no focus event: a key pressed in the window",
+         {{active(0, SDL_APPACTIVE | SDL_APPINPUTFOCUS), true}, {active(1, SDL_APPACTIVE), true},
+          {key(true, SDLK_a), false}}},
+        {"a pad button is no sign of the window",
+         {{active(0, SDL_APPINPUTFOCUS), true}, {button(0, true), true}, {button(0, false), true}}},
     };
     for (const Case &c : cases) {
         start_play();
@@ -626,6 +631,21 @@ TEST_F(Desktop, FocusFreezesEveryPhaseOfPlayButNotTheMenus) {
     StateName = "gra";
     EXPECT_EQ(dump_now(dump_path()).at("play_frozen"), "1");
     pass_with(active(1, SDL_APPINPUTFOCUS));
+}
+
+TEST_F(Desktop, AClickInTheWindowShowsItHasTheInput) {
+    poll_with(active(0, SDL_APPACTIVE | SDL_APPINPUTFOCUS));
+    EXPECT_FALSE(input_focus);
+    EXPECT_FALSE(window_active);
+    SDL_Event click = {};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = 30;
+    click.button.y = 40;
+    poll_with(click);
+    EXPECT_TRUE(input_focus);
+    EXPECT_TRUE(window_active);
+    EXPECT_EQ(input.click_x, 30) << "the click itself still counts";
 }
 
 TEST_F(Desktop, PadPressesWaitForTheWindowReleasesDoNot) {
