@@ -8,6 +8,26 @@ bool blit_own_loops = true;
 
 namespace {
 
+// Eight pixels at a time: the same arithmetic as the loops' one-pixel
+// steps, lane by lane in 32 bits, so the results are bit for bit the same.
+typedef uint16_t u16x8 __attribute__((vector_size(16)));
+typedef uint32_t u32x8 __attribute__((vector_size(32)));
+
+inline __attribute__((always_inline)) u32x8 load8(const uint16_t *p) {
+    u16x8 v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return __builtin_convertvector(v, u32x8);
+}
+inline __attribute__((always_inline)) u32x8 load8(const uint32_t *p) {
+    u32x8 v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+inline __attribute__((always_inline)) void store8(uint16_t *p, u32x8 v) {
+    u16x8 n = __builtin_convertvector(v, u16x8);
+    __builtin_memcpy(p, &n, sizeof n);
+}
+
 bool is_565(const SDL_PixelFormat *f) {
     return f->BytesPerPixel == 2 && f->Rmask == 0xf800 && f->Gmask == 0x07e0 && f->Bmask == 0x001f && f->Amask == 0;
 }
@@ -19,20 +39,34 @@ bool is_argb(const SDL_PixelFormat *f) {
            f->Bmask == 0x000000ff;
 }
 
-enum class Mode { none, key_alpha, surface_alpha, pixel_alpha };
+enum class Mode { none, key, key_alpha, surface_alpha, pixel_alpha };
 
 // Which of the loops below draws this pair, with SDL's choice of blitter:
 // surface alpha counts only when it is not opaque, a source with an alpha
 // channel blends per pixel whatever its colour key, and run-length coded
-// or lockable surfaces are left to SDL.
+// or lockable surfaces are left to SDL, as are plain copies.
 Mode mode_for(const SDL_Surface *src, const SDL_Surface *dst) {
     if (!blit_own_loops || !is_565(dst->format)) return Mode::none;
     if ((src->flags | dst->flags) & (SDL_RLEACCEL | SDL_RLEACCELOK | SDL_HWSURFACE | SDL_ASYNCBLIT)) return Mode::none;
     if (SDL_MUSTLOCK(src) || SDL_MUSTLOCK(dst)) return Mode::none;
-    if (!(src->flags & SDL_SRCALPHA)) return Mode::none;
-    if (is_argb(src->format)) return Mode::pixel_alpha;
-    if (!is_565(src->format) || src->format->alpha == SDL_ALPHA_OPAQUE) return Mode::none;
-    return (src->flags & SDL_SRCCOLORKEY) ? Mode::key_alpha : Mode::surface_alpha;
+    const bool alpha = (src->flags & SDL_SRCALPHA) && (src->format->alpha != SDL_ALPHA_OPAQUE || src->format->Amask);
+    const bool key = (src->flags & SDL_SRCCOLORKEY) != 0;
+    if (is_argb(src->format)) return alpha ? Mode::pixel_alpha : Mode::none;
+    if (!is_565(src->format)) return Mode::none;
+    if (alpha) return key ? Mode::key_alpha : Mode::surface_alpha;
+    return key ? Mode::key : Mode::none;
+}
+
+// Colour key alone: every pixel but the key's is copied.
+void copy_key(const uint16_t *s, uint16_t *d, int w, uint32_t key) {
+    int i = 0;
+    for (; i + 8 <= w; i += 8) {
+        u32x8 sp = load8(s + i), dp = load8(d + i);
+        u32x8 keyed = (u32x8)(sp == key);
+        store8(d + i, (keyed & dp) | (~keyed & sp));
+    }
+    for (; i < w; i++)
+        if (s[i] != key) d[i] = s[i];
 }
 
 // Colour key with surface alpha: each channel widened to 8 bits by a shift,
@@ -40,7 +74,19 @@ Mode mode_for(const SDL_Surface *src, const SDL_Surface *dst) {
 // bits that wraps into fall outside the pixel), narrowed back.
 void blend_key_alpha(const uint16_t *s, uint16_t *d, int w, uint32_t key, unsigned a) {
     if (a == 0) return;
-    for (int i = 0; i < w; i++) {
+    int i = 0;
+    for (; i + 8 <= w; i += 8) {
+        u32x8 sp = load8(s + i), dp = load8(d + i);
+        u32x8 sr = (sp >> 11) << 3, sg = ((sp >> 5) & 63) << 2, sb = (sp & 31) << 3;
+        u32x8 dr = (dp >> 11) << 3, dg = ((dp >> 5) & 63) << 2, db = (dp & 31) << 3;
+        dr = (((sr - dr) * a + 255) >> 8) + dr;
+        dg = (((sg - dg) * a + 255) >> 8) + dg;
+        db = (((sb - db) * a + 255) >> 8) + db;
+        u32x8 out = (((dr >> 3) << 11) | ((dg >> 2) << 5) | (db >> 3)) & 0xffff;
+        u32x8 keyed = (u32x8)(sp == key);
+        store8(d + i, (keyed & dp) | (~keyed & out));
+    }
+    for (; i < w; i++) {
         uint32_t sp = s[i];
         if (sp == key) continue;
         uint32_t dp = d[i];
@@ -65,7 +111,16 @@ void blend_surface_alpha(const uint16_t *s, uint16_t *d, int w, unsigned alpha) 
         return;
     }
     unsigned a = alpha >> 3;
-    for (int i = 0; i < w; i++) {
+    int i = 0;
+    for (; i + 8 <= w; i += 8) {
+        u32x8 sp = load8(s + i), dp = load8(d + i);
+        sp = (sp | sp << 16) & 0x07e0f81f;
+        dp = (dp | dp << 16) & 0x07e0f81f;
+        dp += (sp - dp) * a >> 5;
+        dp &= 0x07e0f81f;
+        store8(d + i, (dp | dp >> 16) & 0xffff);
+    }
+    for (; i < w; i++) {
         uint32_t sp = s[i], dp = d[i];
         sp = (sp | sp << 16) & 0x07e0f81f;
         dp = (dp | dp << 16) & 0x07e0f81f;
@@ -78,7 +133,20 @@ void blend_surface_alpha(const uint16_t *s, uint16_t *d, int w, unsigned alpha) 
 // Per-pixel alpha from 8-bit ARGB: 5-bit alpha, opaque pixels copied, the
 // others blended in the same packed form.
 void blend_pixel_alpha(const uint32_t *s, uint16_t *d, int w) {
-    for (int i = 0; i < w; i++) {
+    int i = 0;
+    for (; i + 8 <= w; i += 8) {
+        u32x8 sp = load8(s + i), dp = load8(d + i);
+        u32x8 a = sp >> 27;
+        u32x8 opaque = (sp >> 8 & 0xf800) + (sp >> 5 & 0x7e0) + (sp >> 3 & 0x1f);
+        u32x8 sq = ((sp & 0xfc00) << 11) + (sp >> 8 & 0xf800) + (sp >> 3 & 0x1f);
+        u32x8 dq = (dp | dp << 16) & 0x07e0f81f;
+        dq += (sq - dq) * a >> 5;
+        dq &= 0x07e0f81f;
+        u32x8 mixed = (dq | dq >> 16) & 0xffff;
+        u32x8 none = (u32x8)(a == 0), full = (u32x8)(a == 31);
+        store8(d + i, (none & dp) | (full & opaque) | (~(none | full) & mixed));
+    }
+    for (; i < w; i++) {
         uint32_t sp = s[i];
         unsigned a = sp >> 27;
         if (a == 0) continue;
@@ -158,6 +226,9 @@ int blit_surface(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect
     Uint8 *dp = (Uint8 *)dst->pixels + dstrect->y * dst->pitch + dstrect->x * 2;
     for (int row = 0; row < h; row++, sp += src->pitch, dp += dst->pitch) {
         switch (mode) {
+        case Mode::key:
+            copy_key((const uint16_t *)sp, (uint16_t *)dp, w, src->format->colorkey);
+            break;
         case Mode::key_alpha:
             blend_key_alpha((const uint16_t *)sp, (uint16_t *)dp, w, src->format->colorkey, src->format->alpha);
             break;

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "app/settings.h"
 #include "app/states.h"
@@ -19,6 +21,37 @@ void fade::reset() {
     dir = 1;
     param1 = 1;
     param2 = 1;
+}
+
+// What put_pixel(x, y, color, surface) for every x below w and y below h
+// leaves behind, written a row at a time.
+void fill_pixels(SDL_Surface *surface, int w, int h, uint32_t color) {
+    if (!surface) return;
+    const int bpp = surface->format->BytesPerPixel;
+    if (w > surface->w) w = surface->w;
+    if (h > surface->h) h = surface->h;
+    if (w <= 0 || h <= 0 || bpp < 1 || bpp > 4) return;
+    Uint8 *row = (Uint8 *)surface->pixels;
+    for (int y = 0; y < h; y++, row += surface->pitch) {
+        switch (bpp) {
+        case 1:
+            std::memset(row, (Uint8)color, (size_t)w);
+            break;
+        case 2:
+            std::fill((Uint16 *)row, (Uint16 *)row + w, (Uint16)color);
+            break;
+        case 3:
+            for (int x = 0; x < w; x++) {
+                row[3 * x] = (Uint8)(color & 0xff);
+                row[3 * x + 1] = (Uint8)((color >> 8) & 0xff);
+                row[3 * x + 2] = (Uint8)((color >> 16) & 0xff);
+            }
+            break;
+        case 4:
+            std::fill((Uint32 *)row, (Uint32 *)row + w, (Uint32)color);
+            break;
+        }
+    }
 }
 
 void fade::Start(int kind, int n) {
@@ -61,9 +94,7 @@ void fade::Start(int kind, int n) {
         param2_step = (float)param2 / (float)steps;
     } else if (type == 3) {
         lock_surface(screen2[1]);
-        uint32_t pix = map_rgb(color[0], color[1], color[2]);
-        for (int px = 0; px < W; px++)
-            for (int py = 0; py < H; py++) put_pixel(px, py, pix, screen2[1]);
+        fill_pixels(screen2[1], W, H, map_rgb(color[0], color[1], color[2]));
         unlock_surface(screen2[1]);
     } else if (type == 9) {
         int band = (dir >= 3 ? W : H) / param1;

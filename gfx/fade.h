@@ -35,5 +35,7 @@ void advance_fade(const char *next_phase);
 
 uint32_t map_rgb(int r, int g, int b);
 void put_pixel(int x, int y, uint32_t color, SDL_Surface *surface);
+// Sets every pixel (x, y) with x < w and y < h inside the surface to color.
+void fill_pixels(SDL_Surface *surface, int w, int h, uint32_t color);
 void lock_surface(SDL_Surface *surface);
 void unlock_surface(SDL_Surface *surface);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gfx/blit.h"
 #include "gfx/video.h"
 #include "res/pack.h"
 
@@ -147,7 +148,7 @@ void sprite::Blit() {
     dst.x = (Sint16)(int)x;
     dst.y = (Sint16)(int)y;
     dst.w = dst.h = 0;
-    if (SDL_UpperBlit(image, nullptr, screen, &dst) < 0)
+    if (blit_surface(image, nullptr, screen, &dst) < 0)
         std::fprintf(stderr, "Blit error: sprite::Blit()\n");
 }
 
@@ -170,7 +171,7 @@ void sprite::ChooseBlit(int number) {
     dst.x = (Sint16)(int)x;
     dst.y = (Sint16)(int)y;
     dst.w = dst.h = 0;
-    if (SDL_UpperBlit(image, &src, screen, &dst) < 0)
+    if (blit_surface(image, &src, screen, &dst) < 0)
         std::fprintf(stderr, "Blit error: sprite::ChooseBlit(int number)\n");
 }
 
@@ -184,7 +185,7 @@ void sprite::BlitPart(int px, int py, int x1, int y1) {
     dst.x = (Sint16)(int)x;
     dst.y = (Sint16)(int)y;
     dst.w = dst.h = 0;
-    if (SDL_UpperBlit(image, &src, screen, &dst) < 0)
+    if (blit_surface(image, &src, screen, &dst) < 0)
         std::fprintf(stderr, "Blit error: sprite::BlitPart(int x, int y, int x1, int y1)\n");
 }
 

@@ -94,6 +94,22 @@ TEST(Blit, ColourKeyWithSurfaceAlphaMatchesSdlForEveryAlpha) {
     SDL_FreeSurface(dst);
 }
 
+// A colour key alone, and a key with opaque surface alpha (drawn as the key
+// alone), on random pixels with the key value sprinkled among them.
+TEST(Blit, ColourKeyMatchesSdl) {
+    std::mt19937 rng(5);
+    SDL_Surface *src = make_565(4096, 2), *dst = make_565(4096, 2);
+    fill_pairs(src, dst, rng);
+    Uint16 *s = (Uint16 *)src->pixels;
+    for (int i = 0; i < 4096; i += 3) s[i] = 0xf81f;
+    SDL_SetColorKey(src, SDL_SRCCOLORKEY, 0xf81f);
+    expect_same(src, nullptr, dst, bytes_of(dst), {0, 0, 0, 0}, "key");
+    SDL_SetAlpha(src, SDL_SRCALPHA, 255);
+    expect_same(src, nullptr, dst, bytes_of(dst), {3, 1, 0, 0}, "key with opaque alpha");
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+}
+
 TEST(Blit, PixelAlphaFromArgbMatchesSdlForEveryAlpha) {
     std::mt19937 rng(3);
     // Each row: one alpha value, the colour pairs of the rows above in 8 bits.
@@ -120,14 +136,16 @@ TEST(Blit, PixelAlphaFromArgbMatchesSdlForEveryAlpha) {
 TEST(Blit, ClippingMatchesSdl) {
     std::mt19937 rng(4);
     SDL_Surface *argb = make_argb(40, 30), *keyed = make_565(40, 30), *plain = make_565(40, 30);
+    SDL_Surface *key_only = make_565(40, 30);
     SDL_Surface *dst = make_565(64, 48);
-    for (SDL_Surface *s : {argb, keyed, plain}) {
+    for (SDL_Surface *s : {argb, keyed, plain, key_only}) {
         Uint8 *p = (Uint8 *)s->pixels;
         for (int i = 0; i < s->pitch * s->h; i++) p[i] = (Uint8)rng();
     }
     SDL_SetColorKey(keyed, SDL_SRCCOLORKEY, ((Uint16 *)keyed->pixels)[0]);
     SDL_SetAlpha(keyed, SDL_SRCALPHA, 192);
     SDL_SetAlpha(plain, SDL_SRCALPHA, 77);
+    SDL_SetColorKey(key_only, SDL_SRCCOLORKEY, ((Uint16 *)key_only->pixels)[1]);
     {
         Uint8 *p = (Uint8 *)dst->pixels;
         for (int i = 0; i < dst->pitch * dst->h; i++) p[i] = (Uint8)rng();
@@ -140,13 +158,13 @@ TEST(Blit, ClippingMatchesSdl) {
                              (Uint16)(48 - round / 150)};
             SDL_SetClipRect(dst, round == 0 ? nullptr : &clip);
         }
-        SDL_Surface *src = round % 3 == 0 ? argb : round % 3 == 1 ? keyed : plain;
+        SDL_Surface *src = round % 4 == 0 ? argb : round % 4 == 1 ? keyed : round % 4 == 2 ? plain : key_only;
         SDL_Rect sr = {(Sint16)pos(rng), (Sint16)pos(rng), (Uint16)size(rng), (Uint16)size(rng)};
         SDL_Rect at = {(Sint16)pos(rng), (Sint16)pos(rng), 0, 0};
         expect_same(src, round % 7 == 0 ? nullptr : &sr, dst, target, at, ("round " + std::to_string(round)).c_str());
         if (HasFatalFailure()) break;
     }
-    for (SDL_Surface *s : {argb, keyed, plain, dst}) SDL_FreeSurface(s);
+    for (SDL_Surface *s : {argb, keyed, plain, key_only, dst}) SDL_FreeSurface(s);
 }
 
 // The cases the loops leave to SDL still reach it: opaque surface alpha,

@@ -1,0 +1,546 @@
+// The frame benchmark: runs the real game headless (SDL dummy drivers) in
+// fast mode through a fixed scenario and prints, per kind of frame, how much
+// CPU time its frames take, next to the cost of whole-screen copies measured
+// in the same run at the same screen size. Also the start-up times, the peak
+// resident memory and the cost of mixing one second of audio.
+//
+// Without arguments it runs itself once per scale (each run in a process of
+// its own, so that the peak memory of one scale is not the other's) on a
+// private copy of that scale's media folder.
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/automation.h"
+#include "app/frame_timer.h"
+#include "app/input.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "app/states.h"
+#include "game/level_setup.h"
+#include "game/levels.h"
+#include "game/opponents.h"
+#include "game/player.h"
+#include "game/round.h"
+#include "game/save.h"
+#include "game/statistics.h"
+#include "gfx/fade.h"
+#include "gfx/video.h"
+#include "res/assets.h"
+#include "res/audio.h"
+#include "screens/intro.h"
+
+extern char **environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+double wall_now() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+double cpu_now() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// Every presented frame, recorded by the wrapped SDL_Flip (the game's flip()
+// calls it): when it happened, in wall and thread CPU time.
+struct FlipMark {
+    double wall, cpu;
+};
+std::vector<FlipMark> flips;
+// Files opened so far (the wrapped fopen): a frame that opens one loads a
+// picture, a module or a save, and is counted apart from the drawing frames.
+long files_opened = 0;
+
+}  // namespace
+
+extern "C" FILE *__real_fopen(const char *path, const char *mode);
+extern "C" FILE *__wrap_fopen(const char *path, const char *mode) {
+    files_opened++;
+    return __real_fopen(path, mode);
+}
+
+extern "C" int __real_SDL_Flip(SDL_Surface *surface);
+extern "C" int __wrap_SDL_Flip(SDL_Surface *surface) {
+    int r = __real_SDL_Flip(surface);
+    flips.push_back({wall_now(), cpu_now()});
+    return r;
+}
+
+namespace {
+
+// Frame times of one kind, in seconds of CPU.
+struct Kind {
+    std::vector<double> times;
+    void add(double t) { times.push_back(t); }
+    double mean() const {
+        double s = 0;
+        for (double t : times) s += t;
+        return times.empty() ? 0 : s / times.size();
+    }
+    double worst() const { return times.empty() ? 0 : *std::max_element(times.begin(), times.end()); }
+};
+
+// Kinds in the order they are printed.
+const char *const kind_order[] = {
+    "sound prompt",        "title fade",          "main menu",          "level fade-in",
+    "opponents appear",    "player arrival",      "play, 14 opponents", "play, 13 opponents",
+    "exit open, countdown", "statistics fades",   "statistics wait",    "final screen",
+    "credits blinds (9)",  "credits page wait",   "colour fill Start (3)", "colour fade (3)",
+    "slide (2)",
+};
+std::map<std::string, Kind> kinds;
+
+void push_key(SDLKey sym, bool down) {
+    SDL_Event e = {};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    SDL_PushEvent(&e);
+}
+
+// Key presses spread over frames, one event per frame as the input poll takes them.
+class Keyboard {
+public:
+    void tap(SDLKey sym) {
+        release();
+        plan_.push_back(sym);
+        plan_.push_back(SDLK_UNKNOWN);
+        plan_.push_back((SDLKey)-sym);
+        plan_.push_back(SDLK_UNKNOWN);
+        plan_.push_back(SDLK_UNKNOWN);
+    }
+    // Holds exactly this key (SDLK_UNKNOWN: none).
+    void hold(SDLKey sym) {
+        if (!plan_.empty() || sym == held_) return;
+        if (held_ != SDLK_UNKNOWN) {
+            release();
+            return;
+        }
+        push_key(sym, true);
+        held_ = sym;
+    }
+    void release() {
+        if (held_ != SDLK_UNKNOWN) push_key(held_, false);
+        held_ = SDLK_UNKNOWN;
+    }
+    bool busy() const { return !plan_.empty(); }
+    void frame() {
+        if (plan_.empty()) return;
+        int s = plan_.front();
+        plan_.pop_front();
+        if (s > 0) push_key((SDLKey)s, true);
+        if (s < 0) push_key((SDLKey)-s, false);
+    }
+
+private:
+    std::deque<int> plan_;
+    SDLKey held_ = SDLK_UNKNOWN;
+};
+
+struct Way {
+    const char *dir;
+    int dx, dy;
+    SDLKey key;
+};
+const Way kWays[4] = {{"left", -1, 0, SDLK_LEFT}, {"right", 1, 0, SDLK_RIGHT}, {"up", 0, -1, SDLK_UP}, {"down", 0, 1, SDLK_DOWN}};
+
+// The first step of a shortest walk to the nearest fruit; -1 when none.
+int step_to_fruit() {
+    int first[18][18];
+    bool seen[18][18] = {};
+    std::deque<std::pair<int, int>> queue;
+    seen[player.tile_x][player.tile_y] = true;
+    queue.push_back({player.tile_x, player.tile_y});
+    while (!queue.empty()) {
+        auto [x, y] = queue.front();
+        queue.pop_front();
+        for (int d = 0; d < 4; d++) {
+            if (!is_open(x, y, kWays[d].dir)) continue;
+            int nx = x + kWays[d].dx, ny = y + kWays[d].dy;
+            if (seen[nx][ny]) continue;
+            seen[nx][ny] = true;
+            first[nx][ny] = (x == player.tile_x && y == player.tile_y) ? d : first[x][y];
+            int c = play_map.tile[nx][ny];
+            if (c >= 100 && c <= 115) return first[nx][ny];
+            queue.push_back({nx, ny});
+        }
+    }
+    return -1;
+}
+
+// The fruits left are taken off the board, so that the exit opens in the
+// next frame as if the last one had been eaten.
+void clear_fruits() {
+    for (int x = 1; x <= 15; x++)
+        for (int y = 1; y <= 15; y++)
+            if (play_map.tile[x][y] >= 100 && play_map.tile[x][y] <= 115) play_map.tile[x][y] = 0;
+    fruits_left = 0;
+}
+
+int opponents_in_play() {
+    int n = 0;
+    for (int i = 0; i < 14; i++) n += opponent_kind(i) > 0;
+    return n;
+}
+
+// The kind of the frame about to run, from the screen state before it.
+std::string frame_kind() {
+    const std::string &s = StateName, &p = substate;
+    if (s == "init_intro") return "title fade";
+    if (s == "intro") return p == "intro" ? "main menu" : "title fade";
+    if (s == "credits") return p.rfind("licz", 0) == 0 ? "credits page wait" : "credits blinds (9)";
+    if (s == "the_end") return "final screen";
+    if (s == "gra") {
+        if (p == "przejscie obrazek") return "level fade-in";
+        if (p == "pokaz_enemy" || p == "fade_in_enemy") return "opponents appear";
+        if (p == "fade_in_ja") return "player arrival";
+        if (is_statistics_phase())
+            return p == "przejscie level stat5" && screen_fade.done ? "statistics wait" : "statistics fades";
+        if (exit_countdown > 0) return "exit open, countdown";
+        return "play, " + std::to_string(opponents_in_play()) + " opponents";
+    }
+    return "other: " + s;
+}
+
+void draw_title() {
+    title_picture.x = 0;
+    title_picture.y = 0;
+    title_picture.Blit();
+}
+
+// One timed frame: the input poll and the given work, without the frame wait.
+template <typename Work>
+void timed_frame(const std::string &kind, Work work) {
+    long opened = files_opened;
+    double t0 = cpu_now();
+    input_poll();
+    work();
+    double t = cpu_now() - t0;
+    kinds[files_opened != opened ? kind + ", loading" : kind].add(t);
+    wait_frame();
+    fps = rate();
+}
+
+// The scenario through the screens of the game, driven by key presses.
+bool play_scenario() {
+    Keyboard keys;
+    int stage = 0;  // 0 first menu, 1 levels 59 and 60, 2 second menu, 3 credits, 4 last menu
+    int in_state = 0, play_frames = 0;
+    std::string last_state;
+    long frames = 0;
+    while (running && frames < 20000) {
+        keys.frame();
+        if (StateName != last_state) {
+            in_state = 0;
+            last_state = StateName;
+        }
+        in_state++;
+        if (StateName == "intro" && substate == "intro" && !keys.busy()) {
+            if (stage == 0 && in_state > 40) {
+                keys.tap(SDLK_DOWN);  // "Continue"
+                keys.tap(SDLK_RETURN);
+                stage = 1;
+            } else if (stage == 2 && in_state > 40) {
+                for (int i = 0; i < 3; i++) keys.tap(SDLK_DOWN);  // "Credits"
+                keys.tap(SDLK_RETURN);
+                stage = 3;
+            } else if (stage == 4 && in_state > 40) {
+                return true;
+            }
+        } else if (StateName == "gra") {
+            if (lives < 3) lives = 3;  // the walker is careless; the game goes on
+            if (frame_kind() == "statistics wait" && !keys.busy() && in_state % 20 == 0) keys.tap(SDLK_RETURN);
+            if (substate == "") {
+                play_frames++;
+                int limit = level_index == 59 ? 400 : 150;
+                if (exit_countdown == 0 && play_frames > limit) clear_fruits();
+                if (player.move_dir == "none" && fruits_left > 0) {
+                    int d = step_to_fruit();
+                    keys.hold(d >= 0 ? kWays[d].key : SDLK_UNKNOWN);
+                }
+            } else {
+                keys.release();
+                play_frames = 0;
+            }
+        } else if (StateName == "the_end" && substate == "" && !keys.busy() && in_state > 40) {
+            keys.tap(SDLK_RETURN);
+            stage = 2;
+        } else if (StateName == "credits" && substate.rfind("licz", 0) == 0 && !keys.busy() && in_state % 30 == 0) {
+            keys.tap(SDLK_RETURN);
+            if (substate == "licz_3") stage = 4;
+        }
+        std::string kind = frame_kind();
+        timed_frame(kind, dispatch_states);
+        frames++;
+        if (input.quit == 1) return false;
+    }
+    std::fprintf(stderr, "bench_frames: the scenario did not end (state %s, substate %s)\n", StateName.c_str(),
+                 substate.c_str());
+    return false;
+}
+
+// The screen changes no screen of the game uses: the colour fades (kinds
+// 14-24) and the slides (kinds 2-13), each from the title picture onto itself.
+void run_unused_fades() {
+    for (int kind = 14; kind <= 24; kind++) {
+        change_screen(draw_title, kind, fps, "bench fade");
+        // Start again, timed alone: it fills buffer 1 with the colour once more.
+        double t0 = cpu_now();
+        screen_fade.Start(kind, fps);
+        kinds["colour fill Start (3)"].add(cpu_now() - t0);
+        while (substate == "bench fade") timed_frame("colour fade (3)", [] { advance_fade("bench done"); });
+    }
+    for (int kind = 2; kind <= 13; kind++) {
+        change_screen(draw_title, kind, fps, "bench fade");
+        while (substate == "bench fade") timed_frame("slide (2)", [] { advance_fade("bench done"); });
+    }
+    substate = "intro";
+}
+
+struct Reference {
+    double memcpy_s = 0, blit_s = 0, alpha_blit_s = 0;
+};
+
+// One memcpy of the whole screen, one plain full-screen blit and one with
+// surface alpha, each the mean of many rounds taken in turns.
+Reference measure_reference() {
+    Reference r;
+    SDL_Surface *src = SDL_DisplayFormat(screen);
+    size_t bytes = (size_t)screen->pitch * screen->h;
+    std::vector<unsigned char> a(bytes), b(bytes, 1);
+    const int rounds = 300;
+    double t_copy = 0, t_blit = 0, t_alpha = 0;
+    for (int i = 0; i < rounds; i++) {
+        double t0 = cpu_now();
+        std::memcpy(a.data(), b.data(), bytes);
+        double t1 = cpu_now();
+        SDL_SetAlpha(src, 0, 255);
+        SDL_Rect dst = {0, 0, 0, 0};
+        double t2 = cpu_now();
+        SDL_UpperBlit(src, nullptr, screen, &dst);
+        double t3 = cpu_now();
+        SDL_SetAlpha(src, SDL_SRCALPHA, 100);  // not 128, which SDL blends by a shortcut
+        dst = {0, 0, 0, 0};
+        double t4 = cpu_now();
+        SDL_UpperBlit(src, nullptr, screen, &dst);
+        double t5 = cpu_now();
+        t_copy += t1 - t0;
+        t_blit += t3 - t2;
+        t_alpha += t5 - t4;
+        b[i % bytes] ^= a[(i * 7) % bytes];  // keep the copies from being optimised away
+    }
+    SDL_FreeSurface(src);
+    r.memcpy_s = t_copy / rounds;
+    r.blit_s = t_blit / rounds;
+    r.alpha_blit_s = t_alpha / rounds;
+    return r;
+}
+
+// Mixing one second of a level module and three effects (one looping) with
+// the volumes of the answer "Yes", on a speaker of its own without a device.
+double measure_mixing() {
+    Music module;
+    module.Load(media_dir.c_str(), "fruit.mod");
+    hssSpeaker mixer;
+    mixer.volumeMusics(96);
+    mixer.volumeSounds(128);
+    module.loop(true);
+    sounds[snd_statistic].loop(true);
+    mixer.playMusic(&module, 0);
+    mixer.playSound(&sounds[snd_statistic], 1);
+    const size_t rate = 22050, block = 512, seconds = 20;
+    std::vector<short> out(block * 2);
+    double t0 = cpu_now();
+    for (size_t done = 0; done < rate * seconds; done += block) {
+        if (done % (rate / 8) < block) {
+            mixer.playSound(&sounds[snd_eat], 1);
+            mixer.playSound(&sounds[snd_countdown], 2);
+        }
+        mixer.mix(out.data(), block);
+    }
+    double t = (cpu_now() - t0) / seconds;
+    sounds[snd_statistic].loop(false);
+    return t;
+}
+
+int run_one(const std::string &game_dir, double spawned_at) {
+    const double t_main = wall_now();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string script = game_dir + "/start.txt";
+    {
+        // A tap on the start picture at once; the sound question answered
+        // "Yes" after a few pictures of it.
+        FILE *f = std::fopen(script.c_str(), "wb");
+        if (!f) return 1;
+        std::fputs("stylus down 10 10\nwait 2\nstylus up 10 10\nwait 24\nkey down 13\nwait 2\nkey up 13\n", f);
+        std::fclose(f);
+    }
+    if (!script_load(script)) return 1;
+    options.fast = true;
+    fast_frames = true;
+    options.has_seed = true;
+    options.seed = 2024;
+
+    startup(game_dir + "/bench_frames");
+    input_reset();
+    load_assets();
+    if (input.quit == 1 || flips.size() < 3) {
+        std::fprintf(stderr, "bench_frames: the start-up did not reach the sound question\n");
+        return 1;
+    }
+    const FlipMark first_picture = flips[0], prompt_start = flips[2];
+    for (size_t i = 3; i < flips.size(); i++) kinds["sound prompt"].add(flips[i].cpu - flips[i - 1].cpu);
+
+    // A continue save at level 59, written by the game's own code, for the
+    // main menu's "Continue".
+    unlocked_levels = 0;
+    level_index = 58;
+    set_up_level();
+    score = 12345;
+    lives = 3;
+    save_game();
+    StopMusic();
+    StateName = "init_intro";
+    substate = "";
+
+    bool ok = play_scenario();
+    if (ok) run_unused_fades();
+    Reference ref = measure_reference();
+    const int bpp = screen->format->BitsPerPixel;
+    shutdown();
+    double mix = measure_mixing();
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+
+    std::printf("\nScale %d: %dx%d, %d bits per pixel\n", scale, screen_width, screen_height, bpp);
+    std::printf("  reference, same run: memcpy of the screen %.3f ms (%.2f blits), plain full-screen blit %.3f ms,\n"
+                "  full-screen blit with surface alpha %.3f ms (%.2f blits)\n",
+                ref.memcpy_s * 1e3, ref.memcpy_s / ref.blit_s, ref.blit_s * 1e3, ref.alpha_blit_s * 1e3,
+                ref.alpha_blit_s / ref.blit_s);
+    std::printf("  %-24s %7s %9s %9s %10s %11s\n", "kind of frame", "frames", "mean ms", "worst ms", "mean/blit",
+                "worst/blit");
+    std::vector<std::string> names;
+    for (const char *k : kind_order) {
+        names.push_back(k);
+        names.push_back(std::string(k) + ", loading");
+    }
+    for (auto &k : kinds)
+        if (std::find(names.begin(), names.end(), k.first) == names.end()) names.push_back(k.first);
+    double worst_mean_ratio = 0, worst_ratio = 0, worst_loading = 0;
+    std::string worst_mean_kind, worst_kind, worst_loading_kind;
+    for (const std::string &name : names) {
+        auto it = kinds.find(name);
+        if (it == kinds.end() || it->second.times.empty()) continue;
+        const Kind &k = it->second;
+        double mr = k.mean() / ref.blit_s, wr = k.worst() / ref.blit_s;
+        std::printf("  %-24s %7zu %9.3f %9.3f %10.2f %11.2f\n", name.c_str(), k.times.size(), k.mean() * 1e3,
+                    k.worst() * 1e3, mr, wr);
+        if (name == "colour fill Start (3)") continue;
+        if (name.size() > 9 && name.compare(name.size() - 9, 9, ", loading") == 0) {
+            if (wr > worst_loading) worst_loading = wr, worst_loading_kind = name;
+            continue;
+        }
+        if (mr > worst_mean_ratio) worst_mean_ratio = mr, worst_mean_kind = name;
+        if (wr > worst_ratio) worst_ratio = wr, worst_kind = name;
+    }
+    const double first_ms = (first_picture.wall - t_main) * 1e3;
+    const double loaded_ms = (prompt_start.wall - t_main) * 1e3;
+    std::printf("  start to first picture: %.1f ms from main (%.1f ms from exec)\n", first_ms,
+                (first_picture.wall - spawned_at) * 1e3);
+    std::printf("  all assets loaded (start to the sound question, tap taken at once): %.1f ms from main "
+                "(%.1f ms from exec)\n",
+                loaded_ms, (prompt_start.wall - spawned_at) * 1e3);
+    std::printf("  peak resident memory: %.1f MB\n", u.ru_maxrss / 1024.0);
+    std::printf("  mixing one second of audio (module + 3 effects, 22050 Hz stereo): %.3f ms, %.3f%% of a second\n",
+                mix * 1e3, mix * 100);
+
+    const Kind &fill = kinds["colour fill Start (3)"];
+    auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
+    std::printf("  targets, frames that draw: mean <= 8 blits: %s (largest %.2f, %s); worst <= 20 blits: %s (largest "
+                "%.2f, %s);\n",
+                verdict(worst_mean_ratio <= 8), worst_mean_ratio, worst_mean_kind.c_str(), verdict(worst_ratio <= 20),
+                worst_ratio, worst_kind.c_str());
+    std::printf("           frames that also load a file: worst %.2f blits (%s)\n", worst_loading,
+                worst_loading_kind.c_str());
+    std::printf("           colour fill <= 4 blits: %s (%.2f); first picture < 150 ms: %s; loaded < 500 ms: %s;\n",
+                verdict(fill.mean() / ref.blit_s <= 4), fill.mean() / ref.blit_s, verdict(first_ms < 150),
+                verdict(loaded_ms < 500));
+    std::printf("           peak memory < 64 MB: %s; mixing < 1%%: %s\n", verdict(u.ru_maxrss < 64 * 1024),
+                verdict(mix < 0.01));
+    std::fflush(stdout);
+    return ok ? 0 : 1;
+}
+
+// Copies the media folder into a fresh temporary game folder.
+std::string make_game_copy(const std::string &media) {
+    char tmpl[] = "/tmp/bench_frames.XXXXXX";
+    if (!mkdtemp(tmpl)) return "";
+    std::error_code ec;
+    fs::copy(media, std::string(tmpl) + "/media", fs::copy_options::recursive, ec);
+    fs::remove(std::string(tmpl) + "/media/cont.tll", ec);
+    return tmpl;
+}
+
+int spawn_run(int scale_n, const std::string &media) {
+    if (!fs::exists(media + "gfx.pak") || !fs::exists(media + "msx.pak") || !fs::exists(media + "data.lvl")) {
+        std::fprintf(stderr, "bench_frames: no media for scale %d in %s (build the target bench_media)\n", scale_n,
+                     media.c_str());
+        return 1;
+    }
+    std::string dir = make_game_copy(media);
+    if (dir.empty()) {
+        std::fprintf(stderr, "bench_frames: cannot make a temporary game folder: %s\n", std::strerror(errno));
+        return 1;
+    }
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%.9f", wall_now());
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> args = {self, "--game", dir, "--spawned-at", stamp};
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    int status = -1;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--game") == 0 && std::strcmp(argv[3], "--spawned-at") == 0)
+        return run_one(argv[2], std::atof(argv[4]));
+    if (argc > 1) {
+        std::fprintf(stderr, "usage: bench_frames   (runs every kind of frame at scale 1 and 2 and prints the costs)\n");
+        return 2;
+    }
+    std::printf("Frame benchmark: CPU time per frame without the frame wait, headless, fast mode, seed 2024\n");
+    std::fflush(stdout);
+    int r1 = spawn_run(1, BENCH_MEDIA_1);
+    int r2 = spawn_run(2, BENCH_MEDIA_2);
+    return r1 != 0 ? r1 : r2;
+}
