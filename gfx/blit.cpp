@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstring>
 
 bool blit_own_loops = true;
 
@@ -10,6 +11,14 @@ namespace {
 
 // Eight pixels at a time: the same arithmetic as the loops' one-pixel
 // steps, lane by lane in 32 bits, so the results are bit for bit the same.
+// On x86-64 each loop is built twice, for AVX2 (eight 32-bit lanes in one
+// instruction) and for the baseline, and the processor's kind picks one.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define BLEND_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define BLEND_LOOP
+#endif
+
 typedef uint16_t u16x8 __attribute__((vector_size(16)));
 typedef uint32_t u32x8 __attribute__((vector_size(32)));
 
@@ -39,12 +48,13 @@ bool is_argb(const SDL_PixelFormat *f) {
            f->Bmask == 0x000000ff;
 }
 
-enum class Mode { none, key, key_alpha, surface_alpha, pixel_alpha };
+enum class Mode { none, copy, key, key_alpha, surface_alpha, pixel_alpha };
 
 // Which of the loops below draws this pair, with SDL's choice of blitter:
 // surface alpha counts only when it is not opaque, a source with an alpha
 // channel blends per pixel whatever its colour key, and run-length coded
-// or lockable surfaces are left to SDL, as are plain copies.
+// or lockable surfaces are left to SDL. Plain copies are rows of memcpy:
+// SDL's own copy is slow on narrow strips (the blinds) of some widths.
 Mode mode_for(const SDL_Surface *src, const SDL_Surface *dst) {
     if (!blit_own_loops || !is_565(dst->format)) return Mode::none;
     if ((src->flags | dst->flags) & (SDL_RLEACCEL | SDL_RLEACCELOK | SDL_HWSURFACE | SDL_ASYNCBLIT)) return Mode::none;
@@ -54,11 +64,11 @@ Mode mode_for(const SDL_Surface *src, const SDL_Surface *dst) {
     if (is_argb(src->format)) return alpha ? Mode::pixel_alpha : Mode::none;
     if (!is_565(src->format)) return Mode::none;
     if (alpha) return key ? Mode::key_alpha : Mode::surface_alpha;
-    return key ? Mode::key : Mode::none;
+    return key ? Mode::key : Mode::copy;
 }
 
 // Colour key alone: every pixel but the key's is copied.
-void copy_key(const uint16_t *s, uint16_t *d, int w, uint32_t key) {
+BLEND_LOOP void copy_key(const uint16_t *s, uint16_t *d, int w, uint32_t key) {
     int i = 0;
     for (; i + 8 <= w; i += 8) {
         u32x8 sp = load8(s + i), dp = load8(d + i);
@@ -72,7 +82,7 @@ void copy_key(const uint16_t *s, uint16_t *d, int w, uint32_t key) {
 // Colour key with surface alpha: each channel widened to 8 bits by a shift,
 // blended as d + ((s - d) * a + 255 >> 8) in unsigned arithmetic (the
 // bits that wraps into fall outside the pixel), narrowed back.
-void blend_key_alpha(const uint16_t *s, uint16_t *d, int w, uint32_t key, unsigned a) {
+BLEND_LOOP void blend_key_alpha(const uint16_t *s, uint16_t *d, int w, uint32_t key, unsigned a) {
     if (a == 0) return;
     int i = 0;
     for (; i + 8 <= w; i += 8) {
@@ -102,7 +112,7 @@ void blend_key_alpha(const uint16_t *s, uint16_t *d, int w, uint32_t key, unsign
 // Surface alpha without a key: the three channels side by side in one
 // 32-bit word (green moved to the high half), blended with 5-bit alpha;
 // alpha 128 is the average of the two pixels.
-void blend_surface_alpha(const uint16_t *s, uint16_t *d, int w, unsigned alpha) {
+BLEND_LOOP void blend_surface_alpha(const uint16_t *s, uint16_t *d, int w, unsigned alpha) {
     if (alpha == 128) {
         for (int i = 0; i < w; i++) {
             uint32_t sp = s[i], dp = d[i];
@@ -132,7 +142,7 @@ void blend_surface_alpha(const uint16_t *s, uint16_t *d, int w, unsigned alpha) 
 
 // Per-pixel alpha from 8-bit ARGB: 5-bit alpha, opaque pixels copied, the
 // others blended in the same packed form.
-void blend_pixel_alpha(const uint32_t *s, uint16_t *d, int w) {
+BLEND_LOOP void blend_pixel_alpha(const uint32_t *s, uint16_t *d, int w) {
     int i = 0;
     for (; i + 8 <= w; i += 8) {
         u32x8 sp = load8(s + i), dp = load8(d + i);
@@ -226,6 +236,9 @@ int blit_surface(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect
     Uint8 *dp = (Uint8 *)dst->pixels + dstrect->y * dst->pitch + dstrect->x * 2;
     for (int row = 0; row < h; row++, sp += src->pitch, dp += dst->pitch) {
         switch (mode) {
+        case Mode::copy:
+            std::memcpy(dp, sp, (size_t)w * 2);
+            break;
         case Mode::key:
             copy_key((const uint16_t *)sp, (uint16_t *)dp, w, src->format->colorkey);
             break;

@@ -1,7 +1,7 @@
-// A drop-in for SDL_UpperBlit that draws the colour-keyed and blended
+// A drop-in for SDL_UpperBlit that draws the plain, colour-keyed and blended
 // pictures the game uses most on a 16-bit RGB565 display with loops of its
 // own, writing exactly the pixels SDL's own blitters write; every other case
-// (plain copies among them) goes to SDL_UpperBlit.
+// goes to SDL_UpperBlit.
 #pragma once
 
 struct SDL_Surface;

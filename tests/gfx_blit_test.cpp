@@ -136,9 +136,9 @@ TEST(Blit, PixelAlphaFromArgbMatchesSdlForEveryAlpha) {
 TEST(Blit, ClippingMatchesSdl) {
     std::mt19937 rng(4);
     SDL_Surface *argb = make_argb(40, 30), *keyed = make_565(40, 30), *plain = make_565(40, 30);
-    SDL_Surface *key_only = make_565(40, 30);
+    SDL_Surface *key_only = make_565(40, 30), *copy = make_565(40, 30);
     SDL_Surface *dst = make_565(64, 48);
-    for (SDL_Surface *s : {argb, keyed, plain, key_only}) {
+    for (SDL_Surface *s : {argb, keyed, plain, key_only, copy}) {
         Uint8 *p = (Uint8 *)s->pixels;
         for (int i = 0; i < s->pitch * s->h; i++) p[i] = (Uint8)rng();
     }
@@ -158,17 +158,18 @@ TEST(Blit, ClippingMatchesSdl) {
                              (Uint16)(48 - round / 150)};
             SDL_SetClipRect(dst, round == 0 ? nullptr : &clip);
         }
-        SDL_Surface *src = round % 4 == 0 ? argb : round % 4 == 1 ? keyed : round % 4 == 2 ? plain : key_only;
+        SDL_Surface *const sources[5] = {argb, keyed, plain, key_only, copy};
+        SDL_Surface *src = sources[round % 5];
         SDL_Rect sr = {(Sint16)pos(rng), (Sint16)pos(rng), (Uint16)size(rng), (Uint16)size(rng)};
         SDL_Rect at = {(Sint16)pos(rng), (Sint16)pos(rng), 0, 0};
         expect_same(src, round % 7 == 0 ? nullptr : &sr, dst, target, at, ("round " + std::to_string(round)).c_str());
         if (HasFatalFailure()) break;
     }
-    for (SDL_Surface *s : {argb, keyed, plain, key_only, dst}) SDL_FreeSurface(s);
+    for (SDL_Surface *s : {argb, keyed, plain, key_only, copy, dst}) SDL_FreeSurface(s);
 }
 
-// The cases the loops leave to SDL still reach it: opaque surface alpha,
-// a 32-bit target, and no alpha at all.
+// Plain copies (no alpha, or opaque alpha) and the cases left to SDL:
+// a 32-bit target, a missing surface.
 TEST(Blit, OtherCasesGoToSdl) {
     SDL_Surface *src = make_565(8, 8), *dst32 = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xff0000, 0xff00, 0xff, 0);
     SDL_Surface *dst = make_565(8, 8);
