@@ -3,11 +3,11 @@
 // the desktop's own validators accept; the installed game finds its media in
 // the data folder and, its prefix being read-only, keeps its save in the
 // user's data folder and writes nowhere else.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,7 +79,14 @@ protected:
     void SetUp() override {
         root = temp_dir("install");
         chmod(root.c_str(), 0755);
-        ProgramRun r = run_program({ORCHARDIA_CMAKE, "--install", ORCHARDIA_BUILD_DIR}, {{"DESTDIR", (root + "/dest").c_str()}});
+        // One install at a time: each rewrites the build's install manifest.
+        const std::string lock_path = std::string(ORCHARDIA_BUILD_DIR) + "/install-test.lock";
+        int lock = open(lock_path.c_str(), O_RDWR | O_CREAT, 0644);
+        ASSERT_GE(lock, 0) << lock_path;
+        flock(lock, LOCK_EX);
+        ProgramRun r =
+            run_program({ORCHARDIA_CMAKE, "--install", ORCHARDIA_BUILD_DIR}, {{"DESTDIR", (root + "/dest").c_str()}});
+        close(lock);
         ASSERT_EQ(r.exit_code, 0) << r.output;
         prefix = root + "/dest" + ORCHARDIA_INSTALL_PREFIX;
     }
