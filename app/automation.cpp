@@ -21,7 +21,7 @@ const char usage_text[] =
     "  --seed N        seed the random generator with N instead of the clock\n"
     "  --script FILE   take input from FILE: wait N, key down|up CODE, stylus down|up X Y,\n"
     "                  shot FILE, dump FILE, quit\n"
-    "  --fullscreen    ask for a full-screen mode instead of a window\n";
+    "  --fullscreen    start in full screen (F11 or Alt+Enter switch at any time)\n";
 
 bool parse_int(const std::string &text, long lo, long hi, long *out) {
     if (text.empty()) return false;
