@@ -6,7 +6,9 @@
 //
 // Without arguments it runs itself once per scale (each run in a process of
 // its own, so that the peak memory of one scale is not the other's) on a
-// private copy of that scale's media folder.
+// private copy of that scale's media folder. With --check it runs the
+// scenario twice, with the game's own blend loops and with SDL's blitters
+// alone, and compares every picture shown.
 #include <SDL.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -39,6 +41,7 @@
 #include "game/round.h"
 #include "game/save.h"
 #include "game/statistics.h"
+#include "gfx/blit.h"
 #include "gfx/fade.h"
 #include "gfx/video.h"
 #include "res/assets.h"
@@ -68,6 +71,18 @@ struct FlipMark {
     double wall, cpu;
 };
 std::vector<FlipMark> flips;
+// With --pictures: a checksum of the display's pixels at every flip.
+bool record_pictures = false;
+std::vector<unsigned long long> pictures;
+
+unsigned long long picture_checksum(const SDL_Surface *s) {
+    unsigned long long h = 1469598103934665603ull;
+    const unsigned char *row = (const unsigned char *)s->pixels;
+    const size_t bytes = (size_t)s->w * s->format->BytesPerPixel;
+    for (int y = 0; y < s->h; y++, row += s->pitch)
+        for (size_t i = 0; i < bytes; i++) h = (h ^ row[i]) * 1099511628211ull;
+    return h;
+}
 // Files opened so far (the wrapped fopen): a frame that opens one loads a
 // picture, a module or a save, and is counted apart from the drawing frames.
 long files_opened = 0;
@@ -82,6 +97,7 @@ extern "C" FILE *__wrap_fopen(const char *path, const char *mode) {
 
 extern "C" int __real_SDL_Flip(SDL_Surface *surface);
 extern "C" int __wrap_SDL_Flip(SDL_Surface *surface) {
+    if (record_pictures && surface) pictures.push_back(picture_checksum(surface));
     int r = __real_SDL_Flip(surface);
     flips.push_back({wall_now(), cpu_now()});
     return r;
@@ -386,7 +402,7 @@ double measure_mixing() {
     return t;
 }
 
-int run_one(const std::string &game_dir, double spawned_at) {
+int run_one(const std::string &game_dir, double spawned_at, const std::string &pictures_file) {
     const double t_main = wall_now();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -432,6 +448,13 @@ int run_one(const std::string &game_dir, double spawned_at) {
     Reference ref = measure_reference();
     const int bpp = screen->format->BitsPerPixel;
     shutdown();
+    if (!pictures_file.empty()) {
+        FILE *f = std::fopen(pictures_file.c_str(), "wb");
+        if (!f) return 1;
+        for (unsigned long long c : pictures) std::fprintf(f, "%016llx\n", c);
+        std::fclose(f);
+        return ok ? 0 : 1;
+    }
     double mix = measure_mixing();
     rusage u;
     getrusage(RUSAGE_SELF, &u);
@@ -505,10 +528,11 @@ std::string make_game_copy(const std::string &media) {
     return tmpl;
 }
 
-int spawn_run(int scale_n, const std::string &media) {
+// Runs the scenario in a process of its own on a copy of `media`; with a
+// pictures file, records the checksums there instead of printing figures.
+int spawn_run(const std::string &media, const std::string &pictures_file = "", bool sdl_blits = false) {
     if (!fs::exists(media + "gfx.pak") || !fs::exists(media + "msx.pak") || !fs::exists(media + "data.lvl")) {
-        std::fprintf(stderr, "bench_frames: no media for scale %d in %s (build the target bench_media)\n", scale_n,
-                     media.c_str());
+        std::fprintf(stderr, "bench_frames: no media in %s (build the target bench_media)\n", media.c_str());
         return 1;
     }
     std::string dir = make_game_copy(media);
@@ -520,6 +544,8 @@ int spawn_run(int scale_n, const std::string &media) {
     std::snprintf(stamp, sizeof stamp, "%.9f", wall_now());
     std::string self = fs::read_symlink("/proc/self/exe").string();
     std::vector<std::string> args = {self, "--game", dir, "--spawned-at", stamp};
+    if (!pictures_file.empty()) args.insert(args.end(), {"--pictures", pictures_file});
+    if (sdl_blits) args.push_back("--sdl-blits");
     std::vector<char *> argv;
     for (std::string &a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -531,18 +557,79 @@ int spawn_run(int scale_n, const std::string &media) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
+std::vector<std::string> read_lines(const std::string &path) {
+    std::vector<std::string> lines;
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) return lines;
+    char line[64];
+    while (std::fgets(line, sizeof line, f)) lines.push_back(line);
+    std::fclose(f);
+    return lines;
+}
+
+// The whole scenario once with the game's own blend loops and once with
+// SDL's blitters alone: every picture shown must be the same.
+int check_pictures(const std::string &media) {
+    char tmpl[] = "/tmp/bench_frames_check.XXXXXX";
+    if (!mkdtemp(tmpl)) return 1;
+    const std::string own = std::string(tmpl) + "/own.txt", sdl = std::string(tmpl) + "/sdl.txt";
+    int r = spawn_run(media, own, false);
+    if (r == 0) r = spawn_run(media, sdl, true);
+    std::vector<std::string> a = read_lines(own), b = read_lines(sdl);
+    std::error_code ec;
+    fs::remove_all(tmpl, ec);
+    if (r != 0) {
+        std::fprintf(stderr, "bench_frames: a run of the scenario failed\n");
+        return 1;
+    }
+    if (a.empty() || a.size() != b.size()) {
+        std::fprintf(stderr, "bench_frames: %zu pictures with the own loops, %zu with SDL's\n", a.size(), b.size());
+        return 1;
+    }
+    for (size_t i = 0; i < a.size(); i++) {
+        if (a[i] != b[i]) {
+            std::fprintf(stderr, "bench_frames: picture %zu of %zu differs from SDL's\n", i + 1, a.size());
+            return 1;
+        }
+    }
+    std::printf("%s: all %zu pictures of the scenario are the same with SDL's blitters\n", media.c_str(), a.size());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--game") == 0 && std::strcmp(argv[3], "--spawned-at") == 0)
-        return run_one(argv[2], std::atof(argv[4]));
+    if (argc >= 5 && std::strcmp(argv[1], "--game") == 0 && std::strcmp(argv[3], "--spawned-at") == 0) {
+        std::string pictures_file;
+        for (int i = 5; i < argc; i++) {
+            if (std::strcmp(argv[i], "--pictures") == 0 && i + 1 < argc) {
+                pictures_file = argv[++i];
+                record_pictures = true;
+            } else if (std::strcmp(argv[i], "--sdl-blits") == 0) {
+                blit_own_loops = false;
+            }
+        }
+        return run_one(argv[2], std::atof(argv[4]), pictures_file);
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "--check") == 0) {
+        int r = 0;
+        for (int i = 2; i < argc; i++) {
+            std::string media = argv[i];
+            if (media.back() != '/') media += '/';
+            if (check_pictures(media) != 0) r = 1;
+        }
+        return r;
+    }
     if (argc > 1) {
-        std::fprintf(stderr, "usage: bench_frames   (runs every kind of frame at scale 1 and 2 and prints the costs)\n");
+        std::fprintf(stderr,
+                     "usage: bench_frames                  every kind of frame at scale 1 and 2, with its cost\n"
+                     "       bench_frames --check MEDIA... the scenario's pictures with the own blend loops and\n"
+                     "                                     with SDL's blitters alone must be the same\n");
         return 2;
     }
     std::printf("Frame benchmark: CPU time per frame without the frame wait, headless, fast mode, seed 2024\n");
     std::fflush(stdout);
-    int r1 = spawn_run(1, BENCH_MEDIA_1);
-    int r2 = spawn_run(2, BENCH_MEDIA_2);
+    int r1 = spawn_run(BENCH_MEDIA_1);
+    int r2 = spawn_run(BENCH_MEDIA_2);
     return r1 != 0 ? r1 : r2;
 }
