@@ -68,8 +68,8 @@ void derive_paths(const std::string &executable_path) {
     media_dir = exe_dir + "media/";
     save_dir.clear();
     if (is_folder(media_dir)) {
-        // The portable folder: its save stays beside the media while the
-        // folder can be written, as on a read-only medium it cannot.
+        // The portable folder. Its save stays beside the media unless the
+        // folder cannot be written (a read-only disk).
         if (access(media_dir.c_str(), W_OK) != 0) save_dir = user_save_dir();
         return;
     }

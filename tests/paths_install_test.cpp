@@ -9,11 +9,15 @@
 
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
 
 #include "app/settings.h"
+#include "game/opponents.h"
+#include "game/player.h"
+#include "game/save.h"
 #include "tests/support/game_runner.h"
 #include "tests/support/process.h"
 
@@ -79,6 +83,36 @@ TEST_F(Tree, ADataFolderReachedThroughDotsIsNamedPlainly) {
     ASSERT_EQ(symlink(at("opt/game").c_str(), at("link").c_str()), 0);
     derive_paths(at("link/" + bin + "/orchardia"));
     EXPECT_EQ(media_dir, at("opt/game/" + data + "/"));
+}
+
+// The user's data folder is made, with private folders, on the first save;
+// when a file stands where a folder must be, the message names it and
+// nothing is written.
+TEST_F(Tree, SaveFolderIsMadeOnTheFirstSaveOrNamedWhenItCannotBe) {
+    player.move_dir = player.anim_dir = "none";
+    for (Opponent &o : opponents) o.dir = "left";
+    media_dir = at("media/");
+    save_dir = at("data/games/orchardia/");
+    EXPECT_FALSE(save_exists());
+    save_game();
+    EXPECT_EQ(read_file(at("data/games/orchardia/cont.tll")), save_text());
+    for (const char *d : {"data", "data/games", "data/games/orchardia"}) {
+        struct stat st;
+        ASSERT_EQ(stat(at(d).c_str(), &st), 0) << d;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << d;
+    }
+    EXPECT_TRUE(save_exists());
+    EXPECT_EQ(file_path, at("data/games/orchardia/cont.tll"));
+
+    folders("blocked");
+    std::ofstream(at("blocked/orchardia")) << "a file, not a folder";
+    save_dir = at("blocked/orchardia/");
+    testing::internal::CaptureStderr();
+    save_game();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Couldn't save the game to " + at("blocked/orchardia/cont.tll")), std::string::npos) << err;
+    EXPECT_NE(err.find("cannot create the folder " + at("blocked/orchardia")), std::string::npos) << err;
+    EXPECT_EQ(read_file(at("blocked/orchardia")), "a file, not a folder");
 }
 
 class Environment : public ::testing::Test {
