@@ -449,7 +449,7 @@ bool place_opponents(Level *level, const Plan &plan, Rng *rng) {
 }
 
 // Kinds from the least to the most dangerous (by speed and chase chance).
-const int kKindOrder[10] = {1, 2, 3, 5, 4, 6, 9, 7, 8, 10};
+const int kKindOrder[10] = {1, 2, 5, 3, 4, 6, 9, 7, 8, 10};
 
 // The plan of 1-based level n; how hard it is rises with n up to 60, and the
 // extra levels 61-100 stay at the hard end.
@@ -465,11 +465,11 @@ Plan plan_for(int n, Rng *rng) {
     p.blocked = p.lattice == 1 ? 2 + rng->below(4) : 1 + rng->below(3);
     // Braiding and extra loops vary around their curve so that the search
     // below finds a maze of the wanted openness.
-    p.braid = std::max(0, std::min(100, static_cast<int>(100 - 70 * t) - 25 + rng->below(51)));
-    p.extra = std::max(0, static_cast<int>(6 - 6 * t + 0.5) - 2 + rng->below(6));
+    p.braid = std::max(0, std::min(100, static_cast<int>(100 - 35 * t) - 25 + rng->below(51)));
+    p.extra = std::max(0, static_cast<int>(6 - 3 * t + 0.5) - 2 + rng->below(6));
     p.palette = 3 + rng->below(3);
     // A stretch's first level gives a new game a calmer start.
-    p.min_distance = static_cast<int>(10 - 4 * t + 0.5) + (stretch_start ? 2 : 0);
+    p.min_distance = static_cast<int>(10 - 2 * t + 0.5) + (stretch_start ? 2 : 0);
     if (p.lattice == 1) {
         p.start = p.sym == kMirrorY ? Tile{1, 8} : Tile{8, 15};
     } else {
@@ -477,9 +477,13 @@ Plan plan_for(int n, Rng *rng) {
     }
 
     p.opponents = extra_set ? 14 : 2 + (12 * (n - 1)) / 59;
-    int top = extra_set ? 9 : std::min(9, 1 + (n - 1) * 9 / 50);
+    int top = extra_set ? 9 : std::min(5, 1 + (n - 1) * 5 / 50);
+    // The kinds spread over the tiers up to the top one; beyond nine
+    // opponents the new ones are slow wanderers of the two mildest kinds, so
+    // that the last levels grow crowded rather than out of reach.
+    const int spread = extra_set ? p.opponents : std::min(p.opponents, 9);
     for (int j = 0; j < p.opponents; ++j) {
-        int tier = extra_set ? 9 - j * 5 / 14 : top - j * (top + 1) / p.opponents;
+        int tier = extra_set ? 9 - j * 5 / 14 : j < spread ? top - j * (top + 1) / spread : (j - spread) % 2;
         p.kinds[j] = kKindOrder[std::max(0, tier)];
     }
     return p;
@@ -507,7 +511,7 @@ bool generate_levels(const std::string &maps_dir, LevelSet *set, std::string *er
         // Openness wanted: from a forgiving maze with loops everywhere down to
         // a tight one with dead ends. Of the candidates no more open than the
         // level before, the one nearest the target is taken.
-        int target = played ? static_cast<int>(16 - 19 * t + 0.5) : -4;
+        int target = played ? static_cast<int>(16 - 5 * std::min(t, 0.66) + 0.5) : -4;
         int upper = played ? prev_open : 1000;
         int lower = -1000;
         for (int m = n + 1; played && m <= 60; ++m) lower = std::max(lower, fixed_open[m]);
