@@ -24,34 +24,35 @@ void fade::reset() {
 }
 
 // What put_pixel(x, y, color, surface) for every x below w and y below h
-// leaves behind, written a row at a time.
+// leaves behind: the first row written pixel by pixel, then copied to the
+// others (the bytes past w in each row are left alone, as put_pixel does).
 void fill_pixels(SDL_Surface *surface, int w, int h, uint32_t color) {
     if (!surface) return;
     const int bpp = surface->format->BytesPerPixel;
     if (w > surface->w) w = surface->w;
     if (h > surface->h) h = surface->h;
     if (w <= 0 || h <= 0 || bpp < 1 || bpp > 4) return;
-    Uint8 *row = (Uint8 *)surface->pixels;
-    for (int y = 0; y < h; y++, row += surface->pitch) {
-        switch (bpp) {
-        case 1:
-            std::memset(row, (Uint8)color, (size_t)w);
-            break;
-        case 2:
-            std::fill((Uint16 *)row, (Uint16 *)row + w, (Uint16)color);
-            break;
-        case 3:
-            for (int x = 0; x < w; x++) {
-                row[3 * x] = (Uint8)(color & 0xff);
-                row[3 * x + 1] = (Uint8)((color >> 8) & 0xff);
-                row[3 * x + 2] = (Uint8)((color >> 16) & 0xff);
-            }
-            break;
-        case 4:
-            std::fill((Uint32 *)row, (Uint32 *)row + w, (Uint32)color);
-            break;
+    Uint8 *first = (Uint8 *)surface->pixels;
+    switch (bpp) {
+    case 1:
+        std::memset(first, (Uint8)color, (size_t)w);
+        break;
+    case 2:
+        std::fill((Uint16 *)first, (Uint16 *)first + w, (Uint16)color);
+        break;
+    case 3:
+        for (int x = 0; x < w; x++) {
+            first[3 * x] = (Uint8)(color & 0xff);
+            first[3 * x + 1] = (Uint8)((color >> 8) & 0xff);
+            first[3 * x + 2] = (Uint8)((color >> 16) & 0xff);
         }
+        break;
+    case 4:
+        std::fill((Uint32 *)first, (Uint32 *)first + w, (Uint32)color);
+        break;
     }
+    const size_t row_bytes = (size_t)w * bpp;
+    for (int y = 1; y < h; y++) std::memcpy(first + (size_t)y * surface->pitch, first, row_bytes);
 }
 
 void fade::Start(int kind, int n) {
