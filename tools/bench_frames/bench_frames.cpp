@@ -254,6 +254,7 @@ void timed_frame(const std::string &kind, Work work) {
     work();
     double t = cpu_now() - t0;
     kinds[files_opened != opened ? kind + ", loading" : kind].add(t);
+    // For finding the costly frames of a kind: one line per frame on standard error.
     if (std::getenv("BENCH_FRAMES_TRACE"))
         std::fprintf(stderr, "frame %s (%s / %s): %.3f ms\n", kind.c_str(), StateName.c_str(), substate.c_str(), t * 1e3);
     wait_frame();
