@@ -463,6 +463,9 @@ Plan plan_for(int n, Rng *rng) {
     p.sym = stretch_start ? kMirrorX : cycle[(n * 7) % 9];
     p.lattice = (stretch_start || (n * 5) % 7 < 4) ? 1 : 2;
     p.blocked = p.lattice == 1 ? 2 + rng->below(4) : 1 + rng->below(3);
+    // The crowded last levels keep more floor to dodge on (see below for
+    // their opponents' distance).
+    if (!extra_set && n > 40) p.blocked = std::max(0, p.blocked - 2);
     // Braiding and extra loops vary around their curve so that the search
     // below finds a maze of the wanted openness.
     p.braid = std::max(0, std::min(100, static_cast<int>(100 - 35 * t) - 25 + rng->below(51)));
@@ -470,6 +473,8 @@ Plan plan_for(int n, Rng *rng) {
     p.palette = 3 + rng->below(3);
     // A stretch's first level gives a new game a calmer start.
     p.min_distance = static_cast<int>(10 - 2 * t + 0.5) + (stretch_start ? 2 : 0);
+    // With ten opponents and more, they start farther off.
+    if (!extra_set && n > 40) p.min_distance += 3;
     if (p.lattice == 1) {
         p.start = p.sym == kMirrorY ? Tile{1, 8} : Tile{8, 15};
     } else {
