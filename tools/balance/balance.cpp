@@ -274,6 +274,9 @@ bool parse(int argc, char **argv, Config *cfg) {
 
 int main(int argc, char **argv) {
     Config cfg;
+    // The command as given, for the record in the table's file.
+    std::string command = "build/tools/balance/balance";
+    for (int i = 1; i < argc; i++) command += std::string(" ") + argv[i];
     if (!parse(argc, argv, &cfg)) {
         std::fprintf(stderr,
                      "usage: balance [-j WORKERS] [--runs N] [--first L] [--last L] [--levels FILE] [--game DIR] "
@@ -427,7 +430,7 @@ int main(int argc, char **argv) {
         std::ofstream out(cfg.out);
         out << "# Balance\n\n"
             << "How hard each level is, measured by a bot that plays the real game code.\n"
-            << "Made with `build/tools/balance/balance -j 2` (" << cfg.runs << " runs per level and skill, "
+            << "Made with `" << command << "` (" << cfg.runs << " runs per level and skill, "
             << "levels " << cfg.first << "-" << cfg.last << "; " << jobs << " runs in " << static_cast<int>(elapsed + 0.5)
             << " s with " << cfg.workers << " workers).\n\n"
             << method << "\n"
