@@ -448,7 +448,9 @@ bool place_opponents(Level *level, const Plan &plan, Rng *rng) {
     return true;
 }
 
-// Kinds from the least to the most dangerous (by speed and chase chance).
+// Kinds in the order the levels bring them in: from the least to the most
+// dangerous (by speed and chase chance), except that kind 5, slow on easy and
+// medium but fast on hard, comes before kind 3 so that the skills part early.
 const int kKindOrder[10] = {1, 2, 5, 3, 4, 6, 9, 7, 8, 10};
 
 // The plan of 1-based level n; how hard it is rises with n up to 60, and the
@@ -482,6 +484,7 @@ Plan plan_for(int n, Rng *rng) {
     }
 
     p.opponents = extra_set ? 14 : 2 + (12 * (n - 1)) / 59;
+    // The played levels use the first six kinds of the order, the extra set all.
     int top = extra_set ? 9 : std::min(5, 1 + (n - 1) * 5 / 50);
     // The kinds spread over the tiers up to the top one; beyond nine
     // opponents the new ones are slow wanderers of the two mildest kinds, so
@@ -514,8 +517,10 @@ bool generate_levels(const std::string &maps_dir, LevelSet *set, std::string *er
         bool played = n <= 60;
         double t = played ? (n - 1) / 59.0 : 1.0;
         // Openness wanted: from a forgiving maze with loops everywhere down to
-        // a tight one with dead ends. Of the candidates no more open than the
-        // level before, the one nearest the target is taken.
+        // a tighter one by level 40, then held there, as the crowded last
+        // levels need their loops (docs/balance.md has the measured rates).
+        // Of the candidates no more open than the level before, the one
+        // nearest the target is taken.
         int target = played ? static_cast<int>(16 - 5 * std::min(t, 0.66) + 0.5) : -4;
         int upper = played ? prev_open : 1000;
         int lower = -1000;
