@@ -448,10 +448,19 @@ bool place_opponents(Level *level, const Plan &plan, Rng *rng) {
     return true;
 }
 
-// Kinds in the order the levels bring them in: from the least to the most
-// dangerous (by speed and chase chance), except that kind 5, slow on easy and
-// medium but fast on hard, comes before kind 3 so that the skills part early.
-const int kKindOrder[10] = {1, 2, 5, 3, 4, 6, 9, 7, 8, 10};
+// The dangerous kinds of each run of levels (kinds 3-10), from the level in
+// the first column on; the rest of a level's opponents are slow wanderers of
+// kinds 1 and 2. Each run brings in a new kind, and the set is chosen so that
+// the summed danger (kind_threat) of a level never falls below the level
+// before: kind 5 (fast on hard only) comes first and twice, which parts the
+// skills early; kinds 6-8 (fast and chasing on medium and hard) follow from
+// level 26, 31 and 41, each taking the place of milder ones; kinds 9 and 10,
+// fast on every skill, come in at 46 and 51. Level 60 holds all ten.
+const int kFeatured[][9] = {
+    {11, 5, 5},       {16, 5, 5, 3},    {21, 5, 5, 4, 3}, {26, 6, 5, 5, 4, 3}, {31, 7, 5, 5, 4, 3},
+    {36, 7, 6, 5, 5, 3}, {41, 8, 7, 4, 3}, {46, 9, 8, 4, 3}, {51, 10, 9, 4, 3}, {60, 10, 9, 8, 7, 6, 5, 4, 3},
+};
+const int kFeaturedRuns = sizeof kFeatured / sizeof kFeatured[0];
 
 // The plan of 1-based level n; how hard it is rises with n up to 60, and the
 // extra levels 61-100 stay at the hard end.
@@ -477,6 +486,8 @@ Plan plan_for(int n, Rng *rng) {
     p.min_distance = static_cast<int>(10 - 2 * t + 0.5) + (stretch_start ? 2 : 0);
     // With ten opponents and more, they start farther off.
     if (!extra_set && n > 40) p.min_distance += 3;
+    // From level 51, where the fastest kinds come in, farther still.
+    if (!extra_set && n > 50) p.min_distance += 2;
     if (p.lattice == 1) {
         p.start = p.sym == kMirrorY ? Tile{1, 8} : Tile{8, 15};
     } else {
@@ -484,16 +495,20 @@ Plan plan_for(int n, Rng *rng) {
     }
 
     p.opponents = extra_set ? 14 : 2 + (12 * (n - 1)) / 59;
-    // The played levels use the first six kinds of the order, the extra set all.
-    int top = extra_set ? 9 : std::min(5, 1 + (n - 1) * 5 / 50);
-    // The kinds spread over the tiers up to the top one; beyond nine
-    // opponents the new ones are slow wanderers of the two mildest kinds, so
-    // that the last levels grow crowded rather than out of reach.
-    const int spread = extra_set ? p.opponents : std::min(p.opponents, 9);
-    for (int j = 0; j < p.opponents; ++j) {
-        int tier = extra_set ? 9 - j * 5 / 14 : j < spread ? top - j * (top + 1) / spread : (j - spread) % 2;
-        p.kinds[j] = kKindOrder[std::max(0, tier)];
+    // The extra set is crowded with the five most dangerous kinds.
+    if (extra_set) {
+        static const int fierce[5] = {10, 8, 7, 9, 6};
+        for (int j = 0; j < p.opponents; ++j) p.kinds[j] = fierce[j * 5 / 14];
+        return p;
     }
+    int row = 0;
+    for (int r = 0; r < kFeaturedRuns; ++r)
+        if (n >= kFeatured[r][0]) row = r;
+    // The run's dangerous kinds, then slow wanderers of kinds 1 and 2.
+    int j = 0;
+    if (n >= kFeatured[0][0])
+        for (int i = 1; i <= 8 && kFeatured[row][i]; ++i) p.kinds[j++] = kFeatured[row][i];
+    for (int w = 0; j < p.opponents; ++w) p.kinds[j++] = 1 + w % 2;
     return p;
 }
 
