@@ -507,7 +507,7 @@ Plan plan_for(int n, Rng *rng) {
     // The run's dangerous kinds, then slow wanderers of kinds 1 and 2.
     int j = 0;
     if (n >= kFeatured[0][0])
-        for (int i = 1; i <= 8 && kFeatured[row][i]; ++i) p.kinds[j++] = kFeatured[row][i];
+        for (int i = 1; i <= 8 && kFeatured[row][i] && j < p.opponents; ++i) p.kinds[j++] = kFeatured[row][i];
     for (int w = 0; j < p.opponents; ++w) p.kinds[j++] = 1 + w % 2;
     return p;
 }
