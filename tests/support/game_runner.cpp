@@ -1,4 +1,5 @@
 #include "tests/support/game_runner.h"
+#include "tests/support/process.h"
 
 #include <dirent.h>
 #include <signal.h>
@@ -87,17 +88,8 @@ TempGame::Result TempGame::run(const std::vector<std::string> &args, int timeout
         _exit(127);
     }
     int status = 0;
-    bool done = false;
-    for (int i = 0; i < timeout_seconds * 100; i++) {
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            done = true;
-            break;
-        }
-        usleep(10000);
-    }
+    const bool done = wait_or_kill(pid, timeout_seconds, &status);
     if (!done) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
         r.err = "timed out\n";
     }
     if (done && WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);

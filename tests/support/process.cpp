@@ -10,6 +10,16 @@
 
 #include "tests/support/game_runner.h"
 
+bool wait_or_kill(pid_t pid, int timeout_seconds, int *status) {
+    for (int i = 0; i < timeout_seconds * 100; i++) {
+        if (waitpid(pid, status, WNOHANG) == pid) return true;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, status, 0);
+    return false;
+}
+
 ProgramRun run_program(const std::vector<std::string> &command, const std::map<std::string, const char *> &env,
                        bool unprivileged, int timeout_seconds) {
     ProgramRun r;
@@ -42,17 +52,8 @@ ProgramRun run_program(const std::vector<std::string> &command, const std::map<s
     }
     close(fd);
     int status = 0;
-    bool done = false;
-    for (int i = 0; i < timeout_seconds * 100; i++) {
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            done = true;
-            break;
-        }
-        usleep(10000);
-    }
+    const bool done = wait_or_kill(pid, timeout_seconds, &status);
     if (!done) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
         r.output = "timed out\n";
     }
     if (done && WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);

@@ -1,5 +1,7 @@
 // Runs any program with changes to its environment and collects its output.
 #pragma once
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -15,3 +17,7 @@ struct ProgramRun {
 // read-only. Killed after `timeout_seconds`.
 ProgramRun run_program(const std::vector<std::string> &command, const std::map<std::string, const char *> &env = {},
                        bool unprivileged = false, int timeout_seconds = 120);
+
+// Waits for the child `pid` to end, for at most `timeout_seconds`; after that
+// kills it. True when it ended by itself; `status` as waitpid gives it.
+bool wait_or_kill(pid_t pid, int timeout_seconds, int *status);

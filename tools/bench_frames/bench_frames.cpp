@@ -47,6 +47,8 @@
 #include "res/assets.h"
 #include "res/audio.h"
 #include "screens/intro.h"
+#include "tools/common/keyboard.h"
+#include "tools/common/walk.h"
 
 extern char **environ;
 namespace fs = std::filesystem;
@@ -127,82 +129,11 @@ const char *const kind_order[] = {
 };
 std::map<std::string, Kind> kinds;
 
-void push_key(SDLKey sym, bool down) {
-    SDL_Event e = {};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = sym;
-    SDL_PushEvent(&e);
-}
-
-// Key presses spread over frames, one event per frame as the input poll takes them.
-class Keyboard {
-public:
-    void tap(SDLKey sym) {
-        release();
-        plan_.push_back(sym);
-        plan_.push_back(SDLK_UNKNOWN);
-        plan_.push_back((SDLKey)-sym);
-        plan_.push_back(SDLK_UNKNOWN);
-        plan_.push_back(SDLK_UNKNOWN);
-    }
-    // Holds exactly this key (SDLK_UNKNOWN: none).
-    void hold(SDLKey sym) {
-        if (!plan_.empty() || sym == held_) return;
-        if (held_ != SDLK_UNKNOWN) {
-            release();
-            return;
-        }
-        push_key(sym, true);
-        held_ = sym;
-    }
-    void release() {
-        if (held_ != SDLK_UNKNOWN) push_key(held_, false);
-        held_ = SDLK_UNKNOWN;
-    }
-    bool busy() const { return !plan_.empty(); }
-    void frame() {
-        if (plan_.empty()) return;
-        int s = plan_.front();
-        plan_.pop_front();
-        if (s > 0) push_key((SDLKey)s, true);
-        if (s < 0) push_key((SDLKey)-s, false);
-    }
-
-private:
-    std::deque<int> plan_;
-    SDLKey held_ = SDLK_UNKNOWN;
-};
-
-struct Way {
-    const char *dir;
-    int dx, dy;
-    SDLKey key;
-};
-const Way kWays[4] = {{"left", -1, 0, SDLK_LEFT}, {"right", 1, 0, SDLK_RIGHT}, {"up", 0, -1, SDLK_UP}, {"down", 0, 1, SDLK_DOWN}};
 
 // The first step of a shortest walk to the nearest fruit; -1 when none.
 int step_to_fruit() {
-    int first[18][18];
-    bool seen[18][18] = {};
-    std::deque<std::pair<int, int>> queue;
-    seen[player.tile_x][player.tile_y] = true;
-    queue.push_back({player.tile_x, player.tile_y});
-    while (!queue.empty()) {
-        auto [x, y] = queue.front();
-        queue.pop_front();
-        for (int d = 0; d < 4; d++) {
-            if (!is_open(x, y, kWays[d].dir)) continue;
-            int nx = x + kWays[d].dx, ny = y + kWays[d].dy;
-            if (seen[nx][ny]) continue;
-            seen[nx][ny] = true;
-            first[nx][ny] = (x == player.tile_x && y == player.tile_y) ? d : first[x][y];
-            int c = play_map.tile[nx][ny];
-            if (c >= 100 && c <= 115) return first[nx][ny];
-            queue.push_back({nx, ny});
-        }
-    }
-    return -1;
+    const bool none[18][18] = {};
+    return first_step([](int x, int y) { return play_map.tile[x][y] >= 100 && play_map.tile[x][y] <= 115; }, none, false);
 }
 
 // The fruits left are taken off the board, so that the exit opens in the

@@ -31,6 +31,8 @@
 #include "game/statistics.h"
 #include "res/assets.h"
 #include "tests/support/game_runner.h"
+#include "tools/common/keyboard.h"
+#include "tools/common/walk.h"
 
 namespace {
 
@@ -47,92 +49,7 @@ long rss_kb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-void push_key(SDLKey sym, bool down) {
-    SDL_Event e = {};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = sym;
-    SDL_PushEvent(&e);
-}
 
-// Presses and releases keys one event per frame, as the input poll takes them.
-class Keyboard {
-public:
-    // A key pressed for two frames, then released, then two idle frames.
-    void tap(SDLKey sym) {
-        if (held_ != SDLK_UNKNOWN) release();
-        plan_.push_back({sym, true});
-        plan_.push_back({SDLK_UNKNOWN, false});
-        plan_.push_back({sym, false});
-        plan_.push_back({SDLK_UNKNOWN, false});
-        plan_.push_back({SDLK_UNKNOWN, false});
-    }
-    void idle(int frames) {
-        for (int i = 0; i < frames; i++) plan_.push_back({SDLK_UNKNOWN, false});
-    }
-    // Holds exactly this key (SDLK_UNKNOWN: none), one change per frame.
-    void hold(SDLKey sym) {
-        if (!plan_.empty() || sym == held_) return;
-        if (held_ != SDLK_UNKNOWN) {
-            release();
-            return;
-        }
-        push_key(sym, true);
-        held_ = sym;
-    }
-    void release() {
-        if (held_ != SDLK_UNKNOWN) push_key(held_, false);
-        held_ = SDLK_UNKNOWN;
-    }
-    bool busy() const { return !plan_.empty(); }
-    // Sends the next planned event, if any; called once before every poll.
-    void frame() {
-        if (plan_.empty()) return;
-        Step s = plan_.front();
-        plan_.pop_front();
-        if (s.sym != SDLK_UNKNOWN) push_key(s.sym, s.down);
-    }
-
-private:
-    struct Step {
-        SDLKey sym;
-        bool down;
-    };
-    std::deque<Step> plan_;
-    SDLKey held_ = SDLK_UNKNOWN;
-};
-
-struct Step {
-    const char *dir;
-    int dx, dy;
-    SDLKey key;
-};
-const Step kSteps[4] = {{"left", -1, 0, SDLK_LEFT}, {"right", 1, 0, SDLK_RIGHT}, {"up", 0, -1, SDLK_UP}, {"down", 0, 1, SDLK_DOWN}};
-
-// The first step of a shortest walk from the player to a tile that `goal`
-// accepts, keeping off `avoid` where that is possible; -1 when none.
-template <typename Goal>
-int first_step(Goal goal, const bool (&avoid)[18][18], bool use_avoid) {
-    int first[18][18];
-    bool seen[18][18] = {};
-    std::deque<std::pair<int, int>> queue;
-    seen[player.tile_x][player.tile_y] = true;
-    queue.push_back({player.tile_x, player.tile_y});
-    while (!queue.empty()) {
-        auto [x, y] = queue.front();
-        queue.pop_front();
-        for (int d = 0; d < 4; d++) {
-            if (!is_open(x, y, kSteps[d].dir)) continue;
-            int nx = x + kSteps[d].dx, ny = y + kSteps[d].dy;
-            if (seen[nx][ny] || (use_avoid && avoid[nx][ny])) continue;
-            seen[nx][ny] = true;
-            first[nx][ny] = (x == player.tile_x && y == player.tile_y) ? d : first[x][y];
-            if (goal(nx, ny)) return first[nx][ny];
-            queue.push_back({nx, ny});
-        }
-    }
-    return -1;
-}
 
 // Where the player should step next: to the nearest fruit, or to the open
 // exit, around the opponents; with `hunt`, straight at the nearest opponent.
@@ -149,7 +66,7 @@ int choose_step(bool hunt) {
         for (int depth = 0; depth < 2; depth++) {
             std::vector<std::pair<int, int>> next;
             for (auto [x, y] : ring)
-                for (const Step &k : kSteps)
+                for (const Way &k : kWays)
                     if (is_open(x, y, k.dir) && !avoid[x + k.dx][y + k.dy]) {
                         avoid[x + k.dx][y + k.dy] = true;
                         next.push_back({x + k.dx, y + k.dy});
@@ -178,8 +95,8 @@ int choose_step(bool hunt) {
     if (!avoid[player.tile_x][player.tile_y]) return -2;
     int best = -1, best_distance = -1;
     for (int k = 0; k < 4; k++) {
-        if (!is_open(player.tile_x, player.tile_y, kSteps[k].dir)) continue;
-        int nx = player.tile_x + kSteps[k].dx, ny = player.tile_y + kSteps[k].dy;
+        if (!is_open(player.tile_x, player.tile_y, kWays[k].dir)) continue;
+        int nx = player.tile_x + kWays[k].dx, ny = player.tile_y + kWays[k].dy;
         int nearest = 1000;
         for (int i = 0; i < 14; i++) {
             if (opponent_kind(i) <= 0) continue;
@@ -291,7 +208,7 @@ TEST(Soak, AllSixtyLevelsThenTheEndThenAGameOver) {
                 }
                 if (player.move_dir == "none") {
                     int d = choose_step(goal == Goal::lose_game);
-                    keys.hold(d >= 0 ? kSteps[d].key : SDLK_UNKNOWN);
+                    keys.hold(d >= 0 ? kWays[d].key : SDLK_UNKNOWN);
                 }
             }
         }
