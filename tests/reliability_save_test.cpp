@@ -1,10 +1,7 @@
 // The continue save when the disk is against us: a media folder that cannot
 // be written, and the files a crash can leave between the steps of a save.
 #include <gtest/gtest.h>
-#include <pwd.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +20,7 @@
 #include "game/round.h"
 #include "game/save.h"
 #include "tests/support/game_runner.h"
+#include "tests/support/process.h"
 #include "tests/support/video_fixture.h"
 
 namespace {
@@ -31,45 +29,6 @@ const int s = ORCHARDIA_TEST_SCALE;
 
 std::string key(int code) {
     return "key down " + std::to_string(code) + "\nwait 2\nkey up " + std::to_string(code) + "\nwait 2\n";
-}
-
-// Runs the game from `game`'s folder; as root it runs as "nobody", for whom
-// a folder of mode 0555 is really read-only.
-TempGame::Result run_unprivileged(const TempGame &game, const std::vector<std::string> &args,
-                                  const std::string &out_dir) {
-    TempGame::Result r;
-    std::string err_path = out_dir + "stderr.txt";
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (!std::freopen(err_path.c_str(), "w", stderr)) _exit(126);
-        if (getuid() == 0) {
-            passwd *nobody = getpwnam("nobody");
-            if (!nobody || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(125);
-        }
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // A read-only portable folder saves to the user's data folder; this
-        // one lies inside the read-only media folder, so it cannot be made.
-        setenv("XDG_DATA_HOME", game.media("data").c_str(), 1);
-        std::vector<std::string> all = {game.path("orchardia")};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char *> argv;
-        for (std::string &a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    for (int i = 0; i < 12000 && waitpid(pid, &status, WNOHANG) != pid; i++) usleep(10000);
-    if (kill(pid, 0) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        r.err = "timed out\n";
-    } else if (WIFEXITED(status)) {
-        r.exit_code = WEXITSTATUS(status);
-    }
-    r.err += read_file(err_path);
-    return r;
 }
 
 TEST(ReadOnlyMedia, TheGamePlaysAndASaveThatCannotBeWrittenSaysSo) {
@@ -93,16 +52,23 @@ TEST(ReadOnlyMedia, TheGamePlaysAndASaveThatCannotBeWrittenSaysSo) {
     chmod(script.c_str(), 0644);
     ASSERT_EQ(chmod(game.path("media").c_str(), 0555), 0);
 
-    TempGame::Result r = run_unprivileged(game, {"--fast", "--seed", "3", "--script", script}, out);
+    // As root the game runs as "nobody", for whom a folder of mode 0555 is
+    // really read-only. A read-only portable folder saves to the user's data
+    // folder; this one lies inside the read-only media folder, so it cannot be made.
+    const std::string data_home = game.media("data");
+    ProgramRun r = run_program({game.path("orchardia"), "--fast", "--seed", "3", "--script", script},
+                               {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"},
+                                {"XDG_DATA_HOME", data_home.c_str()}},
+                               true, 120);
     chmod(game.path("media").c_str(), 0755);
 
-    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.output;
     std::map<std::string, std::string> d = read_dump(out + "play.txt");
     EXPECT_EQ(d["StateName"], "gra") << "the game was playing";
     EXPECT_NE(d["level_steps"], "0") << "the player walked";
-    EXPECT_NE(r.err.find("Couldn't save the game"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("cont.tll"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(game.media("data")), std::string::npos) << r.err;
+    EXPECT_NE(r.output.find("Couldn't save the game"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("cont.tll"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(game.media("data")), std::string::npos) << r.output;
     EXPECT_FALSE(std::ifstream(game.media("cont.tll")).good());
     EXPECT_FALSE(std::ifstream(game.media("cont.tll.tmp")).good());
     std::system(("rm -rf '" + out + "'").c_str());
