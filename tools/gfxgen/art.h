@@ -53,6 +53,11 @@ void shade_fill(cairo_t *cr, Rgb base, double cx, double cy, double r, bool keep
 void vgrad_fill(cairo_t *cr, Rgb top, Rgb bottom, double y0, double y1, bool keep_path = false);
 void outline(cairo_t *cr, Rgb c, double width, bool keep_path = false);
 
+// A round glow: colour c at `alpha` in the middle, fading out at radius r.
+void glow(cairo_t *cr, double x, double y, double r, Rgb c, double alpha);
+// Sets the path of a leaf from (x, y), `len` long, pointing at `angle`.
+void leaf_path(cairo_t *cr, double x, double y, double len, double angle);
+
 void rounded_rect(cairo_t *cr, double x, double y, double w, double h, double r);
 void ellipse(cairo_t *cr, double cx, double cy, double rx, double ry);
 

@@ -429,15 +429,8 @@ void draw_creature(cairo_t *cr, Creature c, int dir, int step) {
 namespace {
 
 void leaf(cairo_t *cr, double x, double y, double len, double angle) {
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_rotate(cr, angle);
-    cairo_new_path(cr);
-    cairo_move_to(cr, 0, 0);
-    cairo_curve_to(cr, len * 0.3, -len * 0.45, len * 0.8, -len * 0.35, len, 0);
-    cairo_curve_to(cr, len * 0.8, len * 0.35, len * 0.3, len * 0.45, 0, 0);
+    leaf_path(cr, x, y, len, angle);
     cairo_close_path(cr);
-    cairo_restore(cr);
     shade_fill(cr, pal::leaf, x, y, len, true);
     outline(cr, pal::ink, 0.7);
 }

@@ -69,14 +69,7 @@ void add(std::vector<Picture> &out, const std::string &name, Format f, Canvas &c
 }
 
 void small_leaf(cairo_t *cr, double x, double y, double len, double angle, Rgb c, double alpha = 1) {
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_rotate(cr, angle);
-    cairo_new_path(cr);
-    cairo_move_to(cr, 0, 0);
-    cairo_curve_to(cr, len * 0.3, -len * 0.45, len * 0.8, -len * 0.35, len, 0);
-    cairo_curve_to(cr, len * 0.8, len * 0.35, len * 0.3, len * 0.45, 0, 0);
-    cairo_restore(cr);
+    leaf_path(cr, x, y, len, angle);
     if (alpha >= 1) {
         shade_fill(cr, c, x + len / 2, y, len / 2, true);
         outline(cr, darker(c, 0.45), 0.6);
@@ -96,16 +89,6 @@ void flower(cairo_t *cr, double x, double y, double r, Rgb petal) {
     ellipse(cr, x, y, r * 0.6, r * 0.6);
     set_rgb(cr, pal::yellow);
     cairo_fill(cr);
-}
-
-void soft_glow(cairo_t *cr, double x, double y, double r, Rgb c, double alpha) {
-    cairo_pattern_t *p = cairo_pattern_create_radial(x, y, 0, x, y, r);
-    cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, alpha);
-    cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
-    cairo_set_source(cr, p);
-    cairo_arc(cr, x, y, r, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
 }
 
 // ---- level backgrounds (240 x 240) ----
@@ -215,7 +198,7 @@ void make_backgrounds(int s, std::vector<Picture> &out) {
         case 4:
             for (int i = 0; i < 30; i++) {
                 double x = rng.range(4, 236), y = rng.range(4, 236);
-                soft_glow(cr, x, y, rng.range(2.5, 4.5), hex(0xfff08a), 0.55);
+                glow(cr, x, y, rng.range(2.5, 4.5), hex(0xfff08a), 0.55);
                 ellipse(cr, x, y, 0.6, 0.6);
                 set_rgb(cr, hex(0xfffbd0));
                 cairo_fill(cr);
@@ -239,7 +222,7 @@ void make_backgrounds(int s, std::vector<Picture> &out) {
             }
             break;
         case 7:
-            for (int i = 0; i < 14; i++) soft_glow(cr, rng.range(0, 240), rng.range(0, 240), rng.range(6, 14), hex(0xff7a2a), 0.15);
+            for (int i = 0; i < 14; i++) glow(cr, rng.range(0, 240), rng.range(0, 240), rng.range(6, 14), hex(0xff7a2a), 0.15);
             break;
         default:
             break;
@@ -284,15 +267,15 @@ void fruit_tree(cairo_t *cr, double x, double y, double size, uint32_t seed) {
 void cloud(cairo_t *cr, double x, double y, double w, double alpha) {
     for (int i = 0; i < 4; i++) {
         double cx = x + (i - 1.5) * w * 0.22, cy = y - (i == 1 || i == 2 ? w * 0.1 : 0);
-        soft_glow(cr, cx, cy, w * 0.28, pal::cloud, alpha);
+        glow(cr, cx, cy, w * 0.28, pal::cloud, alpha);
     }
 }
 
 void backdrop(cairo_t *cr, const Sky &sky, uint32_t seed, bool trees) {
     cairo_rectangle(cr, 0, 0, 240, 320);
     vgrad_fill(cr, sky.top, sky.bottom, 0, 236);
-    soft_glow(cr, 26, 24, 70, sky.sun, 0.45);
-    soft_glow(cr, 26, 24, 16, lighter(sky.sun, 0.6), 0.9);
+    glow(cr, 26, 24, 70, sky.sun, 0.45);
+    glow(cr, 26, 24, 16, lighter(sky.sun, 0.6), 0.9);
     Rng rng(seed);
     if (sky.stars) {
         for (int i = 0; i < 70; i++) {
@@ -505,10 +488,10 @@ void stats_backdrop(cairo_t *cr, bool lit_up) {
             set_rgb(cr, hex(0xfff0b0), 0.1);
             cairo_fill(cr);
         }
-        soft_glow(cr, 0, 0, 120, hex(0xfff0b0), 0.35);
+        glow(cr, 0, 0, 120, hex(0xfff0b0), 0.35);
         for (int i = 0; i < 26; i++) {
             double x = i % 2 ? rng.range(2, 16) : rng.range(224, 238), y = rng.range(4, 236);
-            soft_glow(cr, x, y, 3, pal::yellow, 0.8);
+            glow(cr, x, y, 3, pal::yellow, 0.8);
         }
     }
     status_board(cr, 240);

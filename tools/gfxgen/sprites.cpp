@@ -39,16 +39,6 @@ void sparkle(cairo_t *cr, double x, double y, double r, Rgb c, double alpha) {
     cairo_fill(cr);
 }
 
-void glow(cairo_t *cr, double x, double y, double r, Rgb c, double alpha) {
-    cairo_pattern_t *p = cairo_pattern_create_radial(x, y, 0, x, y, r);
-    cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, alpha);
-    cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
-    cairo_set_source(cr, p);
-    cairo_arc(cr, x, y, r, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-}
-
 }  // namespace
 
 void make_sprites(int s, std::vector<Picture> &out) {
