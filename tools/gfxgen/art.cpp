@@ -70,6 +70,20 @@ void set_rgb(cairo_t *cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, 
 // Converts a user-space point to device space so gradients ignore rotation.
 static void to_device(cairo_t *cr, double &x, double &y) { cairo_user_to_device(cr, &x, &y); }
 
+namespace {
+// Fills the current path with `p` (then freed) and restores the state the
+// caller saved.
+void fill_with_pattern(cairo_t *cr, cairo_pattern_t *p, bool keep_path) {
+    cairo_set_source(cr, p);
+    if (keep_path)
+        cairo_fill_preserve(cr);
+    else
+        cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cairo_restore(cr);
+}
+}  // namespace
+
 void shade_fill(cairo_t *cr, Rgb base, double cx, double cy, double r, bool keep_path) {
     double x0 = cx, y0 = cy, ex = cx + r, ey = cy;
     to_device(cr, x0, y0);
@@ -83,13 +97,7 @@ void shade_fill(cairo_t *cr, Rgb base, double cx, double cy, double r, bool keep
     cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
     cairo_pattern_add_color_stop_rgb(p, 0.45, base.r, base.g, base.b);
     cairo_pattern_add_color_stop_rgb(p, 1, lo.r, lo.g, lo.b);
-    cairo_set_source(cr, p);
-    if (keep_path)
-        cairo_fill_preserve(cr);
-    else
-        cairo_fill(cr);
-    cairo_pattern_destroy(p);
-    cairo_restore(cr);
+    fill_with_pattern(cr, p, keep_path);
 }
 
 void vgrad_fill(cairo_t *cr, Rgb top, Rgb bottom, double y0, double y1, bool keep_path) {
@@ -101,13 +109,7 @@ void vgrad_fill(cairo_t *cr, Rgb top, Rgb bottom, double y0, double y1, bool kee
     cairo_pattern_t *p = cairo_pattern_create_linear(0, ya, 0, yb);
     cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
     cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, p);
-    if (keep_path)
-        cairo_fill_preserve(cr);
-    else
-        cairo_fill(cr);
-    cairo_pattern_destroy(p);
-    cairo_restore(cr);
+    fill_with_pattern(cr, p, keep_path);
 }
 
 void outline(cairo_t *cr, Rgb c, double width, bool keep_path) {
