@@ -183,7 +183,7 @@ std::string play_and_close() {
 TEST(PortableSave, BesideTheMediaWhileWritableElseInTheUsersDataFolder) {
     for (bool read_only : {false, true}) {
         SCOPED_TRACE(read_only ? "read-only portable folder" : "writable portable folder");
-        TempGame game;
+        TempGame game(TempGame::Media::copied);
         char t[] = "/tmp/orchardia-home-XXXXXX";
         ASSERT_NE(mkdtemp(t), nullptr);
         const std::string home = t;

@@ -32,7 +32,7 @@ std::string key(int code) {
 }
 
 TEST(ReadOnlyMedia, TheGamePlaysAndASaveThatCannotBeWrittenSaysSo) {
-    TempGame game;
+    TempGame game(TempGame::Media::copied);
     // A folder the game may write its dumps to, whoever it runs as.
     char out_template[] = "/tmp/orchardia-ro-XXXXXX";
     ASSERT_NE(mkdtemp(out_template), nullptr);

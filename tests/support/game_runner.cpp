@@ -33,7 +33,7 @@ std::string read_file(const std::string &path) {
     return s.str();
 }
 
-TempGame::TempGame() {
+TempGame::TempGame(Media files) {
     char tmpl[] = "/tmp/orchardia-test-XXXXXX";
     if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
     dir_ = tmpl;
@@ -43,7 +43,11 @@ TempGame::TempGame() {
         while (dirent *e = readdir(d)) {
             std::string name = e->d_name;
             if (name == "." || name == ".." || name == "cont.tll") continue;
-            symlink((std::string(ORCHARDIA_MEDIA) + name).c_str(), media(name).c_str());
+            const std::string built = std::string(ORCHARDIA_MEDIA) + name;
+            if (files == Media::copied)
+                write_bytes(media(name), read_file(built));
+            else
+                symlink(built.c_str(), media(name).c_str());
         }
         closedir(d);
     }

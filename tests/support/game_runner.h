@@ -7,10 +7,13 @@
 
 // A private copy of the game folder: the executable copied (it finds media/
 // beside its real path) and every built media file linked, so a test may
-// replace or remove single files and keep its own save.
+// replace or remove single files and keep its own save. A game run as
+// another user (run_program's `unprivileged`) may not reach the build tree
+// through the links: it needs the media copied.
 class TempGame {
 public:
-    TempGame();
+    enum class Media { linked, copied };
+    explicit TempGame(Media media = Media::linked);
     ~TempGame();
     TempGame(const TempGame &) = delete;
     TempGame &operator=(const TempGame &) = delete;
