@@ -15,7 +15,6 @@
 #include "game/statistics.h"
 #include "gfx/video.h"
 #include "res/audio.h"
-#include "screens/intro.h"
 
 namespace {
 void put(FILE *f, const std::string &name, int v) { std::fprintf(f, "%s=%d\n", name.c_str(), v); }

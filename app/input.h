@@ -22,8 +22,11 @@ struct InputState {
 };
 extern InputState input;
 
+// Clears the record; the hold-off lasts half a second at the current frame rate.
 void input_reset();
-void input_poll();
+// The start of each frame's poll, before its event: counts the hold-off down,
+// and a held stylus clicks again each time a hold-off ends.
+void input_tick();
 int key_pressed(int code);
 void hold_input();
 void clear_keys();
@@ -41,6 +44,6 @@ extern bool window_active;
 // screen state is "gra" and the window has lost the focus or is iconified.
 bool play_frozen();
 
-// Feeds one decoded event into the record; input_poll calls it for the event it takes.
+// Feeds one decoded event into the record; the event pump calls it for the event it takes.
 enum class InputEvent { stylus_down, stylus_up, key_down, key_up };
 void input_event(InputEvent type, int a, int b);

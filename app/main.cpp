@@ -1,13 +1,17 @@
-// Entry point: options, start-up, the asset loader, the main loop, shutdown.
+// Entry point: options, start-up, the start screens, the main loop, shutdown.
+// The exit status is 0 after a game ended as the player chose, 1 when the
+// game could not go on (no video mode, an index or the level file missing
+// or damaged, the display lost) and 2 after a usage or script error.
 #include "app/automation.h"
+#include "app/event_pump.h"
 #include "app/frame_timer.h"
 #include "app/input.h"
+#include "app/loop.h"
 #include "app/startup.h"
 #include "app/states.h"
 #include "game/save.h"
 #include "gfx/video.h"
 #include "platform/exe_path.h"
-#include "res/assets.h"
 
 int main(int argc, char **argv) {
     int code = parse_options(argc, argv);
@@ -16,9 +20,16 @@ int main(int argc, char **argv) {
     fast_frames = options.fast;
     video_fullscreen = options.fullscreen;
 
-    startup(executable_path(argc > 0 ? argv[0] : ""));
+    if (!startup(executable_path(argc > 0 ? argv[0] : ""))) {
+        shutdown();
+        return 1;
+    }
     input_reset();
-    load_assets();
+    event_pump_reset();
+    if (!run_start_screens()) {
+        shutdown();
+        return 1;
+    }
 
     unlocked_levels = 0;
     if (input.quit == 1) {
@@ -29,5 +40,5 @@ int main(int argc, char **argv) {
     StateName = "init_intro";
     main_loop();
     shutdown();
-    return 0;
+    return display_lost() ? 1 : 0;
 }

@@ -27,6 +27,7 @@ int rotate_keys = 0;
 int scale = 0;
 int screen_width = 0;
 int screen_height = 0;
+bool landscape = false;
 
 namespace {
 bool is_folder(const std::string &path) {

@@ -13,6 +13,8 @@ extern int rotate_keys;
 extern int scale;
 extern int screen_width;
 extern int screen_height;
+// Set by the video mode when the display is wider than tall; turns the direction keys.
+extern bool landscape;
 
 // Finds the media folder for the executable at this path: media/ beside it
 // (the portable game folder) when that folder exists, else the installed data

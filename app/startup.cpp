@@ -5,39 +5,59 @@
 #include <cstdlib>
 
 #include "app/automation.h"
+#include "app/event_pump.h"
 #include "app/frame_timer.h"
 #include "app/input.h"
 #include "app/settings.h"
 #include "app/states.h"
-#include "game/save.h"
 #include "gfx/video.h"
+#include "res/assets.h"
+#include "screens/sound_prompt.h"
 
-void startup(const std::string &executable_path) {
+namespace {
+// Shows the start picture until a key or a tap. False on the quit request
+// or a lost display.
+bool wait_for_user() {
+    for (;;) {
+        input_poll();
+        if (input.quit == 1 || display_lost()) return false;
+        if (input.last_key_down >= 1 || input.stylus_down == 1) break;
+        wait_frame();
+    }
+    clear_stylus();
+    return true;
+}
+}  // namespace
+
+bool startup(const std::string &executable_path) {
     derive_paths(executable_path);
     read_settings();
-    video_open("Orchardia", screen_width, screen_height);
+    if (!video_open("Orchardia", screen_width, screen_height)) return false;
     std::srand(options.has_seed ? options.seed : SDL_GetTicks());
     set_period(1000 / fps);
     start();
     running = true;
+    return true;
 }
 
-void main_pass() {
-    input_poll();
-    if (input.quit == 1 && running) {
-        save_on_quit();  // closing the window keeps a level in play
-        running = false;
+void sound_prompt() {
+    sound_prompt_begin();
+    for (;;) {
+        input_poll();
+        if (input.quit == 1 || display_lost()) return;
+        if (sound_prompt_frame()) return;
+        wait_frame();
     }
-    // While the window is in the background the level stands still where it
-    // is: no handler runs, so nothing moves and no frame of play is counted.
-    // The picture stays on the display.
-    if (!play_frozen()) dispatch_states();
-    wait_frame();
-    fps = rate();
 }
 
-void main_loop() {
-    while (running) main_pass();
+bool run_start_screens() {
+    if (!open_packs()) return false;
+    show_title("donate.jpg");
+    if (!wait_for_user()) return !display_lost();
+    show_title("loading.jpg");
+    if (!load_assets()) return false;
+    sound_prompt();
+    return !display_lost();
 }
 
 void shutdown() {

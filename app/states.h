@@ -1,4 +1,5 @@
-// Screen states, the shared frame rate and the running flag.
+// Screen states and the globals every screen shares: the frame rate, the
+// running flag, the unlocked levels and the menus' selection.
 #pragma once
 #include <string>
 
@@ -7,14 +8,4 @@ extern std::string substate;    // phase within the current screen
 extern bool running;            // the main loop runs while true
 extern int fps;                 // frames per second; one second of screen time
 extern int unlocked_levels;     // start levels unlocked beyond level 1 (0-5)
-
-struct StateEntry {
-    const char *name;
-    void (*handler)();
-};
-
-// Runs the handler of every entry whose name matches StateName, in table
-// order, re-reading StateName after each handler. Null handlers run nothing.
-void dispatch(const StateEntry *table, int count);
-// The ten screen states in their fixed order.
-void dispatch_states();
+extern int menu_cursor;         // the one selection shared by every menu

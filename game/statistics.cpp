@@ -13,7 +13,6 @@
 #include "res/assets.h"
 #include "res/audio.h"
 #include "screens/game_end.h"
-#include "screens/intro.h"
 
 int rounds_since_bonus = 0;
 

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/settings.h"
 #include "gfx/blit.h"
@@ -11,7 +10,6 @@
 
 SDL_Surface *screen = nullptr;
 SDL_Surface *screen2[3] = {nullptr, nullptr, nullptr};
-bool landscape = false;
 bool video_fullscreen = false;
 
 namespace {
@@ -33,7 +31,7 @@ void apply_display_size(int current_w, int current_h) {
         landscape = true;
 }
 
-void video_open(const char *caption, int width, int height) {
+bool video_open(const char *caption, int width, int height) {
     screen_width = width;
     screen_height = height;
     landscape = false;
@@ -75,22 +73,23 @@ void video_open(const char *caption, int width, int height) {
     if (!screen) {
         std::fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", screen_width, screen_height,
                      bpp, SDL_GetError());
-        std::exit(0);
+        return false;
     }
     for (SDL_Surface *&buffer : screen2) buffer = SDL_DisplayFormat(screen);
     SDL_WM_SetCaption(caption, nullptr);
+    return true;
 }
 
 bool screen_is_fullscreen() { return screen && (screen->flags & SDL_FULLSCREEN); }
 
-void toggle_fullscreen() {
-    if (!screen) return;
+bool toggle_fullscreen() {
+    if (!screen) return false;
     const bool want = !screen_is_fullscreen();
     // Where the platform switches in place, the surface and its pixels stay.
     if (SDL_WM_ToggleFullScreen(screen)) {
         video_fullscreen = want;
         flip();
-        return;
+        return true;
     }
     // Otherwise a new mode of the same size and depth, and the picture put back.
     const int w = screen->w, h = screen->h;
@@ -104,7 +103,9 @@ void toggle_fullscreen() {
         s = SDL_SetVideoMode(w, h, mode_bpp, mode_extra | (now ? SDL_FULLSCREEN : 0));
         if (!s) {
             std::fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", w, h, mode_bpp, SDL_GetError());
-            std::exit(0);
+            if (picture) SDL_FreeSurface(picture);
+            screen = nullptr;
+            return false;
         }
     }
     screen = s;
@@ -124,6 +125,7 @@ void toggle_fullscreen() {
         SDL_FreeSurface(picture);
     }
     flip();
+    return true;
 }
 
 void flip() {

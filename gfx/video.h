@@ -5,17 +5,20 @@ struct SDL_Surface;
 
 extern SDL_Surface *screen;
 extern SDL_Surface *screen2[3];
-extern bool landscape;
 extern bool video_fullscreen;  // desktop choice: ask for a full-screen mode
 
 // The desktop's window / full-screen switch. Keeps the size, the depth and the
 // picture on the display; the back buffers and every picture stay usable.
-// Ends the process, as video_open does, when no mode can be set any more.
-void toggle_fullscreen();
+// False, with the message written, when no mode can be set any more: the
+// display surface is then gone and the game cannot go on.
+bool toggle_fullscreen();
 // True while the display surface is a full-screen mode.
 bool screen_is_fullscreen();
 
-void video_open(const char *caption, int width, int height);
+// Starts SDL's video, the sound device and the first joystick, and sets the
+// mode and the back buffers. False, with the message written, when no mode
+// can be set.
+bool video_open(const char *caption, int width, int height);
 // The square and landscape rules for a display whose current size is given.
 void apply_display_size(int current_w, int current_h);
 void flip();

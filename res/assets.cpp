@@ -1,18 +1,13 @@
 #include "res/assets.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "app/frame_timer.h"
-#include "app/input.h"
 #include "app/settings.h"
-#include "app/startup.h"
 #include "game/levels.h"
 #include "gfx/video.h"
 #include "res/audio.h"
 #include "res/pack.h"
-#include "screens/intro.h"
 
 sprite title_picture;
 sprite end_picture;
@@ -55,98 +50,28 @@ void load_font(BitmapFont &font, const char *picture, const char *metrics, bool 
     font.LoadMetrics(dir, metrics, space_w * scale, line_h * scale);
 }
 
+}  // namespace
+
 void show_title(const char *name) {
     title_picture.Load(media_dir.c_str(), name, false, false);
     title_picture.Blit();
     flip();
 }
 
-// Shows the start picture until a key or a tap. False on the quit request.
-bool wait_for_user() {
-    for (;;) {
-        input_poll();
-        if (input.quit == 1) return false;
-        if (input.last_key_down >= 1 || input.stylus_down == 1) break;
-        wait_frame();
-    }
-    clear_stylus();
-    return true;
-}
-
-}  // namespace
-
-// "Enable Sound?" with the answers Yes and No. Each pass draws one picture.
-void sound_prompt() {
-    const int s = scale;
-    menu_cursor = 0;
-    bool answered = false;
-    while (!answered) {
-        input_poll();
-        if (input.quit == 1) return;
-        title_picture.Blit();
-        small_font.style = 1;
-        small_font.y = static_cast<float>(100 * s);
-        small_font.Print("Enable Sound?", 1, 0, 0);
-        if (key_pressed(key_right) && menu_cursor < 1) {
-            hold_input();
-            menu_cursor += 1;
-        }
-        if (key_pressed(key_left) && menu_cursor > 0) {
-            hold_input();
-            menu_cursor -= 1;
-        }
-        if (confirm_pressed()) {
-            hold_input();
-            menu_cursor += 10;
-        }
-        // Each tap test uses the box of the text printed just before it: the
-        // answer's word, or its underline while that answer is selected.
-        small_font.x = static_cast<float>(70 * s);
-        small_font.y = static_cast<float>(130 * s);
-        small_font.Print("Yes", 0, 0, 0);
-        if (menu_cursor == 0) {
-            small_font.y = static_cast<float>(137 * s);
-            small_font.Print("-----", 0, 0, 0);
-            small_font.y = static_cast<float>(130 * s);
-        }
-        if (small_font.Contains(input.click_x, input.click_y) || menu_cursor == 10) {
-            SetSoundOptions(96, 128);
-            answered = true;
-        }
-        small_font.x = static_cast<float>(150 * s);
-        small_font.Print("No", 0, 0, 0);
-        if (menu_cursor == 1) {
-            small_font.y = static_cast<float>(137 * s);
-            small_font.Print("---", 0, 0, 0);
-            small_font.y = static_cast<float>(130 * s);
-        }
-        if (small_font.Contains(input.click_x, input.click_y) || menu_cursor == 11) {
-            SetSoundOptions(0, 0);
-            answered = true;
-        }
-        small_font.style = 0;
-        flip();
-        if (!answered) wait_frame();
-    }
-}
-
-void load_assets() {
+bool open_packs() {
     const char *dir = media_dir.c_str();
-    ReadPackIndex(msx, dir, "msx.pak", "msx.def");
-    ReadPackIndex(gfx, dir, "gfx.pak", "gfx.def");
+    return ReadPackIndex(msx, dir, "msx.pak", "msx.def") && ReadPackIndex(gfx, dir, "gfx.pak", "gfx.def");
+}
 
-    show_title("donate.jpg");
-    if (!wait_for_user()) return;
-    show_title("loading.jpg");
-
+bool load_assets() {
+    const char *dir = media_dir.c_str();
     end_picture.Load(dir, "thexnd.jpg", false, false);
 
     // A damaged level file would make every level unplayable: stop here.
     std::string error;
     if (!load_levels(dir, "data.lvl", &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        shutdown();
-        std::exit(1);
+        return false;
     }
 
     fruits_picture.Load(dir, "fruits.png", true, true);
@@ -185,6 +110,5 @@ void load_assets() {
     stats_pictures[3].Load(dir, "level_stats4.jpg", false, false);
 
     for (int i = 0; i < 8; i++) sounds[i].Load(dir, sound_files[i]);
-
-    sound_prompt();
+    return true;
 }

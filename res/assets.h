@@ -23,9 +23,12 @@ extern BitmapFont big_font;
 extern BitmapFont small_font;
 extern BitmapFont countdown_font;
 
-// Packs, the start picture, the level file, every picture, font and effect,
-// then the sound prompt. Returns early when the quit request arrives.
-void load_assets();
-// The "Enable Sound?" question, asked until a key or a tap answers it (or
-// the quit request arrives); sets the volumes through SetSoundOptions.
-void sound_prompt();
+// Reads the indexes of the sound and picture packs from media_dir. False,
+// with the message written, when one cannot be read.
+bool open_packs();
+// Loads a title picture from media_dir and shows it on the display.
+void show_title(const char *name);
+// The level file, then every picture, font and effect. False, with the
+// message written, when the level file cannot be used: every level would be
+// unplayable.
+bool load_assets();

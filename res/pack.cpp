@@ -34,7 +34,7 @@ static int read_name(FILE *f, char (&name)[32]) {
     return too_long ? 2 : 1;
 }
 
-void ReadPackIndex(ResourcePack &pack, const char *dir, const char *pak_name, const char *def_name) {
+bool ReadPackIndex(ResourcePack &pack, const char *dir, const char *pak_name, const char *def_name) {
     pack.pak_path = std::string(dir) + pak_name;
     pack.def_path = std::string(dir) + def_name;
 
@@ -45,7 +45,8 @@ void ReadPackIndex(ResourcePack &pack, const char *dir, const char *pak_name, co
         f = std::fopen(pack.def_path.c_str(), "rb");
     if (!f) {
         std::fprintf(stderr, "Couldn't load %s\n", pack.def_path.c_str());
-        std::exit(0);
+        pack.count = 0;
+        return false;
     }
 
     int i = 0;
@@ -73,6 +74,7 @@ void ReadPackIndex(ResourcePack &pack, const char *dir, const char *pak_name, co
     pack.count = i;
     if (i == 1000) std::fprintf(stderr, "%s: no \"end\" row among the first 1000 rows\n", pack.def_path.c_str());
     std::fclose(f);
+    return true;
 }
 
 int FindEntry(const ResourcePack &pack, const char *name) {
@@ -128,7 +130,11 @@ unsigned char *ReadEntry(const ResourcePack &pack, const char *name, int *size) 
 
     // One byte more than needed, so that an empty entry still gets a buffer.
     unsigned char *data = (unsigned char *)std::malloc((size_t)e.size + 1);
-    if (!data) std::exit(2);
+    if (!data) {
+        entry_failure("out of memory for entry %s (%d bytes) of %s", e.name, e.size, pack.pak_path.c_str());
+        std::fclose(f);
+        return nullptr;
+    }
 
     size_t got = std::fread(data, 1, (size_t)e.size, f);
     std::fclose(f);

@@ -12,8 +12,6 @@
 #include "screens/menu_list.h"
 #include "screens/rules.h"
 
-int menu_cursor = 0;
-
 namespace {
 const char *const menu_items[5] = {"New game", "Continue", "How to play", "Credits", "Exit"};
 

@@ -4,7 +4,7 @@
 #include "app/settings.h"
 #include "gfx/video.h"
 #include "res/assets.h"
-#include "screens/intro.h"
+#include "app/states.h"
 
 void draw_menu_items(const char *const *items, int count, int y, int choice_offset) {
     big_font.style = 0;

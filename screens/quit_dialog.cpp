@@ -2,6 +2,7 @@
 
 #include "app/input.h"
 #include "app/settings.h"
+#include "app/states.h"
 #include "game/round.h"
 #include "game/save.h"
 #include "gfx/video.h"

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "app/automation.h"
+#include "app/event_pump.h"
 #include "app/frame_timer.h"
 #include "app/gamepad.h"
 #include "app/input.h"
+#include "app/loop.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/states.h"
@@ -159,6 +161,7 @@ protected:
         quit_dialog_open = false;
         set_period(40);
         input_reset();
+        event_pump_reset();
         drain();
         testing::internal::CaptureStderr();  // pictures the fixture leaves out are reported
     }
@@ -187,6 +190,7 @@ protected:
         }
         set_period(40);
         input_reset();
+        event_pump_reset();
         StateName = "gra";
         substate = "";
         std::srand(7);
@@ -247,6 +251,7 @@ TEST_F(Desktop, SwitchKeysToggleTheModeAndNeverReachTheGame) {
     };
     for (const Case &c : cases) {
         input_reset();
+        event_pump_reset();
         input.keys[key_up] = 1;  // a key held in the game
         input.last_key_down = key_up;
         input.last_key_up = key_left;
@@ -277,6 +282,7 @@ TEST_F(Desktop, SwitchKeysToggleTheModeAndNeverReachTheGame) {
 TEST_F(Desktop, AltKeysAloneAreNotKeysOfTheGame) {
     for (SDLKey sym : {SDLK_LALT, SDLK_RALT}) {
         input_reset();
+        event_pump_reset();
         poll_with(key(true, sym, sym == SDLK_LALT ? KMOD_LALT : KMOD_RALT));
         EXPECT_EQ(input.last_key_down, 0) << "Alt would count as \"any key\" on a waiting screen";
         poll_with(key(false, sym));
@@ -284,6 +290,7 @@ TEST_F(Desktop, AltKeysAloneAreNotKeysOfTheGame) {
     }
     // Alt released before Return: the Return release is still the switch's.
     input_reset();
+    event_pump_reset();
     poll_with(key(true, SDLK_LALT, KMOD_LALT));
     poll_with(key(true, SDLK_RETURN, KMOD_LALT));
     EXPECT_TRUE(screen_is_fullscreen());
@@ -450,6 +457,7 @@ TEST_F(Desktop, PadEventsPressAndReleaseTheGameKeys) {
     const int game_keys[] = {key_left, key_right, key_down, key_up, key_action, key_soft1, key_soft2};
     for (const Case &c : cases) {
         input_reset();
+        event_pump_reset();
         int n = 0;
         for (const Step &s : c.steps) {
             poll_with(s.event);
@@ -478,6 +486,7 @@ TEST_F(Desktop, PadGoesThroughTheKeyMapAndTheHoldOff) {
 
     // A press during a hold-off is dropped, a release ends the hold-off.
     input_reset();
+    event_pump_reset();
     poll_with(hat(SDL_HAT_DOWN));
     ASSERT_EQ(key_pressed(key_down), 1);
     hold_input();
@@ -510,6 +519,7 @@ TEST_F(Desktop, PadDrivesTheMenus) {
     EXPECT_EQ(menu_cursor, 0);
     for (int b : {0, 1, 2, 9}) {
         input_reset();
+        event_pump_reset();
         open_main_menu();
         menu_frame(button(b, true));
         EXPECT_EQ(StateName, "poziom_trudnosci") << "button " << b << " confirms";
@@ -666,18 +676,18 @@ TEST_F(Desktop, PadPressesWaitForTheWindowReleasesDoNot) {
 
 // ---- a display that cannot be opened ---------------------------------------
 
-TEST(DesktopVideo, NoVideoDriverEndsWithTheModeMessageNotACrash) {
+TEST(DesktopVideo, NoVideoDriverIsReportedWithTheModeMessageNotACrash) {
     // SDL asked about a mode without its video subsystem crashes; the open
-    // goes straight to setting the mode, which fails and ends the process.
+    // goes straight to setting the mode, which fails and is reported. A child
+    // process keeps the failed SDL start away from the other tests.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             SDL_Quit();
             setenv("SDL_VIDEODRIVER", "no_such_driver", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
-            video_open("Orchardia", 240, 320);
-            std::fprintf(stderr, "video_open returned\n");
-            std::exit(3);
+            const bool opened = video_open("Orchardia", 240, 320);
+            std::exit(opened || screen ? 3 : 0);
         },
         ::testing::ExitedWithCode(0),
         "Couldn't initialize SDL_VIDEO: .*\n(.|\n)*Couldn't set 240x320x16 video mode: ");

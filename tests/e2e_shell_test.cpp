@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/game_runner.h"
+#include "tests/support/process.h"
 
 TEST(Options, HelpVersionAndUsageErrors) {
     TempGame game;
@@ -92,4 +93,33 @@ TEST(Settings, MissingConfigFallsBackWithAMessage) {
     EXPECT_EQ(d["scale"], "2");
     EXPECT_EQ(d["screen_width"], "480");
     EXPECT_EQ(d["screen_height"], "640");
+}
+
+// A start-up that cannot go on says why and ends with status 1, before any
+// screen of the game is shown.
+TEST(StartUp, ThatCannotGoOnEndsWithStatusOne) {
+    struct Case {
+        const char *what;
+        const char *driver;   // SDL_VIDEODRIVER
+        const char *removed;  // a media file taken away, or null
+        const char *message;
+    };
+    const Case cases[] = {
+        {"no such video driver", "no_such_driver", nullptr, "video mode"},
+        {"the X11 driver without a display", "x11", nullptr, "video mode"},
+        {"no picture pack index", "dummy", "gfx.def", "Couldn't load "},
+        {"no sound pack index", "dummy", "msx.def", "Couldn't load "},
+    };
+    for (const Case &c : cases) {
+        TempGame game;
+        if (c.removed) game.remove_media(c.removed);
+        const std::string script = game.script("wait 2\nstylus down 5 5\nwait 2\nstylus up 5 5\nwait 50\nquit\n");
+        ProgramRun r = run_program({game.path("orchardia"), "--fast", "--script", script},
+                                   {{"SDL_VIDEODRIVER", c.driver}, {"SDL_AUDIODRIVER", "dummy"}, {"DISPLAY", nullptr}});
+        EXPECT_EQ(r.exit_code, 1) << c.what << ": " << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.what << ": " << r.output;
+        if (c.removed) {
+            EXPECT_NE(r.output.find(game.media(c.removed)), std::string::npos) << c.what;
+        }
+    }
 }

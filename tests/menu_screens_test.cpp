@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 
+#include "app/event_pump.h"
 #include "app/input.h"
 #include "app/settings.h"
 #include "app/states.h"

@@ -198,18 +198,18 @@ TEST(PackEntries, APackThatListsNothingGivesNoBytes) {
 
 using PackDeathTest = ::testing::Test;
 
-TEST_F(PackDeathTest, AMissingIndexEndsTheProcessWithCodeZero) {
+TEST(PackIndex, AMissingIndexIsReportedToTheCaller) {
     ScratchDir dir;
     std::string def = dir.file("missing.def");
-    EXPECT_EXIT(
-        {
-            auto pack = new_pack();
-            ReadPackIndex(*pack, dir.path().c_str(), "gfx.pak", "missing.def");
-        },
-        ::testing::ExitedWithCode(0), "^Couldn't load " + def + "\n$");
+    auto pack = new_pack();
+    pack->count = 5;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ReadPackIndex(*pack, dir.path().c_str(), "gfx.pak", "missing.def"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Couldn't load " + def + "\n");
+    EXPECT_EQ(pack->count, 0) << "a pack without its index lists nothing";
 }
 
-TEST_F(PackDeathTest, AnIndexPathOf256CharactersIsRefusedLikeAMissingIndex) {
+TEST(PackIndex, AnIndexPathOf256CharactersIsRefusedLikeAMissingIndex) {
     ScratchDir dir;
     // A real file whose path is exactly 256 characters long.
     std::string name(256 - dir.path().size(), 'd');
@@ -218,7 +218,7 @@ TEST_F(PackDeathTest, AnIndexPathOf256CharactersIsRefusedLikeAMissingIndex) {
     dir.write(fitting_name, "a 0 1\nend\n");
 
     auto pack = new_pack();
-    ReadPackIndex(*pack, dir.path().c_str(), "x.pak", fitting_name.c_str());
+    EXPECT_TRUE(ReadPackIndex(*pack, dir.path().c_str(), "x.pak", fitting_name.c_str()));
     EXPECT_EQ(pack->count, 1);
     // The data file's path is held to the same length.
     std::string long_pak(256 - dir.path().size(), 'k');
@@ -230,15 +230,13 @@ TEST_F(PackDeathTest, AnIndexPathOf256CharactersIsRefusedLikeAMissingIndex) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("256 characters"), std::string::npos) << err;
     EXPECT_EQ(size, 0);
-    EXPECT_EXIT(
-        {
-            auto pack = new_pack();
-            ReadPackIndex(*pack, dir.path().c_str(), "x.pak", name.c_str());
-        },
-        ::testing::ExitedWithCode(0), "Couldn't load " + dir.file(name) + "\n$");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ReadPackIndex(*pack, dir.path().c_str(), "x.pak", name.c_str()));
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Couldn't load " + dir.file(name) + "\n"), std::string::npos) << err;
 }
 
-TEST_F(PackDeathTest, RunningOutOfMemoryForAnEntryEndsWithCodeTwoAndNoMessage) {
+TEST_F(PackDeathTest, RunningOutOfMemoryForAnEntryIsReportedLikeAnUnreadableEntry) {
     ScratchDir dir;
     // A sparse data file of 1.5 GB holding one entry as large.
     const long big = 1500L * 1000 * 1000;
@@ -263,12 +261,12 @@ TEST_F(PackDeathTest, RunningOutOfMemoryForAnEntryEndsWithCodeTwoAndNoMessage) {
             rlimit limit;
             limit.rlim_cur = limit.rlim_max = (rlim_t)pages * 4096 + 256L * 1024 * 1024;
             setrlimit(RLIMIT_AS, &limit);
-            int size = 0;
-            ReadEntry(*pack, "huge", &size);
-            std::fprintf(stderr, "still running");
-            std::exit(1);
+            int size = 7;
+            unsigned char *data = ReadEntry(*pack, "huge", &size);
+            std::exit(data == nullptr && size == 0 ? 0 : 1);
         },
-        ::testing::ExitedWithCode(2), "^$");
+        ::testing::ExitedWithCode(0),
+        "^out of memory for entry huge \\(" + std::to_string(big) + " bytes\\) of " + dir.file("big.pak") + "\n$");
 }
 
 }  // namespace

@@ -14,11 +14,12 @@
 #include "app/frame_timer.h"
 #include "app/input.h"
 #include "app/settings.h"
+#include "app/startup.h"
 #include "game/levels.h"
 #include "res/assets.h"
 #include "res/audio.h"
 #include "res/pack.h"
-#include "screens/intro.h"
+#include "app/states.h"
 #include "tests/support/game_runner.h"
 #include "tests/support/video_fixture.h"
 
@@ -118,7 +119,7 @@ struct AssetsTest : ::testing::Test {
 TEST_F(AssetsTest, LoadsTheWholeCatalogueFromThePacks) {
     media_dir = ORCHARDIA_MEDIA;
     ::testing::internal::CaptureStderr();
-    load_assets();
+    EXPECT_TRUE(run_start_screens());
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("Couldn't"), std::string::npos) << err;
     EXPECT_GT(gfx.count, 0);
@@ -151,7 +152,7 @@ TEST_F(AssetsTest, LoadsTheSameFromLooseFiles) {
         dir.write(copy, read_file(from + copy));
     media_dir = dir.path();
     ::testing::internal::CaptureStderr();
-    load_assets();
+    EXPECT_TRUE(run_start_screens());
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(gfx.count, 0);
     EXPECT_EQ(err.find("Couldn't"), std::string::npos) << err;

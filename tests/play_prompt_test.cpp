@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "app/frame_timer.h"
+#include "app/startup.h"
 #include "res/assets.h"
 #include "res/audio.h"
-#include "screens/intro.h"
+#include "app/states.h"
 #include "tests/screen_fixture.h"
 
 using namespace screen_fixture;

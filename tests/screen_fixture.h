@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/event_pump.h"
 #include "app/frame_timer.h"
 #include "app/input.h"
 #include "app/settings.h"
@@ -208,6 +209,7 @@ inline void tap(int x, int y) { input_event(InputEvent::stylus_down, x, y); }
 inline void reset_input() {
     set_period(40);
     input_reset();
+    event_pump_reset();
     clear_keys();
     clear_stylus();
 }

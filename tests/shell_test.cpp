@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/event_pump.h"
 #include "app/frame_timer.h"
 #include "app/input.h"
+#include "app/loop.h"
 #include "app/number_text.h"
 #include "app/settings.h"
 #include "app/states.h"
@@ -127,6 +129,7 @@ struct InputFixture : ::testing::Test {
     void SetUp() override {
         set_period(40);
         input_reset();
+        event_pump_reset();
         landscape = false;
         rotate_keys = 0;
         screen_width = 240;
@@ -234,6 +237,7 @@ TEST_F(InputFixture, QueuedEventsAreTakenOnePerPoll) {
     ASSERT_NE(SDL_SetVideoMode(240, 320, 32, 0), nullptr);
     idle();
     input_reset();
+    event_pump_reset();
     for (int i = 0; i < 5; i++) {
         SDL_Event e = {};
         e.type = SDL_USEREVENT;

@@ -16,7 +16,6 @@
 #include "game/save.h"
 #include "game/statistics.h"
 #include "gfx/fade.h"
-#include "screens/intro.h"
 #include "tests/screen_fixture.h"
 
 using namespace screen_fixture;

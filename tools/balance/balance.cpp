@@ -33,8 +33,10 @@
 #include <vector>
 
 #include "app/automation.h"
+#include "app/event_pump.h"
 #include "app/frame_timer.h"
 #include "app/input.h"
+#include "app/loop.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/states.h"
@@ -196,10 +198,10 @@ bool start_game(const Config &cfg) {
     fast_frames = true;
     options.has_seed = true;
     options.seed = 1;
-    startup(cfg.play_dir + "/orchardia");
+    if (!startup(cfg.play_dir + "/orchardia")) return false;
     input_reset();
-    load_assets();
-    if (input.quit != 0) return false;
+    event_pump_reset();
+    if (!run_start_screens() || input.quit != 0) return false;
     if (!cfg.levels_file.empty()) {
         std::string path = cfg.levels_file;
         size_t slash = path.find_last_of('/');

@@ -29,8 +29,10 @@
 #include <vector>
 
 #include "app/automation.h"
+#include "app/event_pump.h"
 #include "app/frame_timer.h"
 #include "app/input.h"
+#include "app/loop.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/states.h"
@@ -46,7 +48,6 @@
 #include "gfx/video.h"
 #include "res/assets.h"
 #include "res/audio.h"
-#include "screens/intro.h"
 #include "tools/common/keyboard.h"
 #include "tools/common/walk.h"
 
@@ -353,10 +354,10 @@ int run_one(const std::string &game_dir, double spawned_at, const std::string &p
     options.has_seed = true;
     options.seed = 2024;
 
-    startup(game_dir + "/bench_frames");
+    const bool started = startup(game_dir + "/bench_frames");
     input_reset();
-    load_assets();
-    if (input.quit == 1 || flips.size() < 3) {
+    event_pump_reset();
+    if (!started || !run_start_screens() || input.quit == 1 || flips.size() < 3) {
         std::fprintf(stderr, "bench_frames: the start-up did not reach the sound question\n");
         return 1;
     }

@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "app/automation.h"
+#include "app/event_pump.h"
 #include "app/frame_timer.h"
 #include "app/input.h"
+#include "app/loop.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/states.h"
@@ -130,9 +132,10 @@ TEST(Soak, AllSixtyLevelsThenTheEndThenAGameOver) {
     options.has_seed = true;
     options.seed = 2024;
 
-    startup(exe);
+    ASSERT_TRUE(startup(exe));
     input_reset();
-    load_assets();
+    event_pump_reset();
+    ASSERT_TRUE(run_start_screens());
     ASSERT_EQ(input.quit, 0);
     unlocked_levels = 0;
     ASSERT_FALSE(save_exists()) << "the soak starts without a continue save";

@@ -1,0 +1,19 @@
+// The main loop: the state table and one pass per frame.
+#pragma once
+
+struct StateEntry {
+    const char *name;
+    void (*handler)();
+};
+
+// Runs the handler of every entry whose name matches StateName, in table
+// order, re-reading StateName after each handler. Null handlers run nothing.
+void dispatch(const StateEntry *table, int count);
+// The ten screen states in their fixed order.
+void dispatch_states();
+// One pass of the loop: the input poll, the screen state's handlers (none
+// while play is frozen in the background), the frame wait. A lost display
+// ends the loop at once.
+void main_pass();
+// One pass per frame while running is true.
+void main_loop();

@@ -1,0 +1,59 @@
+#include "screens/sound_prompt.h"
+
+#include "app/input.h"
+#include "app/settings.h"
+#include "app/states.h"
+#include "gfx/video.h"
+#include "res/assets.h"
+#include "res/audio.h"
+
+void sound_prompt_begin() { menu_cursor = 0; }
+
+bool sound_prompt_frame() {
+    const int s = scale;
+    bool answered = false;
+    title_picture.Blit();
+    small_font.style = 1;
+    small_font.y = static_cast<float>(100 * s);
+    small_font.Print("Enable Sound?", 1, 0, 0);
+    if (key_pressed(key_right) && menu_cursor < 1) {
+        hold_input();
+        menu_cursor += 1;
+    }
+    if (key_pressed(key_left) && menu_cursor > 0) {
+        hold_input();
+        menu_cursor -= 1;
+    }
+    if (confirm_pressed()) {
+        hold_input();
+        menu_cursor += 10;
+    }
+    // Each tap test uses the box of the text printed just before it: the
+    // answer's word, or its underline while that answer is selected.
+    small_font.x = static_cast<float>(70 * s);
+    small_font.y = static_cast<float>(130 * s);
+    small_font.Print("Yes", 0, 0, 0);
+    if (menu_cursor == 0) {
+        small_font.y = static_cast<float>(137 * s);
+        small_font.Print("-----", 0, 0, 0);
+        small_font.y = static_cast<float>(130 * s);
+    }
+    if (small_font.Contains(input.click_x, input.click_y) || menu_cursor == 10) {
+        SetSoundOptions(96, 128);
+        answered = true;
+    }
+    small_font.x = static_cast<float>(150 * s);
+    small_font.Print("No", 0, 0, 0);
+    if (menu_cursor == 1) {
+        small_font.y = static_cast<float>(137 * s);
+        small_font.Print("---", 0, 0, 0);
+        small_font.y = static_cast<float>(130 * s);
+    }
+    if (small_font.Contains(input.click_x, input.click_y) || menu_cursor == 11) {
+        SetSoundOptions(0, 0);
+        answered = true;
+    }
+    small_font.style = 0;
+    flip();
+    return answered;
+}
