@@ -110,11 +110,12 @@ private:
     }
 
     bool check_point_row(int row, const int *p, std::string *error) {
-        if (row >= 2 && row <= 15 && (p[2] < 0 || p[2] > 10)) {
+        // A kind of 0 or below is an empty slot; above 10 there is no such kind.
+        if (row >= 2 && row <= 15 && p[2] > 10) {
             return fail(error, std::string(point_row_name(row)) + ": kind " + std::to_string(p[2]) +
-                                   " is outside 0-10");
+                                   " is above 10");
         }
-        bool placed = row == 0 || row == 1 || (row <= 15 && p[2] != 0);
+        bool placed = row == 0 || row == 1 || (row <= 15 && p[2] > 0);
         if (!placed) return true;
         for (int col = 0; col < 2; ++col) {
             if (p[col] < 1 || p[col] > 15) {

@@ -43,6 +43,9 @@ void ParticleEmitter::Reset() {
 }
 
 void ParticleEmitter::Spawn() {
+    // An emitter whose spawn area was never set (one that was never started)
+    // has nowhere to put a particle: it spawns nothing and draws nothing.
+    if (area_w < 1 || area_h < 1) return;
     Particle *p = new Particle();
     p->x = (float)(origin_x + std::rand() % area_w);
     p->y = (float)(origin_y + std::rand() % area_h);

@@ -17,19 +17,38 @@ Uint32 le32(const unsigned char *p) { return p[0] | (p[1] << 8) | (p[2] << 16) |
 unsigned le16(const unsigned char *p) { return p[0] | (p[1] << 8); }
 
 // A BMP whose header SDL_image can take without overrunning its palette or
-// reading pixels that are not there: a Windows header, 1-32 bits without
-// run-length coding, at most 2^bits palette colours, a size of 1-16384 each
-// way, and every row inside the data.
+// reading pixels that are not there. Windows headers (40-124 bytes) hold 1-32
+// bits, plain, with bit masks, or run-length coded (RLE8 with 8 bits, RLE4
+// with 4, bottom-up only); the 12-byte OS/2 header holds plain 1, 4, 8 or 24
+// bits. At most 2^bits palette colours and 256 in all, a size of 1-16384 each
+// way, and every plain row inside the data; coded rows are read with bounds
+// by the decoder, so their pixels need only start inside it.
 bool bmp_header_ok(const unsigned char *p, size_t size) {
-    if (size < 54) return false;
-    Uint32 pixels_at = le32(p + 10), header = le32(p + 14);
-    Sint32 w = (Sint32)le32(p + 18), h = (Sint32)le32(p + 22);
-    unsigned bits = le16(p + 28);
-    Uint32 coding = le32(p + 30), colours = le32(p + 46);
-    if (header < 40 || header > 124 || w < 1 || w > 16384 || h == 0 || h < -16384 || h > 16384) return false;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
-    if (coding != 0 && coding != 3) return false;
+    if (size < 26) return false;
+    const Uint32 pixels_at = le32(p + 10), header = le32(p + 14);
+    Sint32 w, h;
+    unsigned bits;
+    Uint32 coding = 0, colours = 0;
+    if (header == 12) {
+        w = (Sint32)le16(p + 18);
+        h = (Sint32)le16(p + 20);
+        bits = le16(p + 24);
+        if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return false;
+    } else {
+        if (size < 54 || header < 40 || header > 124) return false;
+        w = (Sint32)le32(p + 18);
+        h = (Sint32)le32(p + 22);
+        bits = le16(p + 28);
+        coding = le32(p + 30);
+        colours = le32(p + 46);
+        if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+        const bool rle = (coding == 1 && bits == 8) || (coding == 2 && bits == 4);
+        if (coding != 0 && coding != 3 && !rle) return false;
+        if (rle && h < 0) return false;
+    }
+    if (w < 1 || w > 16384 || h == 0 || h < -16384 || h > 16384) return false;
     if (colours > 256 || (bits <= 8 && colours > (1u << bits))) return false;
+    if (coding == 1 || coding == 2) return pixels_at < size;
     unsigned long long row = ((unsigned long long)w * bits + 31) / 32 * 4;
     unsigned long long rows = (unsigned long long)(h < 0 ? -(long long)h : h);
     return pixels_at <= size && row * rows <= size - pixels_at;

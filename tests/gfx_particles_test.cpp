@@ -158,6 +158,35 @@ TEST_F(ParticlesTest, SpawnWithoutVariationsDrawsOnlyThePosition) {
     EXPECT_NEAR(p.vy, -1.0f, 1e-6);  // 180 degrees points up
 }
 
+
+// A spawn area below one pixel either way (an emitter that was never started)
+// gives no particle and draws no random number, through every way of spawning.
+TEST_F(ParticlesTest, AnEmitterWithoutASpawnAreaSpawnsNothing) {
+    const struct {
+        int w, h;
+        int expected;
+    } cases[] = {{0, 0, 0}, {0, 5, 0}, {5, 0, 0}, {-3, 4, 0}, {4, -1, 0}, {1, 1, 10 + 1 + 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "area " << c.w << " x " << c.h);
+        e.FreeAll();
+        e.Reset();  // burst 10 at age 0
+        e.rate = 1.0f;
+        e.duration = 5;
+        e.life = 100;
+        e.area_w = c.w;
+        e.area_h = c.h;
+        std::srand(5);
+        const int first = std::rand();
+        std::srand(5);
+        e.Spawn();
+        if (c.expected == 0) {
+            EXPECT_EQ(std::rand(), first) << "a random number was drawn";
+        }
+        e.Update();  // the burst and one continuous emission
+        EXPECT_EQ(e.Count(), c.expected);
+    }
+    e.FreeAll();
+}
 TEST_F(ParticlesTest, FixedAngleStepsGiveOnlyThoseDirections) {
     e.Reset();
     e.area_w = e.area_h = 1;

@@ -116,6 +116,19 @@ TEST_F(LevelReader, AcceptsWhatTheGameTolerates) {
              f.t[LevelTokens::point(3, 5, 2)] = "0";
          },
          [](const LevelSet &s) { EXPECT_EQ(s.points[3][5][1], 99); }},
+        {"negative kinds: empty slots, whatever their coordinates",
+         [](LevelTokens &f) {
+             f.t[LevelTokens::point(20, 2, 0)] = "0";
+             f.t[LevelTokens::point(20, 2, 1)] = "99";
+             f.t[LevelTokens::point(20, 2, 2)] = "-1";
+             f.t[LevelTokens::point(20, 15, 0)] = "-7";
+             f.t[LevelTokens::point(20, 15, 2)] = "-2147483648";
+         },
+         [](const LevelSet &s) {
+             EXPECT_EQ(s.points[20][2][2], -1);
+             EXPECT_EQ(s.points[20][2][1], 99);
+             EXPECT_EQ(s.points[20][15][2], -2147483647 - 1);
+         }},
         {"any numbers in the unused columns",
          [](LevelTokens &f) {
              f.t[LevelTokens::point(9, 0, 2)] = "-42";
@@ -200,8 +213,7 @@ TEST_F(LevelReader, RejectsDamagedFilesAndKeepsTheLevels) {
         {"occupied slot y -3", occupied(11, 15, 1, "-3"),
          {"level 12 (counting from 1)", "opponent slot 13", "y coordinate -3"}},
         {"kind 11", set(LevelTokens::point(99, 15, 2), "11"),
-         {"level 100 (counting from 1)", "opponent slot 13", "kind 11 is outside 0-10"}},
-        {"kind -1", set(LevelTokens::point(20, 2, 2), "-1"), {"level 21 (counting from 1)", "kind -1"}},
+         {"level 100 (counting from 1)", "opponent slot 13", "kind 11 is above 10"}},
     };
     for (const Rejected &c : cases) {
         SCOPED_TRACE(c.what);

@@ -142,6 +142,27 @@ TEST_F(RoundTest, LastLifeThenGameOverOnce) {
     EXPECT_EQ(player.blink, 0) << "game over sets no protection";
 }
 
+// A slot whose kind is 0 or below holds no opponent: it neither moves, nor
+// touches, nor appears, whatever lies in its tile and offsets.
+TEST_F(RoundTest, KindsOfZeroAndBelowAreEmptySlots) {
+    for (int kind : {0, -1, -2147483647 - 1}) {
+        SetUp();
+        SCOPED_TRACE(kind);
+        set_kind(0, kind);
+        set_kind(1, 0);
+        place_opponent(0, 0, 0);
+        opponents[0].dir = "right";
+        move_opponents();
+        check_collisions();
+        draw_opponents();
+        start_appearance_puffs();
+        EXPECT_EQ(lives, 3);
+        EXPECT_EQ(opponents[0].offset_x, 0.0f);
+        EXPECT_EQ(opponents[0].dir, "right");
+        for (const PuffSlot &slot : puffs) EXPECT_EQ(slot.frames_left, 0);
+    }
+}
+
 TEST_F(RoundTest, ExitOpensOnTheCheckAfterTheLastFruit) {
     player.tile_x = 3;
     player.tile_y = 8;

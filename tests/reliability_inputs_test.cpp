@@ -574,7 +574,8 @@ TEST_F(VideoTest, OnlyPngJpegAndWellFormedBmpDataReachesThePictureDecoders) {
         {"BMP 100000 rows high", with_le(bmp, 22, 100000, 4), false},
         {"BMP 0 wide", with_le(bmp, 18, 0, 4), false},
         {"BMP of 7 bits", with_le(bmp, 28, 7, 2), false},
-        {"BMP run-length coded", with_le(bmp, 30, 1, 4), false},
+        {"BMP coded RLE4 with 8 bits", with_le(bmp, 30, 2, 4), false},
+        {"BMP coded as JPEG", with_le(bmp, 30, 4, 4), false},
         {"BMP with its last row cut", bmp.substr(0, bmp.size() - 3), false},
         {"BMP with pixels past the end", with_le(bmp, 10, 0x7ffffff0u, 4), false},
     };
@@ -601,6 +602,114 @@ TEST_F(VideoTest, OnlyPngJpegAndWellFormedBmpDataReachesThePictureDecoders) {
         }
     }
     gfx.count = 0;
+}
+
+// ---- BMP flavours ----------------------------------------------------------------
+
+std::string le(uint32_t value, int bytes) {
+    std::string s;
+    for (int i = 0; i < bytes; i++) s += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return s;
+}
+
+// Palette entry i is (40 i, 0, 255 - 40 i): blue-ish for 0, red-ish for 4.
+std::string palette(int colours, int entry_size) {
+    std::string s;
+    for (int i = 0; i < colours; i++) {
+        s += static_cast<char>(255 - 40 * i);  // blue
+        s += '\0';                              // green
+        s += static_cast<char>(40 * i);        // red
+        if (entry_size == 4) s += '\0';
+    }
+    return s;
+}
+
+// A BMP with a 40-byte Windows header; `height` negative is top-down.
+std::string windows_bmp(int width, int height, int bits, int coding, int colours, const std::string &pixels) {
+    const std::string pal = palette(colours, 4);
+    const uint32_t at = 14 + 40 + static_cast<uint32_t>(pal.size());
+    std::string s = "BM" + le(at + static_cast<uint32_t>(pixels.size()), 4) + le(0, 4) + le(at, 4);
+    s += le(40, 4) + le(static_cast<uint32_t>(width), 4) + le(static_cast<uint32_t>(height), 4) + le(1, 2) +
+         le(bits, 2) + le(coding, 4) + le(static_cast<uint32_t>(pixels.size()), 4) + le(2835, 4) + le(2835, 4) +
+         le(colours, 4) + le(0, 4);
+    return s + pal + pixels;
+}
+
+// A BMP with the 12-byte OS/2 header: 16-bit sizes, three-byte palette entries.
+std::string os2_bmp(int width, int height, int bits, const std::string &pixels) {
+    const std::string pal = bits <= 8 ? palette(1 << bits, 3) : "";
+    const uint32_t at = 14 + 12 + static_cast<uint32_t>(pal.size());
+    std::string s = "BM" + le(at + static_cast<uint32_t>(pixels.size()), 4) + le(0, 4) + le(at, 4);
+    s += le(12, 4) + le(width, 2) + le(height, 2) + le(1, 2) + le(bits, 2);
+    return s + pal + pixels;
+}
+
+std::string bytes(std::initializer_list<int> list) {
+    std::string s;
+    for (int b : list) s += static_cast<char>(b);
+    return s;
+}
+
+// Run-length coded and OS/2 BMPs load when their header is consistent, with
+// the right pixels; damaged ones still fail with the file's name. Every
+// picture is 4 x 2: the top row colour 0, the bottom row colour 4 (rows are
+// stored bottom-up), except the top-down one.
+TEST_F(VideoTest, RunLengthCodedAndOs2BmpsLoadWhenTheirHeaderIsConsistent) {
+    // RLE8: a run of 4 of colour 4, end of line, a run of 4 of colour 0, end of picture.
+    const std::string rle8 = bytes({4, 4, 0, 0, 4, 0, 0, 1});
+    // RLE4: runs of four nibbles, each byte holding two colour indexes.
+    const std::string rle4 = bytes({4, 0x44, 0, 0, 4, 0x00, 0, 1});
+    // RLE8 in absolute mode (0, count, the bytes, padded to a whole word).
+    const std::string rle8_absolute = bytes({0, 4, 4, 4, 4, 4, 0, 0, 0, 4, 0, 0, 0, 0, 0, 1});
+    const std::string plain8 = bytes({4, 4, 4, 4, 0, 0, 0, 0});
+    const std::string plain24 = std::string(12, '\x80') + std::string(12, '\xff');  // grey below, white on top
+    const Rgb top = {0, 0, 255}, bottom = {160, 0, 95};
+    const struct {
+        const char *what;
+        std::string bytes;
+        bool loads;
+        Rgb top, bottom;
+    } cases[] = {
+        {"RLE8", windows_bmp(4, 2, 8, 1, 256, rle8), true, top, bottom},
+        {"RLE8 with a short palette", windows_bmp(4, 2, 8, 1, 5, rle8), true, top, bottom},
+        {"RLE8 in absolute mode", windows_bmp(4, 2, 8, 1, 16, rle8_absolute), true, top, bottom},
+        {"RLE4", windows_bmp(4, 2, 4, 2, 16, rle4), true, top, bottom},
+        {"OS/2 header, 8 bits", os2_bmp(4, 2, 8, plain8), true, top, bottom},
+        {"OS/2 header, 24 bits", os2_bmp(4, 2, 24, plain24), true, {255, 255, 255}, {128, 128, 128}},
+        {"RLE8 with 4 bits", windows_bmp(4, 2, 4, 1, 16, rle8), false, {}, {}},
+        {"RLE4 with 8 bits", windows_bmp(4, 2, 8, 2, 16, rle4), false, {}, {}},
+        {"RLE8 top-down", windows_bmp(4, -2, 8, 1, 16, rle8), false, {}, {}},
+        {"RLE8 with 300 colours", windows_bmp(4, 2, 8, 1, 300, rle8), false, {}, {}},
+        {"RLE4 with 17 colours", windows_bmp(4, 2, 4, 2, 17, rle4), false, {}, {}},
+        {"RLE8 with its pixels past the end", with_le(windows_bmp(4, 2, 8, 1, 16, rle8), 10, 5000, 4), false, {}, {}},
+        {"RLE8 cut before its end", windows_bmp(4, 2, 8, 1, 16, rle8.substr(0, 5)), false, {}, {}},
+        {"RLE8 0 wide", windows_bmp(0, 2, 8, 1, 16, rle8), false, {}, {}},
+        {"OS/2 header, 16 bits", os2_bmp(4, 2, 16, plain8 + plain8), false, {}, {}},
+        {"OS/2 header, 0 high", os2_bmp(4, 0, 8, plain8), false, {}, {}},
+        {"OS/2 header with its last row cut", os2_bmp(4, 2, 8, plain8.substr(0, 6)), false, {}, {}},
+        {"OS/2 header cut", os2_bmp(4, 2, 8, plain8).substr(0, 24), false, {}, {}},
+    };
+    ScratchDir dir;
+    gfx.count = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("pic.bmp", c.bytes);
+        sprite picture;
+        testing::internal::CaptureStderr();
+        int result = picture.Load(dir.path().c_str(), "pic.bmp", false, false);
+        std::string message = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(result, c.loads ? 0 : -1) << message;
+        if (!c.loads) {
+            EXPECT_NE(message.find("Couldn't load pic.bmp"), std::string::npos) << message;
+            continue;
+        }
+        ASSERT_EQ(picture.width, 4);
+        ASSERT_EQ(picture.height, 2);
+        for (int x = 0; x < 4; x++) {
+            EXPECT_EQ(pixel_rgb(picture.image, x, 0), c.top) << "top row, x " << x;
+            EXPECT_EQ(pixel_rgb(picture.image, x, 1), c.bottom) << "bottom row, x " << x;
+        }
+    }
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ bool fail(std::string *rule, std::string *detail, const char *name, const std::s
     return false;
 }
 
-bool slot_used(const Level &level, int slot) { return level.points[2 + slot][2] != 0; }
+// A kind of 0 or below is an empty slot, as the game reads it.
+bool slot_used(const Level &level, int slot) { return level.points[2 + slot][2] > 0; }
 
 }  // namespace
 
@@ -234,7 +235,7 @@ bool check_level(const Level &level, std::string *rule, std::string *detail) {
         if (!slot_used(level, s)) continue;
         const int *p = level.points[2 + s];
         std::string who = "opponent slot " + std::to_string(s) + " at " + at(p[0], p[1]);
-        if (p[2] < 0 || p[2] > 10) return fail(rule, detail, "bad opponent kind", who + ": kind " + std::to_string(p[2]));
+        if (p[2] > 10) return fail(rule, detail, "bad opponent kind", who + ": kind " + std::to_string(p[2]));
         if (!in_field(p[0], p[1]) || !is_floor(level, p[0], p[1]))
             return fail(rule, detail, "opponent on wall", who);
         if (p[0] == px && p[1] == py) return fail(rule, detail, "opponent on player start", who);
