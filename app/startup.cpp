@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <cstdlib>
 
@@ -27,12 +28,22 @@ bool wait_for_user() {
     clear_stylus();
     return true;
 }
+
+// SDL turns SIGINT and SIGTERM into a quit event, which keeps a level in play
+// as closing the window does. The terminal closing (SIGHUP) is handled the
+// same way, unless the game was started to ignore it.
+void quit_on_hangup() {
+    struct sigaction term, hup;
+    if (sigaction(SIGTERM, nullptr, &term) != 0 || term.sa_handler == SIG_DFL || term.sa_handler == SIG_IGN) return;
+    if (sigaction(SIGHUP, nullptr, &hup) == 0 && hup.sa_handler == SIG_DFL) sigaction(SIGHUP, &term, nullptr);
+}
 }  // namespace
 
 bool startup(const std::string &executable_path) {
     derive_paths(executable_path);
     read_settings();
     if (!video_open("Orchardia", screen_width, screen_height)) return false;
+    quit_on_hangup();
     std::srand(options.has_seed ? options.seed : SDL_GetTicks());
     set_period(1000 / fps);
     start();

@@ -1,8 +1,6 @@
 #include "game/save.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -22,10 +20,13 @@
 #include "game/player.h"
 #include "game/round.h"
 #include "game/statistics.h"
+#include "platform/files.h"
 
 namespace {
 
 const char *const save_name = "cont.tll";
+// A real save is under 2 KB.
+const size_t kSaveLimit = 64 * 1024;
 
 // The save lives in the media folder of a portable game, else in the user's
 // data folder (app/settings.h).
@@ -116,6 +117,13 @@ public:
         return true;
     }
 
+    // True when no token is left over; otherwise names the first one.
+    bool finished() {
+        if (pos_ >= list_.size()) return true;
+        error = "the file goes on after its 449 values: \"" + list_[pos_].substr(0, 40) + "\"";
+        return false;
+    }
+
     std::string error;
     size_t position() const { return pos_; }
 
@@ -180,7 +188,7 @@ bool parse_save(const std::string &text, SaveData *d, std::string *error) {
          t.read_int(&d->tile_y, "the player's tile_y") && t.read_int(&d->offset_x, "the player's offset_x") &&
          t.read_int(&d->offset_y, "the player's offset_y") && t.read_int(&d->blink, "the player's blink") &&
          t.read_word(&d->move_dir, "the player's move_dir") && t.read_word(&d->anim_dir, "the player's anim_dir") &&
-         t.read_int(&d->unlocked, "unlocked_levels");
+         t.read_int(&d->unlocked, "unlocked_levels") && t.finished();
     if (!ok) {
         *error = t.error;
         return false;
@@ -261,10 +269,6 @@ void append(std::string *out, const char *format, ...) {
     if (n > 0) out->append(buffer, static_cast<size_t>(n) < sizeof buffer ? n : sizeof buffer - 1);
 }
 
-std::string folder_of(const std::string &path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
 
 }  // namespace
 
@@ -286,16 +290,21 @@ std::string save_text() {
 
 bool save_exists() {
     set_save_path();
-    FILE *f = std::fopen(file_path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+    std::string text, why;
+    if (read_file(file_path, kSaveLimit, &text, &why)) return true;
+    // A save that is there but cannot be read is named once; the next save
+    // replaces it and says so again.
+    static bool reported = false;
+    if (errno != ENOENT && !reported) {
+        reported = true;
+        std::fprintf(stderr, "The saved game %s cannot be read: %s\n", file_path.c_str(), why.c_str());
+    }
+    return false;
 }
 
 void save_game() {
     set_save_path();
     const std::string target = file_path;
-    const std::string temp = target + ".tmp";
     const std::string text = save_text();
 
     // The user's data folder is made on the first save.
@@ -309,51 +318,24 @@ void save_game() {
         }
     }
 
-    // The new save goes to a file of its own and replaces the old one only
-    // once it is wholly on disk, so either save survives a crash or a full disk.
-    FILE *f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        std::fprintf(stderr, "Couldn't save the game to %s: %s\n", temp.c_str(), std::strerror(errno));
-        return;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    int error = errno;
-    ok = ok && fsync(fileno(f)) == 0;
-    if (!ok) error = errno;
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        std::fprintf(stderr, "Couldn't save the game to %s: %s\n", target.c_str(), std::strerror(error));
-        std::remove(temp.c_str());
-        return;
-    }
-    // Make the rename itself durable.
-    int dir = open(folder_of(target).c_str(), O_RDONLY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
+    std::string old_text, why;
+    if (!read_file(target, kSaveLimit, &old_text, &why) && errno != ENOENT)
+        std::fprintf(stderr, "The saved game %s cannot be read (%s): the new save replaces it\n", target.c_str(),
+                     why.c_str());
+    // The new save replaces the old one only once it is wholly on disk, so
+    // either save survives a crash or a full disk, and two copies of the game
+    // saving at once leave one whole save.
+    if (!replace_file(target, text, &why))
+        std::fprintf(stderr, "Couldn't save the game to %s: %s\n", target.c_str(), why.c_str());
 }
 
 bool load_game() {
     set_save_path();
-    FILE *f = std::fopen(file_path.c_str(), "rb");
-    if (!f) {
-        std::fprintf(stderr, "Couldn't read the saved game %s: %s\n", file_path.c_str(), std::strerror(errno));
+    std::string text, why;
+    if (!read_file(file_path, kSaveLimit, &text, &why)) {
+        std::fprintf(stderr, "Couldn't read the saved game %s: %s\n", file_path.c_str(), why.c_str());
         return false;
     }
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
 
     SaveData data;
     std::string error;

@@ -1,14 +1,23 @@
 // The continue save when the disk is against us: a media folder that cannot
-// be written, and the files a crash can leave between the steps of a save.
+// be written, the files a crash can leave between the steps of a save, files
+// planted at its names, and two copies of the game saving at once.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +38,18 @@ const int s = ORCHARDIA_TEST_SCALE;
 
 std::string key(int code) {
     return "key down " + std::to_string(code) + "\nwait 2\nkey up " + std::to_string(code) + "\nwait 2\n";
+}
+
+// The names in the save's folder, sorted.
+std::vector<std::string> names_in(const std::string &folder) {
+    std::vector<std::string> names;
+    if (DIR *d = opendir(folder.c_str())) {
+        while (dirent *e = readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 TEST(ReadOnlyMedia, TheGamePlaysAndASaveThatCannotBeWrittenSaysSo) {
@@ -69,38 +90,42 @@ TEST(ReadOnlyMedia, TheGamePlaysAndASaveThatCannotBeWrittenSaysSo) {
     EXPECT_NE(r.output.find("Couldn't save the game"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("cont.tll"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(game.media("data")), std::string::npos) << r.output;
-    EXPECT_FALSE(std::ifstream(game.media("cont.tll")).good());
-    EXPECT_FALSE(std::ifstream(game.media("cont.tll.tmp")).good());
+    for (const std::string &name : names_in(game.path("media")))
+        EXPECT_NE(name.rfind("cont.tll", 0), 0u) << "nothing of a save is left in the read-only folder: " << name;
     std::system(("rm -rf '" + out + "'").c_str());
 }
 
-// What a crash leaves on disk between the steps of save_game (open the
-// temporary file, write it, flush and sync it, close it, rename it over the
-// save): before the rename the old save is whole and is what loads, after it
-// the new one; a temporary file left behind is never read and the next save
-// replaces it.
-class InterruptedSave : public ::testing::Test {
+class SaveFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         kept_media = media_dir;
+        kept_save = save_dir;
         media_dir = dir.path();
+        save_dir.clear();
         std::memset(&levels, 0, sizeof levels);
         player.tile_x = player.tile_y = 8;
         player.anim_div = 4;
         player.move_dir = player.anim_dir = "none";
         for (Opponent &o : opponents) o.dir = "left";
     }
-    void TearDown() override { media_dir = kept_media; }
+    void TearDown() override {
+        media_dir = kept_media;
+        save_dir = kept_save;
+    }
     void game(int level, int points) {
         level_index = level;
         score = points;
         lives = 2;
     }
     ScratchDir dir;
-    std::string kept_media;
+    std::string kept_media, kept_save;
 };
 
-TEST_F(InterruptedSave, EveryStepLeavesTheOldOrTheNewSaveLoadable) {
+// What a crash leaves on disk between the steps of a save (make a new file
+// beside cont.tll, write it, sync it, close it, rename it over the save):
+// before the rename the old save is whole and is what loads, after it the new
+// one; a new file left behind is never read and does not stop the next save.
+TEST_F(SaveFolder, EveryStepOfASaveLeavesTheOldOrTheNewSaveLoadable) {
     game(3, 111);
     save_game();
     const std::string old_text = read_file(dir.file("cont.tll"));
@@ -110,50 +135,198 @@ TEST_F(InterruptedSave, EveryStepLeavesTheOldOrTheNewSaveLoadable) {
 
     struct Case {
         std::string what;
-        std::string tmp;   // content of cont.tll.tmp left behind, or "-" for none
+        std::string left;  // content of the new file left behind, or "-" for none
         bool renamed;      // the crash came after the rename
     };
-    std::vector<Case> cases = {{"crash after opening the temporary file", "", false},
-                               {"crash after writing, before the flush", new_text.substr(0, new_text.size() / 2), false},
-                               {"crash after the sync, before the close", new_text, false},
+    std::vector<Case> cases = {{"crash after making the new file", "", false},
+                               {"crash after writing, before the sync", new_text.substr(0, new_text.size() / 2), false},
                                {"crash after the close, before the rename", new_text, false},
                                {"crash after the rename, before the folder sync", "-", true}};
     for (size_t n = 1; n < new_text.size(); n += 53)
         cases.push_back({"crash with " + std::to_string(n) + " bytes written", new_text.substr(0, n), false});
 
+    const std::string left_name = "cont.tll.q7Rx2b";
     for (const Case &c : cases) {
         dir.write("cont.tll", c.renamed ? new_text : old_text);
-        std::remove(dir.file("cont.tll.tmp").c_str());
-        if (c.tmp != "-") dir.write("cont.tll.tmp", c.tmp);
+        std::remove(dir.file(left_name).c_str());
+        if (c.left != "-") dir.write(left_name, c.left);
 
         game(0, 0);
         ASSERT_TRUE(load_game()) << c.what;
         EXPECT_EQ(level_index, c.renamed ? 7 : 3) << c.what;
         EXPECT_EQ(score, c.renamed ? 222 : 111) << c.what;
 
-        // The next save goes through whatever was left behind.
         game(9, 333);
         save_game();
         EXPECT_EQ(read_file(dir.file("cont.tll")), save_text()) << c.what;
-        EXPECT_FALSE(std::ifstream(dir.file("cont.tll.tmp")).good()) << c.what;
+        if (c.left != "-") {
+            EXPECT_EQ(read_file(dir.file(left_name)), c.left) << c.what;
+        }
     }
 }
 
-// A temporary file that cannot be replaced (here a folder of that name) makes
-// the save fail with a message, and the old save stays as it was.
-TEST_F(InterruptedSave, ASaveThatCannotBeWrittenKeepsTheOldOneAndSaysSo) {
-    game(3, 111);
-    save_game();
-    const std::string old_text = read_file(dir.file("cont.tll"));
-    ASSERT_EQ(mkdir(dir.file("cont.tll.tmp").c_str(), 0755), 0);
-    game(7, 222);
-    testing::internal::CaptureStderr();
-    save_game();
-    std::string message = testing::internal::GetCapturedStderr();
-    rmdir(dir.file("cont.tll.tmp").c_str());
-    EXPECT_NE(message.find("Couldn't save the game"), std::string::npos) << message;
-    EXPECT_NE(message.find(dir.file("cont.tll")), std::string::npos) << message;
-    EXPECT_EQ(read_file(dir.file("cont.tll")), old_text);
+// Links and special files planted at the names a save uses (the save itself,
+// and the fixed temporary name of earlier versions) are never written
+// through or waited for: the save becomes a private regular file of its own,
+// or, where it cannot, the game says so and the planted file stays.
+TEST_F(SaveFolder, PlantedLinksAndFilesAreNeverWrittenThrough) {
+    ScratchDir elsewhere;
+    const std::string secret = elsewhere.file("secret");
+    struct Case {
+        const char *what;
+        const char *name;  // planted at this name
+        char kind;         // 'l' link to the private file, 'd' dangling link, 'p' FIFO, 'f' a file of
+                           // another user (or of ours, mode 0666), 'D' folder
+        bool saved;        // a save lands in cont.tll
+        const char *message;  // a part of what the game says, or "" for nothing
+    };
+    const Case cases[] = {
+        {"save is a link to a private file", "cont.tll", 'l', true, ""},
+        {"save is a dangling link", "cont.tll", 'd', true, ""},
+        {"save is a FIFO", "cont.tll", 'p', true, "cannot be read (is a FIFO, not a regular file): the new save replaces it"},
+        {"save is another user's file", "cont.tll", 'f', true, ""},
+        {"save is a folder", "cont.tll", 'D', false, "Couldn't save the game to "},
+        {"old temporary name is a link to a private file", "cont.tll.tmp", 'l', true, ""},
+        {"old temporary name is a FIFO", "cont.tll.tmp", 'p', true, ""},
+    };
+    alarm(60);  // a FIFO that is waited for ends the test instead of hanging it
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::system(("rm -rf '" + dir.path() + "'* '" + secret + "'").c_str());
+        {
+            std::ofstream(secret) << "private";
+        }
+        chmod(secret.c_str(), 0600);
+        const std::string planted = dir.file(c.name);
+        switch (c.kind) {
+        case 'l': ASSERT_EQ(symlink(secret.c_str(), planted.c_str()), 0); break;
+        case 'd': ASSERT_EQ(symlink(elsewhere.file("none").c_str(), planted.c_str()), 0); break;
+        case 'p': ASSERT_EQ(mkfifo(planted.c_str(), 0666), 0); break;
+        case 'D': ASSERT_EQ(mkdir(planted.c_str(), 0755), 0); break;
+        case 'f':
+            dir.write(c.name, "planted");
+            chmod(planted.c_str(), 0666);
+            if (getuid() == 0) {
+                passwd *nobody = getpwnam("nobody");
+                ASSERT_NE(nobody, nullptr);
+                ASSERT_EQ(chown(planted.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+            }
+            break;
+        }
+        std::vector<std::string> before = names_in(dir.path());
+        if (std::find(before.begin(), before.end(), "cont.tll") == before.end()) before.push_back("cont.tll");
+        std::sort(before.begin(), before.end());
+
+        game(5, 55);
+        testing::internal::CaptureStderr();
+        save_game();
+        const std::string message = testing::internal::GetCapturedStderr();
+        if (*c.message)
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        else
+            EXPECT_EQ(message, "");
+        EXPECT_EQ(read_file(secret), "private");
+        EXPECT_EQ(names_in(dir.path()), before) << "no file is left beside the save";
+        struct stat st;
+        ASSERT_EQ(lstat(dir.file("cont.tll").c_str(), &st), 0);
+        if (!c.saved) {
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            continue;
+        }
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_uid, getuid());
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(read_file(dir.file("cont.tll")), save_text());
+        if (std::strcmp(c.name, "cont.tll") != 0) {
+            ASSERT_EQ(lstat(planted.c_str(), &st), 0) << "the planted file stays as it was";
+            EXPECT_EQ(c.kind == 'p' ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode), true);
+        }
+    }
+    alarm(0);
+}
+
+// Two copies of the game saving into one folder, many times and at the same
+// moments, while a third reads: every read finds one whole save of either
+// copy, neither copy reports a failure, and the file ends as one copy's last save.
+TEST_F(SaveFolder, TwoCopiesSavingAtOnceLeaveOneWholeSaveAndTrueMessages) {
+    const int rounds = 300;
+    std::set<std::string> texts;
+    std::string last[2];
+    for (int copy = 0; copy < 2; ++copy)
+        for (int i = 0; i < rounds; ++i) {
+            game(copy * 10 + i % 10, copy * 100000 + i);
+            texts.insert(last[copy] = save_text());
+        }
+    pid_t children[2];
+    for (int copy = 0; copy < 2; ++copy) {
+        children[copy] = fork();
+        ASSERT_GE(children[copy], 0);
+        if (children[copy] == 0) {
+            if (!std::freopen(dir.file("err" + std::to_string(copy)).c_str(), "w", stderr)) _exit(3);
+            for (int i = 0; i < rounds; ++i) {
+                game(copy * 10 + i % 10, copy * 100000 + i);
+                save_game();
+            }
+            _exit(0);
+        }
+    }
+    int reads = 0, bad = 0;
+    for (;;) {
+        int status = 0;
+        bool running = false;
+        for (pid_t child : children) running = running || waitpid(child, &status, WNOHANG) == 0;
+        std::string text = read_file(dir.file("cont.tll"));
+        if (!text.empty()) {
+            ++reads;
+            if (!texts.count(text)) ++bad;
+        }
+        if (!running) break;
+    }
+    int status = 0;
+    for (pid_t child : children) waitpid(child, &status, 0);
+    EXPECT_EQ(bad, 0) << "of " << reads << " reads";
+    EXPECT_EQ(read_file(dir.file("err0")), "");
+    EXPECT_EQ(read_file(dir.file("err1")), "");
+    const std::string final_text = read_file(dir.file("cont.tll"));
+    EXPECT_TRUE(final_text == last[0] || final_text == last[1]);
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"cont.tll", "err0", "err1"}));
+}
+
+// The terminal closing (SIGHUP) keeps a level in play as SIGTERM and SIGINT
+// do: the game saves it and ends normally.
+TEST(SignalDuringALevel, SavesTheLevelAndEnds) {
+    for (int sig : {SIGHUP, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(sig));
+        TempGame game;
+        const std::string at = std::to_string(5 * s) + " " + std::to_string(300 * s);
+        const std::string dump = game.path("play.txt");
+        const std::string script = game.script("wait 2\nstylus down " + at + "\nwait 2\nstylus up " + at + "\nwait 4\n" +
+                                               key(39) + key(13) + "wait 40\n" + key(13) + key(13) + key(13) +
+                                               "wait 150\ndump " + dump + "\nwait 100000000\n");
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (!std::freopen(game.path("err.txt").c_str(), "w", stderr)) _exit(126);
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            const std::string exe = game.path("orchardia");
+            execl(exe.c_str(), exe.c_str(), "--fast", "--script", script.c_str(), (char *)nullptr);
+            _exit(127);
+        }
+        for (int i = 0; i < 6000 && read_dump(dump)["StateName"].empty(); ++i) usleep(10000);
+        std::map<std::string, std::string> d = read_dump(dump);
+        ASSERT_EQ(d["StateName"], "gra");
+        usleep(100000);  // the dump is whole before the game is told to go
+        kill(pid, sig);
+        int status = 0;
+        ASSERT_TRUE(wait_or_kill(pid, 30, &status)) << read_file(game.path("err.txt"));
+        ASSERT_TRUE(WIFEXITED(status)) << read_file(game.path("err.txt"));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        std::istringstream saved(read_file(game.media("cont.tll")));
+        std::string level;
+        saved >> level;
+        EXPECT_EQ(level, d["level_index"]) << "the level in play was saved";
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The continue save: the written line, reading it back field by field, files
 // of the wrong shape, and saves interrupted at any byte.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -33,6 +34,17 @@ std::string slurp(const std::string &path) {
 void write_file(const std::string &path, const std::string &bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// How many files other than the save lie in its folder.
+int files_beside(const std::string &save) {
+    int n = 0;
+    const std::string folder = save.substr(0, save.rfind('/') + 1);
+    if (DIR *d = opendir(folder.c_str())) {
+        while (dirent *e = readdir(d)) n += std::string(e->d_name).rfind("cont.tll.", 0) == 0;
+        closedir(d);
+    }
+    return n;
 }
 
 std::vector<std::string> split(const std::string &text) {
@@ -237,7 +249,7 @@ TEST_F(Save, FilesOfTheWrongShapeAreRejected) {
     const std::vector<std::string> good = split(save_text());
     struct Case {
         const char *what;
-        int at;              // token to replace, or -1 to drop tokens from the end
+        int at;              // token to replace (449: to add), or -1 to drop tokens from the end
         const char *value;   // replacement text
         const char *message; // a word of the reason
     } cases[] = {
@@ -265,11 +277,15 @@ TEST_F(Save, FilesOfTheWrongShapeAreRejected) {
         {"player row 16", player_at(3), "16", "tile_y"},
         {"opponent column 0 in a filled slot", slot_at(1, 0), "0", "tile_x"},
         {"opponent row 16 in a filled slot", slot_at(4, 1), "16", "tile_y"},
+        {"a number after the last value", 449, "0", "goes on after its 449 values: \"0\""},
+        {"a word after the last value", 449, "junk", "goes on after"},
     };
     for (const Case &c : cases) {
         std::vector<std::string> t = good;
         if (c.at < 0)
             t.resize(t.size() + c.at);
+        else if (c.at == static_cast<int>(t.size()))
+            t.push_back(c.value);
         else
             t[c.at] = c.value;
         write_file(save_path, join(t));
@@ -408,7 +424,7 @@ TEST_F(Save, InterruptedSaveKeepsTheOldOne) {
         ASSERT_TRUE(WIFEXITED(status));
         bool complete = limit == new_text.size();
         ASSERT_EQ(slurp(save_path), complete ? new_text : old_text) << "cut at byte " << limit;
-        ASSERT_FALSE(std::ifstream(save_path + ".tmp").good()) << "cut at byte " << limit;
+        ASSERT_EQ(files_beside(save_path), 0) << "cut at byte " << limit;
         if (limit % 97 == 0 || complete) {
             mid_level_state(0);
             ASSERT_TRUE(load_game()) << "cut at byte " << limit;
