@@ -49,7 +49,7 @@ void input_poll() {
             if (sym != SDLK_F11) swallowed_key = sym;
             if (!toggle_fullscreen()) lost = true;
         } else if (!is_window_modifier(sym)) {
-            input_event(InputEvent::key_down, device_key_code(sym), 0);
+            input_event(InputEvent::key_down, desktop_key(device_key_code(sym)), 0);
         }
         break;
     }
@@ -58,7 +58,7 @@ void input_poll() {
         if (swallowed_key != 0 && sym == swallowed_key) {
             swallowed_key = 0;
         } else if (sym != SDLK_F11 && !is_window_modifier(sym)) {
-            input_event(InputEvent::key_up, device_key_code(sym), 0);
+            input_event(InputEvent::key_up, desktop_key(device_key_code(sym)), 0);
         }
         break;
     }

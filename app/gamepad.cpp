@@ -7,9 +7,10 @@
 #include "app/input.h"
 
 namespace {
-// Device codes of the keyboard: left, right, up, down; Return; F1; F2.
-constexpr int dir_codes[4] = {37, 39, 38, 40};
-constexpr int action_code = 13, soft1_code = 112, soft2_code = 113;
+// The game keys the pad presses: left, right, up, down; action; the soft keys.
+// Like the keyboard's, they are the same in every layout (desktop_key).
+constexpr int dir_codes[4] = {key_left, key_right, key_up, key_down};
+constexpr int action_code = key_action, soft1_code = key_soft1, soft2_code = key_soft2;
 enum : unsigned { dir_left = 1, dir_right = 2, dir_up = 4, dir_down = 8 };
 
 int axis_state[2];        // -1, 0 or 1 for the x and y axes

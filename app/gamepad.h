@@ -1,8 +1,8 @@
 // The gamepad as keys: the joystick's hat or first two axes give the four
 // direction keys, its first button the action key, its second button the
 // first soft key and every other button the second soft key. Each change
-// becomes a key press or release of the keyboard's device codes, so the pad
-// goes through the same key map, rotation and hold-off as the keys do.
+// becomes a key press or release of those game keys, the same in every layout
+// as the keyboard's, and goes through the same hold-off as the keys do.
 #pragma once
 
 // Axis values beyond pad_press from the centre press a direction; it is

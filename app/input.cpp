@@ -42,21 +42,8 @@ void clear_stylus() {
     input.stylus_down = 0;
 }
 
-int map_key(int code) {
-    enum { standard, portrait_device, landscape_device } map = standard;
-    if (landscape && screen_height < screen_width && rotate_keys == 1)
-        map = landscape_device;
-    else if (!landscape && screen_height < screen_width)
-        map = portrait_device;
-
-    if (map != standard) {
-        // Rotated layouts translate only the four direction keys.
-        static const int portrait[4] = {key_up, key_right, key_down, key_left};
-        static const int landscape_map[4] = {key_down, key_left, key_up, key_right};
-        if (code >= 37 && code <= 40)
-            return map == portrait_device ? portrait[code - 37] : landscape_map[code - 37];
-        return code;
-    }
+namespace {
+int standard_key(int code) {
     switch (code) {
     case 37: case 52: return key_left;
     case 38: case 50: return key_up;
@@ -72,6 +59,28 @@ int map_key(int code) {
     default: return code;
     }
 }
+}  // namespace
+
+int map_key(int code) {
+    enum { standard, portrait_device, landscape_device } map = standard;
+    if (landscape && screen_height < screen_width && rotate_keys == 1)
+        map = landscape_device;
+    else if (!landscape && screen_height < screen_width)
+        map = portrait_device;
+
+    if (map != standard) {
+        // Rotated layouts translate only the four direction keys. The game's
+        // own key codes (a desktop key, already translated) pass unchanged.
+        static const int portrait[4] = {key_up, key_right, key_down, key_left};
+        static const int landscape_map[4] = {key_down, key_left, key_up, key_right};
+        if (code >= 37 && code <= 40)
+            return map == portrait_device ? portrait[code - 37] : landscape_map[code - 37];
+        return code;
+    }
+    return standard_key(code);
+}
+
+int desktop_key(int device_code) { return standard_key(device_code); }
 
 void input_event(InputEvent type, int a, int b) {
     switch (type) {

@@ -32,6 +32,12 @@ void hold_input();
 void clear_keys();
 void clear_stylus();
 int map_key(int code);
+// The game key that a key of the desktop (keyboard or pad) gives, from its
+// device code. A desktop shows the picture upright whatever the layout, so its
+// keys take the standard map in every layout: Return confirms, the soft keys
+// act and the arrows walk the way the screen shows. map_key leaves the result
+// as it is.
+int desktop_key(int device_code);
 
 // True when any of the confirm keys (action, soft keys, application buttons) is pressed.
 bool confirm_pressed();

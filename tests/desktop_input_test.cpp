@@ -412,6 +412,76 @@ TEST_F(Desktop, DumpTellsTheWindowMode) {
     toggle_fullscreen();
 }
 
+// ---- layouts --------------------------------------------------------------
+
+// The desktop shows the picture upright in every layout config.tll allows
+// (key rotation on or off, a window taller than wide, square or wider, on a
+// desktop wider than tall or not): its keys and its pad always give the
+// standard map, so Return, keypad Enter and Space confirm, the soft keys act
+// and the arrows walk the way the screen shows.
+TEST_F(Desktop, EveryLayoutKeepsTheDesktopKeys) {
+    struct Press {
+        const char *what;
+        SDL_Event down, up;
+        int game_key;
+    };
+    const Press presses[] = {
+        {"Return", key(true, SDLK_RETURN), key(false, SDLK_RETURN), key_action},
+        {"keypad Enter", key(true, SDLK_KP_ENTER), key(false, SDLK_KP_ENTER), key_action},
+        {"Space", key(true, SDLK_SPACE), key(false, SDLK_SPACE), key_action},
+        {"5", key(true, SDLK_5), key(false, SDLK_5), key_action},
+        {"Escape", key(true, SDLK_ESCAPE), key(false, SDLK_ESCAPE), key_soft1},
+        {"F1", key(true, SDLK_F1), key(false, SDLK_F1), key_soft1},
+        {"F2", key(true, SDLK_F2), key(false, SDLK_F2), key_soft2},
+        {"F3", key(true, SDLK_F3), key(false, SDLK_F3), key_app1},
+        {"F6", key(true, SDLK_F6), key(false, SDLK_F6), key_app4},
+        {"left", key(true, SDLK_LEFT), key(false, SDLK_LEFT), key_left},
+        {"up", key(true, SDLK_UP), key(false, SDLK_UP), key_up},
+        {"right", key(true, SDLK_RIGHT), key(false, SDLK_RIGHT), key_right},
+        {"down", key(true, SDLK_DOWN), key(false, SDLK_DOWN), key_down},
+        {"keypad 4", key(true, SDLK_KP4), key(false, SDLK_KP4), key_left},
+        {"keypad 6", key(true, SDLK_KP6), key(false, SDLK_KP6), key_right},
+        {"pad left", hat(SDL_HAT_LEFT), hat(SDL_HAT_CENTERED), key_left},
+        {"pad up", axis(1, -30000), axis(1, 0), key_up},
+        {"pad first button", button(0, true), button(0, false), key_action},
+        {"pad second button", button(1, true), button(1, false), key_soft1},
+    };
+    struct Layout {
+        int rotate, width, height;
+        bool wide_desktop;
+    };
+    const Layout layouts[] = {
+        {0, 480, 640, true}, {1, 480, 640, true}, {0, 480, 640, false}, {1, 480, 640, false},
+        {0, 480, 480, true}, {1, 480, 480, true}, {0, 640, 480, true},  {1, 640, 480, true},
+        {0, 640, 480, false}, {1, 640, 480, false}, {2, 640, 480, true},
+    };
+    for (const Layout &l : layouts) {
+        rotate_keys = l.rotate;
+        screen_width = l.width;
+        screen_height = l.height;
+        landscape = l.wide_desktop;
+        for (const Press &p : presses) {
+            SCOPED_TRACE(testing::Message() << "config.tll " << l.rotate << " 2 " << l.width << " " << l.height
+                                            << (l.wide_desktop ? ", wide desktop: " : ", tall desktop: ") << p.what);
+            input_reset();
+            event_pump_reset();
+            poll_with(p.down);
+            EXPECT_EQ(input.last_key_down, p.game_key);
+            EXPECT_EQ(key_pressed(p.game_key), 1);
+            if (p.game_key == key_action || p.game_key == key_soft1) {
+                EXPECT_TRUE(confirm_pressed());
+            }
+            poll_with(p.up);
+            EXPECT_EQ(input.last_key_up, p.game_key);
+            EXPECT_EQ(input.keys[p.game_key], 0);
+        }
+    }
+    rotate_keys = 0;
+    screen_width = 240;
+    screen_height = 320;
+    landscape = false;
+}
+
 // ---- gamepad --------------------------------------------------------------
 
 TEST_F(Desktop, PadEventsPressAndReleaseTheGameKeys) {
@@ -470,20 +540,7 @@ TEST_F(Desktop, PadEventsPressAndReleaseTheGameKeys) {
     }
 }
 
-TEST_F(Desktop, PadGoesThroughTheKeyMapAndTheHoldOff) {
-    // The pad presses device codes, so a rotated layout rotates it like the keys.
-    screen_width = 320;
-    screen_height = 240;
-    poll_with(axis(0, -30000));
-    EXPECT_EQ(input.keys[key_up], 1) << "portrait-device map: left gives up";
-    EXPECT_EQ(input.last_key_down, key_up);
-    poll_with(axis(0, 0));
-    poll_with(button(0, true));
-    EXPECT_EQ(input.last_key_down, 13) << "in a rotated layout Return stays 13, as the key does";
-    poll_with(button(0, false));
-    screen_width = 240;
-    screen_height = 320;
-
+TEST_F(Desktop, PadGoesThroughTheHoldOff) {
     // A press during a hold-off is dropped, a release ends the hold-off.
     input_reset();
     event_pump_reset();
