@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/automation.h"
 #include "app/settings.h"
 #include "app/states.h"
 #include "game/level_setup.h"
@@ -209,6 +210,31 @@ TEST_F(Save, LineHoldsTheValuesInOrderAndFormat) {
     std::vector<std::string> block5(t.begin() + player_at(0), t.end());
     EXPECT_EQ(block5, (std::vector<std::string>{"61", "4", "9", "14", "-12", "0", "37", "up", "left", "3"}));
     EXPECT_FALSE(std::ifstream(save_path + ".tmp").good()) << "no temporary file stays behind";
+}
+
+// A known game written out: the save line and the dump's game lines are the
+// committed files, byte for byte, and reading the committed save gives that
+// game back.
+TEST_F(Save, KnownGameWritesTheCommittedFiles) {
+    const std::string golden = std::string(ORCHARDIA_SOURCE_DIR) + "/tests/support/golden/";
+    mid_level_state(1);
+    quit_dialog_open = true;
+    EXPECT_EQ(save_text(), slurp(golden + "mid_level.tll"));
+    const std::string dump_path = media_dir + "state.dump";
+    write_dump(dump_path.c_str());
+    std::string dump = slurp(dump_path);
+    size_t from = dump.find("level_index=");
+    size_t to = dump.find('\n', dump.find("tile.17.17="));
+    ASSERT_NE(to, std::string::npos) << dump;
+    std::string unlocked = dump.substr(dump.find("unlocked_levels="));
+    dump = unlocked.substr(0, unlocked.find('\n') + 1) + dump.substr(from, to + 1 - from);
+    EXPECT_EQ(dump, slurp(golden + "mid_level.dump"));
+
+    Snapshot known = snapshot();
+    mid_level_state(2);
+    write_file(save_path, slurp(golden + "mid_level.tll"));
+    ASSERT_TRUE(load_game()) << err();
+    expect_same(snapshot(), known, "the committed save");
 }
 
 TEST_F(Save, MidLevelSaveReadsBackFieldByField) {
