@@ -7,20 +7,12 @@
 #include "app/input.h"
 #include "app/settings.h"
 #include "app/states.h"
-#include "game/level_setup.h"
-#include "game/opponents.h"
-#include "game/player.h"
-#include "game/round.h"
 #include "game/save.h"
-#include "game/statistics.h"
 #include "gfx/video.h"
 #include "res/audio.h"
 
 namespace {
 void put(FILE *f, const std::string &name, int v) { std::fprintf(f, "%s=%d\n", name.c_str(), v); }
-void put(FILE *f, const std::string &name, float v) {
-    std::fprintf(f, "%s=%f\n", name.c_str(), static_cast<double>(v));
-}
 void put(FILE *f, const std::string &name, const std::string &v) {
     std::fprintf(f, "%s=%s\n", name.c_str(), v.c_str());
 }
@@ -50,51 +42,16 @@ void dump_shell(FILE *f) {
     put(f, "save_exists", save_exists() ? 1 : 0);
 }
 
+void put(FILE *f, const StateValue &v) { put(f, v.name, value_text(v)); }
+
+// The game state as game/save.cpp lists it, with the menus' cursor and the
+// volumes among it.
 void dump_game(FILE *f) {
-    put(f, "level_index", level_index);
-    put(f, "score", score);
-    put(f, "lives", lives);
-    put(f, "rounds_since_bonus", rounds_since_bonus);
-    put(f, "level_frames", level_frames);
-    put(f, "level_steps", level_steps);
-    put(f, "fruits_left", fruits_left);
-    put(f, "last_fruit", last_fruit);
-    put(f, "fruit_chain", fruit_chain);
-    put(f, "exit_countdown", exit_countdown);
-    put(f, "phase_count", phase_count);
-    put(f, "quit_dialog_open", quit_dialog_open ? 1 : 0);
+    for (const StateValue &v : game_globals()) put(f, v);
     put(f, "menu_cursor", menu_cursor);
     put(f, "music_volume", music_volume);
     put(f, "sound_volume", sound_volume);
-
-    put(f, "player.anim_frame", player.anim_frame);
-    put(f, "player.anim_div", player.anim_div);
-    put(f, "player.tile_x", player.tile_x);
-    put(f, "player.tile_y", player.tile_y);
-    put(f, "player.offset_x", player.offset_x);
-    put(f, "player.offset_y", player.offset_y);
-    put(f, "player.blink", player.blink);
-    put(f, "player.move_dir", player.move_dir);
-    put(f, "player.anim_dir", player.anim_dir);
-
-    for (int i = 0; i < 14; i++) {
-        const std::string p = "opponent." + std::to_string(i) + ".";
-        const Opponent &o = opponents[i];
-        put(f, p + "tile_x", o.tile_x);
-        put(f, p + "tile_y", o.tile_y);
-        put(f, p + "offset_x", o.offset_x);
-        put(f, p + "offset_y", o.offset_y);
-        put(f, p + "dir", o.dir);
-        put(f, p + "anim_frame", o.anim_frame);
-        put(f, p + "kind", opponent_kind(i));
-    }
-    for (int k = 0; k < 10; k++) {
-        put(f, "kind_speed." + std::to_string(k), kind_speed[k]);
-        put(f, "kind_chase." + std::to_string(k), kind_chase[k]);
-    }
-    for (int x = 0; x < 18; x++)
-        for (int y = 0; y < 18; y++)
-            put(f, "tile." + std::to_string(x) + "." + std::to_string(y), play_map.tile[x][y]);
+    for (const StateValue &v : level_values()) put(f, v);
 }
 
 // The desktop's window state.

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,22 +51,143 @@ bool make_folders(const std::string &folder, std::string *failed, int *error) {
     return true;
 }
 
+// The game state, listed once. Each entry names a value as the state dump
+// does and says where it lives; `saved_at` is its place within its block of
+// the save (0: the save does not hold it). The lists are in the dump's order.
+struct Global {
+    const char *name;
+    ValueKind kind;
+    void *at;
+    int saved_at;  // 1-11 in the first block
+    Global(const char *n, int *p, int s) : name(n), kind(ValueKind::integer), at(p), saved_at(s) {}
+    Global(const char *n, bool *p, int s) : name(n), kind(ValueKind::flag), at(p), saved_at(s) {}
+};
+
+const Global globals[] = {
+    {"level_index", &level_index, 1},
+    {"score", &score, 10},
+    {"lives", &lives, 11},
+    {"rounds_since_bonus", &rounds_since_bonus, 2},
+    {"level_frames", &level_frames, 8},
+    {"level_steps", &level_steps, 7},
+    {"fruits_left", &fruits_left, 9},
+    {"last_fruit", &last_fruit, 3},
+    {"fruit_chain", &fruit_chain, 4},
+    {"exit_countdown", &exit_countdown, 6},
+    {"phase_count", &phase_count, 5},
+    {"quit_dialog_open", &quit_dialog_open, 0},
+};
+
+// A field of the player's or an opponent's record.
+template <class Record>
+struct Field {
+    const char *name;
+    ValueKind kind;
+    int Record::*integer = nullptr;
+    float Record::*fraction = nullptr;
+    std::string Record::*word = nullptr;
+    int saved_at;
+    Field(const char *n, int Record::*m, int s) : name(n), kind(ValueKind::integer), integer(m), saved_at(s) {}
+    Field(const char *n, float Record::*m, int s) : name(n), kind(ValueKind::fraction), fraction(m), saved_at(s) {}
+    Field(const char *n, std::string Record::*m, int s) : name(n), kind(ValueKind::word), word(m), saved_at(s) {}
+
+    StateValue of(Record &r, const std::string &prefix) const {
+        void *at = integer ? static_cast<void *>(&(r.*integer))
+                   : fraction ? static_cast<void *>(&(r.*fraction))
+                              : static_cast<void *>(&(r.*word));
+        return {prefix + name, kind, at};
+    }
+};
+
+// Places in the save's last block, which ends with unlocked_levels.
+const Field<Player> player_fields[] = {
+    {"anim_frame", &Player::anim_frame, 1}, {"anim_div", &Player::anim_div, 2}, {"tile_x", &Player::tile_x, 3},
+    {"tile_y", &Player::tile_y, 4},         {"offset_x", &Player::offset_x, 5}, {"offset_y", &Player::offset_y, 6},
+    {"blink", &Player::blink, 7},           {"move_dir", &Player::move_dir, 8}, {"anim_dir", &Player::anim_dir, 9},
+};
+
+// Places in an opponent slot's six values.
+const Field<Opponent> opponent_fields[] = {
+    {"tile_x", &Opponent::tile_x, 1},     {"tile_y", &Opponent::tile_y, 2}, {"offset_x", &Opponent::offset_x, 3},
+    {"offset_y", &Opponent::offset_y, 4}, {"dir", &Opponent::dir, 6},       {"anim_frame", &Opponent::anim_frame, 5},
+};
+
+std::string slot_prefix(int slot) { return "opponent." + std::to_string(slot) + "."; }
+
+StateValue tile_value(int x, int y) {
+    return {"tile." + std::to_string(x) + "." + std::to_string(y), ValueKind::integer, &play_map.tile[x][y]};
+}
+StateValue speed_value(int k) { return {"kind_speed." + std::to_string(k), ValueKind::fraction, &kind_speed[k]}; }
+StateValue chase_value(int k) { return {"kind_chase." + std::to_string(k), ValueKind::integer, &kind_chase[k]}; }
+
+// Entries of a list with the given place, in order of place.
+template <class Entry, size_t n, class Add>
+void in_saved_order(const Entry (&list)[n], Add add) {
+    for (size_t place = 1; place <= n; ++place)
+        for (const Entry &e : list)
+            if (e.saved_at == static_cast<int>(place)) add(e);
+}
+
+// The file: the first block, the map column by column, the fourteen slots,
+// the ten kind pairs, the player and unlocked_levels.
+std::vector<StateValue> make_saved_values() {
+    std::vector<StateValue> v;
+    in_saved_order(globals, [&](const Global &g) { v.push_back({g.name, g.kind, g.at}); });
+    for (int x = 0; x < 18; ++x)
+        for (int y = 0; y < 18; ++y) v.push_back(tile_value(x, y));
+    for (int i = 0; i < 14; ++i)
+        in_saved_order(opponent_fields,
+                       [&](const Field<Opponent> &f) { v.push_back(f.of(opponents[i], slot_prefix(i))); });
+    for (int k = 0; k < 10; ++k) {
+        v.push_back(speed_value(k));
+        v.push_back(chase_value(k));
+    }
+    in_saved_order(player_fields, [&](const Field<Player> &f) { v.push_back(f.of(player, "player.")); });
+    v.push_back({"unlocked_levels", ValueKind::integer, &unlocked_levels});
+    return v;
+}
+
+// How the reader's messages name a value: "a map tile", "an opponent's dir",
+// "kind_speed", "the player's blink", or the global's name.
+std::string described(const std::string &name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return name;
+    const std::string field = name.substr(dot + 1);
+    if (name.compare(0, 5, "tile.") == 0) return "a map tile";
+    if (name.compare(0, 9, "opponent.") == 0) return "an opponent's " + field;
+    if (name.compare(0, 7, "player.") == 0) return "the player's " + field;
+    return name.substr(0, dot);
+}
+
+// A value read from the file, bound for the saved value of the same place.
+struct ReadValue {
+    int integer = 0;
+    float fraction = 0;
+    std::string word;
+};
+
 // Everything the file holds, parsed before any of it touches the game.
 struct SaveData {
-    int block1[11];
-    int tile[18][18];
-    struct Slot {
-        int tile_x, tile_y;
-        float offset_x, offset_y;
-        int anim_frame;
-        std::string dir;
-    } slots[14];
-    float speed[10];
-    int chase[10];
-    int anim_frame, anim_div, tile_x, tile_y, offset_x, offset_y, blink;
-    std::string move_dir, anim_dir;
-    int unlocked;
+    std::vector<ReadValue> values;  // as saved_values()
+
+    // The value read for the global or field at `at`.
+    const ReadValue &of(const void *at) const {
+        const std::vector<StateValue> &list = saved_values();
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].at == at) return values[i];
+        static const ReadValue none;  // not reached: every caller names a saved value
+        return none;
+    }
 };
+
+void store(const StateValue &v, const ReadValue &r) {
+    switch (v.kind) {
+        case ValueKind::integer: *static_cast<int *>(v.at) = r.integer; break;
+        case ValueKind::fraction: *static_cast<float *>(v.at) = r.fraction; break;
+        case ValueKind::word: *static_cast<std::string *>(v.at) = r.word; break;
+        case ValueKind::flag: *static_cast<bool *>(v.at) = r.integer != 0; break;
+    }
+}
 
 bool is_direction(const std::string &w) {
     return w == "none" || w == "up" || w == "down" || w == "left" || w == "right";
@@ -77,7 +197,7 @@ bool is_direction(const std::string &w) {
 // each read names what was expected when it fails.
 class Tokens {
 public:
-    explicit Tokens(const std::string &text) {
+    Tokens(const std::string &text, size_t total) : total_(std::to_string(total)) {
         size_t i = 0;
         while (i < text.size()) {
             while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
@@ -120,7 +240,7 @@ public:
     // True when no token is left over; otherwise names the first one.
     bool finished() {
         if (pos_ >= list_.size()) return true;
-        error = "the file goes on after its 449 values: \"" + list_[pos_].substr(0, 40) + "\"";
+        error = "the file goes on after its " + total_ + " values: \"" + list_[pos_].substr(0, 40) + "\"";
         return false;
     }
 
@@ -131,18 +251,19 @@ private:
     bool next(const char *what) {
         if (pos_ >= list_.size()) {
             error = "the file ends before " + std::string(what) + " (value " + std::to_string(pos_ + 1) +
-                    " of 449)";
+                    " of " + total_ + ")";
             return false;
         }
         ++pos_;
         return true;
     }
     bool fail(const char *what, const char *problem, const std::string &token) {
-        error = std::string(what) + " (value " + std::to_string(pos_) + " of 449) " + problem + ": \"" +
+        error = std::string(what) + " (value " + std::to_string(pos_) + " of " + total_ + ") " + problem + ": \"" +
                 token.substr(0, 40) + "\"";
         return false;
     }
 
+    std::string total_;
     std::vector<std::string> list_;
     size_t pos_ = 0;
 };
@@ -166,125 +287,114 @@ bool range_error(std::string *error, const char *what, int value, int low, int h
 }
 
 bool parse_save(const std::string &text, SaveData *d, std::string *error) {
-    Tokens t(text);
-    static const char *const block1_names[11] = {
-        "level_index", "rounds_since_bonus", "last_fruit", "fruit_chain", "phase_count", "exit_countdown",
-        "level_steps", "level_frames", "fruits_left", "score", "lives"};
+    const std::vector<StateValue> &list = saved_values();
+    Tokens t(text, list.size());
+    d->values.assign(list.size(), ReadValue());
     bool ok = true;
-    for (int i = 0; ok && i < 11; ++i) ok = t.read_int(&d->block1[i], block1_names[i]);
-    for (int x = 0; ok && x < 18; ++x)
-        for (int y = 0; ok && y < 18; ++y) ok = t.read_int(&d->tile[x][y], "a map tile");
-    for (int i = 0; ok && i < 14; ++i) {
-        SaveData::Slot &s = d->slots[i];
-        ok = t.read_int(&s.tile_x, "an opponent's tile_x") && t.read_int(&s.tile_y, "an opponent's tile_y") &&
-             t.read_float(&s.offset_x, "an opponent's offset_x") &&
-             t.read_float(&s.offset_y, "an opponent's offset_y") &&
-             t.read_int(&s.anim_frame, "an opponent's anim_frame") && t.read_word(&s.dir, "an opponent's dir");
+    for (size_t i = 0; ok && i < list.size(); ++i) {
+        const std::string what = described(list[i].name);
+        ReadValue &r = d->values[i];
+        switch (list[i].kind) {
+            case ValueKind::integer:
+            case ValueKind::flag: ok = t.read_int(&r.integer, what.c_str()); break;
+            case ValueKind::fraction: ok = t.read_float(&r.fraction, what.c_str()); break;
+            case ValueKind::word: ok = t.read_word(&r.word, what.c_str()); break;
+        }
     }
-    for (int k = 0; ok && k < 10; ++k)
-        ok = t.read_float(&d->speed[k], "kind_speed") && t.read_int(&d->chase[k], "kind_chase");
-    ok = ok && t.read_int(&d->anim_frame, "the player's anim_frame") &&
-         t.read_int(&d->anim_div, "the player's anim_div") && t.read_int(&d->tile_x, "the player's tile_x") &&
-         t.read_int(&d->tile_y, "the player's tile_y") && t.read_int(&d->offset_x, "the player's offset_x") &&
-         t.read_int(&d->offset_y, "the player's offset_y") && t.read_int(&d->blink, "the player's blink") &&
-         t.read_word(&d->move_dir, "the player's move_dir") && t.read_word(&d->anim_dir, "the player's anim_dir") &&
-         t.read_int(&d->unlocked, "unlocked_levels") && t.finished();
+    ok = ok && t.finished();
     if (!ok) {
         *error = t.error;
         return false;
     }
 
     // Values that would index outside the game's tables.
-    int level = d->block1[0];
+    const int level = d->of(&level_index).integer;
+    const int unlocked = d->of(&unlocked_levels).integer;
+    const int anim_div = d->of(&player.anim_div).integer;
+    const int px = d->of(&player.tile_x).integer, py = d->of(&player.tile_y).integer;
+    const std::string &move_dir = d->of(&player.move_dir).word;
     if (level < 0 || level > 59) return range_error(error, "level_index", level, 0, 59);
-    if (d->unlocked < 0 || d->unlocked > 5) return range_error(error, "unlocked_levels", d->unlocked, 0, 5);
-    if (d->anim_div < 1) {
-        *error = "the player's anim_div is " + std::to_string(d->anim_div) + ", below 1";
+    if (unlocked < 0 || unlocked > 5) return range_error(error, "unlocked_levels", unlocked, 0, 5);
+    if (anim_div < 1) {
+        *error = "the player's anim_div is " + std::to_string(anim_div) + ", below 1";
         return false;
     }
-    if (d->tile_x < 1 || d->tile_x > 15) return range_error(error, "the player's tile_x", d->tile_x, 1, 15);
-    if (d->tile_y < 1 || d->tile_y > 15) return range_error(error, "the player's tile_y", d->tile_y, 1, 15);
-    if (heads_off_board(d->tile_x, d->tile_y, d->move_dir))
-        return heading_error(error, "the player's move_dir", d->move_dir, d->tile_x, d->tile_y);
+    if (px < 1 || px > 15) return range_error(error, "the player's tile_x", px, 1, 15);
+    if (py < 1 || py > 15) return range_error(error, "the player's tile_y", py, 1, 15);
+    if (heads_off_board(px, py, move_dir)) return heading_error(error, "the player's move_dir", move_dir, px, py);
     for (int i = 0; i < 14; ++i) {
         // An opponent of the stored level walks the maze; the coordinates of an
         // empty slot are never used and load as written.
         if (levels.points[level][2 + i][2] <= 0) continue;
-        const SaveData::Slot &s = d->slots[i];
+        const int x = d->of(&opponents[i].tile_x).integer, y = d->of(&opponents[i].tile_y).integer;
+        const std::string &dir = d->of(&opponents[i].dir).word;
         std::string name = "opponent " + std::to_string(i);
-        if (s.tile_x < 1 || s.tile_x > 15) return range_error(error, (name + " tile_x").c_str(), s.tile_x, 1, 15);
-        if (s.tile_y < 1 || s.tile_y > 15) return range_error(error, (name + " tile_y").c_str(), s.tile_y, 1, 15);
-        if (heads_off_board(s.tile_x, s.tile_y, s.dir))
-            return heading_error(error, name + " dir", s.dir, s.tile_x, s.tile_y);
+        if (x < 1 || x > 15) return range_error(error, (name + " tile_x").c_str(), x, 1, 15);
+        if (y < 1 || y > 15) return range_error(error, (name + " tile_y").c_str(), y, 1, 15);
+        if (heads_off_board(x, y, dir)) return heading_error(error, name + " dir", dir, x, y);
     }
     return true;
 }
 
+// The stored level is set up first; the file's values then overwrite what
+// the set-up put there.
 void apply_save(const SaveData &d) {
-    level_index = d.block1[0];
+    level_index = d.of(&level_index).integer;
     set_up_level();
-    rounds_since_bonus = d.block1[1];
-    last_fruit = d.block1[2];
-    fruit_chain = d.block1[3];
-    phase_count = d.block1[4];
-    exit_countdown = d.block1[5];
-    level_steps = d.block1[6];
-    level_frames = d.block1[7];
-    fruits_left = d.block1[8];
-    score = d.block1[9];
-    lives = d.block1[10];
-    for (int x = 0; x < 18; ++x)
-        for (int y = 0; y < 18; ++y) play_map.tile[x][y] = d.tile[x][y];
-    for (int i = 0; i < 14; ++i) {
-        opponents[i].tile_x = d.slots[i].tile_x;
-        opponents[i].tile_y = d.slots[i].tile_y;
-        opponents[i].offset_x = d.slots[i].offset_x;
-        opponents[i].offset_y = d.slots[i].offset_y;
-        opponents[i].anim_frame = d.slots[i].anim_frame;
-        opponents[i].dir = d.slots[i].dir;
-    }
-    for (int k = 0; k < 10; ++k) {
-        kind_speed[k] = d.speed[k];
-        kind_chase[k] = d.chase[k];
-    }
-    player.anim_frame = d.anim_frame;
-    player.anim_div = d.anim_div;
-    player.tile_x = d.tile_x;
-    player.tile_y = d.tile_y;
-    player.offset_x = d.offset_x;
-    player.offset_y = d.offset_y;
-    player.blink = d.blink;
-    player.move_dir = d.move_dir;
-    player.anim_dir = d.anim_dir;
-    unlocked_levels = d.unlocked;
+    const std::vector<StateValue> &list = saved_values();
+    for (size_t i = 0; i < list.size(); ++i) store(list[i], d.values[i]);
 }
-
-void append(std::string *out, const char *format, ...) __attribute__((format(printf, 2, 3)));
-void append(std::string *out, const char *format, ...) {
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n > 0) out->append(buffer, static_cast<size_t>(n) < sizeof buffer ? n : sizeof buffer - 1);
-}
-
 
 }  // namespace
 
-std::string save_text() {
-    std::string s;
-    append(&s, "%d %d %d %d %d %d %d %d %d %d %d ", level_index, rounds_since_bonus, last_fruit, fruit_chain,
-           phase_count, exit_countdown, level_steps, level_frames, fruits_left, score, lives);
+std::string value_text(const StateValue &v) {
+    char buffer[512];
+    switch (v.kind) {
+        case ValueKind::integer: return std::to_string(*static_cast<const int *>(v.at));
+        case ValueKind::flag: return *static_cast<const bool *>(v.at) ? "1" : "0";
+        case ValueKind::word: return *static_cast<const std::string *>(v.at);
+        case ValueKind::fraction:
+            std::snprintf(buffer, sizeof buffer, "%f", static_cast<double>(*static_cast<const float *>(v.at)));
+            return buffer;
+    }
+    return std::string();
+}
+
+const std::vector<StateValue> &saved_values() {
+    static const std::vector<StateValue> list = make_saved_values();
+    return list;
+}
+
+const std::vector<StateValue> &game_globals() {
+    static const std::vector<StateValue> list = [] {
+        std::vector<StateValue> v;
+        for (const Global &g : globals) v.push_back({g.name, g.kind, g.at});
+        return v;
+    }();
+    return list;
+}
+
+std::vector<StateValue> level_values() {
+    std::vector<StateValue> v;
+    for (const Field<Player> &f : player_fields) v.push_back(f.of(player, "player."));
+    for (int i = 0; i < 14; ++i) {
+        for (const Field<Opponent> &f : opponent_fields) v.push_back(f.of(opponents[i], slot_prefix(i)));
+        v.push_back({slot_prefix(i) + "kind", ValueKind::integer, &levels.points[level_index][2 + i][2]});
+    }
+    for (int k = 0; k < 10; ++k) {
+        v.push_back(speed_value(k));
+        v.push_back(chase_value(k));
+    }
     for (int x = 0; x < 18; ++x)
-        for (int y = 0; y < 18; ++y) append(&s, "%d ", play_map.tile[x][y]);
-    for (const Opponent &o : opponents)
-        append(&s, "%d %d %f %f %d %s ", o.tile_x, o.tile_y, static_cast<double>(o.offset_x),
-               static_cast<double>(o.offset_y), o.anim_frame, o.dir.c_str());
-    for (int k = 0; k < 10; ++k) append(&s, "%f %d ", static_cast<double>(kind_speed[k]), kind_chase[k]);
-    append(&s, "%d %d %d %d %d %d %d %s %s %d", player.anim_frame, player.anim_div, player.tile_x, player.tile_y,
-           player.offset_x, player.offset_y, player.blink, player.move_dir.c_str(), player.anim_dir.c_str(),
-           unlocked_levels);
+        for (int y = 0; y < 18; ++y) v.push_back(tile_value(x, y));
+    return v;
+}
+
+// The values separated by single spaces, with no line end.
+std::string save_text() {
+    const std::vector<StateValue> &list = saved_values();
+    std::string s;
+    for (size_t i = 0; i < list.size(); ++i) s += (i ? " " : "") + value_text(list[i]);
     return s;
 }
 

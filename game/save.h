@@ -1,6 +1,7 @@
-// The continue save cont.tll.
+// The continue save cont.tll, and the game state listed value by value.
 #pragma once
 #include <string>
+#include <vector>
 
 bool save_exists();
 // Writes the game in play; reports on standard error when it cannot.
@@ -13,3 +14,30 @@ std::string save_text();
 // Called when the window is closed: keeps a level in play as the quit
 // dialog's "Yes" would. Does nothing outside a level.
 void save_on_quit();
+
+// One value of the game state: its name in the state dump, what it holds and
+// where it lives. The save's writer and reader, the state dump and the tests
+// all walk these lists, so a value is named in one place only (save.cpp).
+enum class ValueKind {
+    integer,   // int, written "%d"
+    fraction,  // float, written "%f"
+    word,      // std::string, a direction
+    flag,      // bool, written 0 or 1
+};
+struct StateValue {
+    std::string name;  // "score", "tile.4.7", "opponent.3.dir", "player.blink"
+    ValueKind kind;
+    void *at;
+};
+// The value as the save and the dump write it.
+std::string value_text(const StateValue &v);
+
+// The continue save's 449 values in the file's order.
+const std::vector<StateValue> &saved_values();
+// The game's own globals, in the dump's order: the counters of the level in
+// play, then quit_dialog_open.
+const std::vector<StateValue> &game_globals();
+// The level in play, in the dump's order: the player, each opponent with its
+// kind (from the level's point rows), the kinds' speed and chase tables, and
+// the map column by column.
+std::vector<StateValue> level_values();

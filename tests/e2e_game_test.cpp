@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/save.h"
 #include "tests/support/game_runner.h"
 
 namespace {
@@ -45,35 +46,15 @@ std::vector<std::string> tokens(const std::string &text) {
     return out;
 }
 
-// The dump's names of the 449 saved values, in the file's order.
-std::vector<std::string> save_fields() {
-    std::vector<std::string> f = {"level_index", "rounds_since_bonus", "last_fruit", "fruit_chain",
-                                  "phase_count", "exit_countdown",     "level_steps", "level_frames",
-                                  "fruits_left", "score",              "lives"};
-    for (int x = 0; x < 18; ++x)
-        for (int y = 0; y < 18; ++y) f.push_back("tile." + std::to_string(x) + "." + std::to_string(y));
-    for (int i = 0; i < 14; ++i)
-        for (const char *n : {"tile_x", "tile_y", "offset_x", "offset_y", "anim_frame", "dir"})
-            f.push_back("opponent." + std::to_string(i) + "." + n);
-    for (int k = 0; k < 10; ++k) {
-        f.push_back("kind_speed." + std::to_string(k));
-        f.push_back("kind_chase." + std::to_string(k));
-    }
-    for (const char *n : {"anim_frame", "anim_div", "tile_x", "tile_y", "offset_x", "offset_y", "blink", "move_dir",
-                          "anim_dir"})
-        f.push_back(std::string("player.") + n);
-    f.push_back("unlocked_levels");
-    return f;
-}
-
 void expect_save_matches(const std::string &save, const Dump &d, const std::string &what) {
     std::vector<std::string> t = tokens(save);
-    std::vector<std::string> names = save_fields();
-    ASSERT_EQ(t.size(), names.size()) << what;
-    for (size_t i = 0; i < names.size(); ++i) {
-        auto it = d.find(names[i]);
-        ASSERT_NE(it, d.end()) << names[i];
-        EXPECT_EQ(t[i], it->second) << what << ": " << names[i];
+    // The dump names the saved values as the save lists them.
+    const std::vector<StateValue> &values = saved_values();
+    ASSERT_EQ(t.size(), values.size()) << what;
+    for (size_t i = 0; i < values.size(); ++i) {
+        auto it = d.find(values[i].name);
+        ASSERT_NE(it, d.end()) << values[i].name;
+        EXPECT_EQ(t[i], it->second) << what << ": " << values[i].name;
     }
 }
 

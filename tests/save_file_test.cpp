@@ -22,6 +22,7 @@
 #include "game/save.h"
 #include "game/statistics.h"
 #include "tests/screen_fixture.h"
+#include "tests/support/state_snapshot.h"
 
 namespace {
 
@@ -68,59 +69,6 @@ int tile_at(int x, int y) { return map_at + x * 18 + y; }
 int slot_at(int slot, int field) { return map_at + 324 + slot * 6 + field; }
 int kind_at(int k, int field) { return map_at + 324 + 84 + k * 2 + field; }
 int player_at(int field) { return map_at + 324 + 84 + 20 + field; }
-
-struct Snapshot {
-    int block1[11];
-    int tile[18][18];
-    Opponent opp[14];
-    float speed[10];
-    int chase[10];
-    Player pl;
-    int unlocked;
-};
-
-Snapshot snapshot() {
-    Snapshot s;
-    int b[11] = {level_index, rounds_since_bonus, last_fruit, fruit_chain, phase_count, exit_countdown,
-                 level_steps, level_frames, fruits_left, score, lives};
-    std::copy(b, b + 11, s.block1);
-    for (int x = 0; x < 18; ++x)
-        for (int y = 0; y < 18; ++y) s.tile[x][y] = play_map.tile[x][y];
-    for (int i = 0; i < 14; ++i) s.opp[i] = opponents[i];
-    std::copy(kind_speed, kind_speed + 10, s.speed);
-    std::copy(kind_chase, kind_chase + 10, s.chase);
-    s.pl = player;
-    s.unlocked = unlocked_levels;
-    return s;
-}
-
-void expect_same(const Snapshot &a, const Snapshot &b, const std::string &what) {
-    for (int i = 0; i < 11; ++i) EXPECT_EQ(a.block1[i], b.block1[i]) << what << ": block 1 value " << i;
-    for (int x = 0; x < 18; ++x)
-        for (int y = 0; y < 18; ++y) ASSERT_EQ(a.tile[x][y], b.tile[x][y]) << what << ": tile " << x << "," << y;
-    for (int i = 0; i < 14; ++i) {
-        EXPECT_EQ(a.opp[i].tile_x, b.opp[i].tile_x) << what << ": opponent " << i;
-        EXPECT_EQ(a.opp[i].tile_y, b.opp[i].tile_y) << what << ": opponent " << i;
-        EXPECT_EQ(a.opp[i].offset_x, b.opp[i].offset_x) << what << ": opponent " << i;
-        EXPECT_EQ(a.opp[i].offset_y, b.opp[i].offset_y) << what << ": opponent " << i;
-        EXPECT_EQ(a.opp[i].anim_frame, b.opp[i].anim_frame) << what << ": opponent " << i;
-        EXPECT_EQ(a.opp[i].dir, b.opp[i].dir) << what << ": opponent " << i;
-    }
-    for (int k = 0; k < 10; ++k) {
-        EXPECT_EQ(a.speed[k], b.speed[k]) << what << ": kind " << k;
-        EXPECT_EQ(a.chase[k], b.chase[k]) << what << ": kind " << k;
-    }
-    EXPECT_EQ(a.pl.anim_frame, b.pl.anim_frame) << what;
-    EXPECT_EQ(a.pl.anim_div, b.pl.anim_div) << what;
-    EXPECT_EQ(a.pl.tile_x, b.pl.tile_x) << what;
-    EXPECT_EQ(a.pl.tile_y, b.pl.tile_y) << what;
-    EXPECT_EQ(a.pl.offset_x, b.pl.offset_x) << what;
-    EXPECT_EQ(a.pl.offset_y, b.pl.offset_y) << what;
-    EXPECT_EQ(a.pl.blink, b.pl.blink) << what;
-    EXPECT_EQ(a.pl.move_dir, b.pl.move_dir) << what;
-    EXPECT_EQ(a.pl.anim_dir, b.pl.anim_dir) << what;
-    EXPECT_EQ(a.unlocked, b.unlocked) << what;
-}
 
 const char *const dirs[5] = {"none", "up", "down", "left", "right"};
 
@@ -230,18 +178,18 @@ TEST_F(Save, KnownGameWritesTheCommittedFiles) {
     dump = unlocked.substr(0, unlocked.find('\n') + 1) + dump.substr(from, to + 1 - from);
     EXPECT_EQ(dump, slurp(golden + "mid_level.dump"));
 
-    Snapshot known = snapshot();
+    StateSnapshot known = state_snapshot();
     mid_level_state(2);
     write_file(save_path, slurp(golden + "mid_level.tll"));
     ASSERT_TRUE(load_game()) << err();
-    expect_same(snapshot(), known, "the committed save");
+    expect_same_state(state_snapshot(), known, "the committed save");
 }
 
 TEST_F(Save, MidLevelSaveReadsBackFieldByField) {
     for (int seed : {0, 1, 2}) {
         mid_level_state(seed);
         save_game();
-        Snapshot saved = snapshot();
+        StateSnapshot saved = state_snapshot();
         // Another game in memory: another level, other figures and tables.
         level_index = 3;
         score = 999;
@@ -254,20 +202,20 @@ TEST_F(Save, MidLevelSaveReadsBackFieldByField) {
         player = {0, 4, 2, 2, 0, 0, 0, "none", "none"};
         ASSERT_TRUE(save_exists());
         ASSERT_TRUE(load_game()) << err();
-        expect_same(snapshot(), saved, "seed " + std::to_string(seed));
+        expect_same_state(state_snapshot(), saved, "seed " + std::to_string(seed));
     }
 }
 
 TEST_F(Save, LayoutOfTheFileDoesNotMatter) {
     mid_level_state(1);
     std::vector<std::string> t = split(save_text());
-    Snapshot saved = snapshot();
+    StateSnapshot saved = state_snapshot();
     std::string spread;
     for (size_t i = 0; i < t.size(); ++i) spread += t[i] + (i % 7 == 0 ? "\r\n\t " : "   ");
     write_file(save_path, spread + "\n");
     score = 0;
     ASSERT_TRUE(load_game()) << err();
-    expect_same(snapshot(), saved, "spread over lines");
+    expect_same_state(state_snapshot(), saved, "spread over lines");
 }
 
 TEST_F(Save, FilesOfTheWrongShapeAreRejected) {
@@ -317,14 +265,14 @@ TEST_F(Save, FilesOfTheWrongShapeAreRejected) {
         write_file(save_path, join(t));
         // The game in memory is another one; it must stay as it is.
         mid_level_state(2);
-        Snapshot before = snapshot();
+        StateSnapshot before = state_snapshot();
         err();
         captured_err.clear();
         EXPECT_FALSE(load_game()) << c.what;
         std::string message = err();
         EXPECT_NE(message.find(save_path), std::string::npos) << c.what << ": " << message;
         EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
-        expect_same(snapshot(), before, c.what);
+        expect_same_state(state_snapshot(), before, c.what);
     }
 }
 
@@ -358,7 +306,7 @@ TEST_F(Save, FigureHeadingOffTheBoard) {
         for (const auto &e : c.edits) t[e.first] = e.second;
         write_file(save_path, join(t));
         mid_level_state(2);
-        Snapshot before = snapshot();
+        StateSnapshot before = state_snapshot();
         err();
         captured_err.clear();
         EXPECT_EQ(load_game(), c.loads) << c.what;
@@ -368,7 +316,7 @@ TEST_F(Save, FigureHeadingOffTheBoard) {
         } else {
             EXPECT_NE(message.find(save_path), std::string::npos) << c.what << ": " << message;
             EXPECT_NE(message.find("leads off the board"), std::string::npos) << c.what << ": " << message;
-            expect_same(snapshot(), before, c.what);
+            expect_same_state(state_snapshot(), before, c.what);
         }
     }
 }
@@ -405,9 +353,9 @@ TEST_F(Save, MissingFile) {
     std::remove(save_path.c_str());
     EXPECT_FALSE(save_exists());
     mid_level_state(0);
-    Snapshot before = snapshot();
+    StateSnapshot before = state_snapshot();
     EXPECT_FALSE(load_game());
-    expect_same(snapshot(), before, "no file");
+    expect_same_state(state_snapshot(), before, "no file");
     EXPECT_NE(err().find(save_path), std::string::npos);
 }
 
@@ -428,10 +376,10 @@ TEST_F(Save, InterruptedSaveKeepsTheOldOne) {
     mid_level_state(1);
     save_game();
     const std::string old_text = slurp(save_path);
-    Snapshot old_state = snapshot();
+    StateSnapshot old_state = state_snapshot();
     mid_level_state(2);
     const std::string new_text = save_text();
-    Snapshot new_state = snapshot();
+    StateSnapshot new_state = state_snapshot();
     ASSERT_NE(old_text, new_text);
 
     for (size_t limit = 0; limit <= new_text.size(); ++limit) {
@@ -454,7 +402,7 @@ TEST_F(Save, InterruptedSaveKeepsTheOldOne) {
         if (limit % 97 == 0 || complete) {
             mid_level_state(0);
             ASSERT_TRUE(load_game()) << "cut at byte " << limit;
-            expect_same(snapshot(), complete ? new_state : old_state, "cut at byte " + std::to_string(limit));
+            expect_same_state(state_snapshot(), complete ? new_state : old_state, "cut at byte " + std::to_string(limit));
             mid_level_state(2);  // the game that the next attempt saves
         }
     }
@@ -465,14 +413,14 @@ TEST_F(Save, EveryPrefixOfASaveIsRejected) {
     mid_level_state(0);
     const std::string text = save_text();
     mid_level_state(1);
-    Snapshot before = snapshot();
+    StateSnapshot before = state_snapshot();
     for (size_t n = 0; n < text.size(); ++n) {
         // A prefix ending inside the last value would still be a number; the
         // last value (unlocked_levels) is one digit, so every cut drops it.
         write_file(save_path, text.substr(0, n));
         ASSERT_FALSE(load_game()) << "prefix of " << n << " bytes";
     }
-    expect_same(snapshot(), before, "after every prefix");
+    expect_same_state(state_snapshot(), before, "after every prefix");
 }
 
 TEST_F(Save, QuitRequestSavesOnlyALevelInPlay) {
