@@ -28,8 +28,8 @@
 #include "gfx/particles.h"
 #include "gfx/video.h"
 #include "screens/intro.h"
-#include "tests/play_fixture.h"
-#include "tests/screen_fixture.h"
+#include "tests/support/play_fixture.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/game_runner.h"
 
 namespace {

@@ -32,19 +32,9 @@ bool exists(const std::string &path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-std::string temp_dir(const char *what) {
-    std::string t = std::string("/tmp/orchardia-") + what + "-XXXXXX";
-    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp failed");
-    return t;
-}
-
-void remove_tree(const std::string &dir) {
-    std::system(("chmod -R u+w '" + dir + "' 2>/dev/null; rm -rf '" + dir + "'").c_str());
-}
-
-void write_text(const std::string &path, const std::string &text) {
-    FILE *f = std::fopen(path.c_str(), "w");
-    if (!f || std::fputs(text.c_str(), f) < 0 || std::fclose(f) != 0) throw std::runtime_error("cannot write " + path);
+// A script every user can read.
+void write_script(const std::string &path, const std::string &text) {
+    write_file(path, text);
     chmod(path.c_str(), 0644);
 }
 
@@ -77,7 +67,7 @@ std::pair<int, int> png_size(const std::string &path) {
 class Installed : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = temp_dir("install");
+        root = scratch.dir();
         chmod(root.c_str(), 0755);
         // One install at a time: each rewrites the build's install manifest.
         const std::string lock_path = std::string(ORCHARDIA_BUILD_DIR) + "/install-test.lock";
@@ -90,9 +80,9 @@ protected:
         ASSERT_EQ(r.exit_code, 0) << r.output;
         prefix = root + "/dest" + ORCHARDIA_INSTALL_PREFIX;
     }
-    void TearDown() override { remove_tree(root); }
     std::string share(const std::string &rest) const { return prefix + "/" + ORCHARDIA_DATADIR + "/" + rest; }
 
+    ScratchDir scratch;
     std::string root, prefix;
 };
 
@@ -158,7 +148,8 @@ TEST_F(Installed, ReadOnlyPrefixSavesInTheUsersDataFolderOnly) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string home = temp_dir("home"), out = temp_dir("out") + "/";
+        ScratchDir home_dir, out_dir;
+        const std::string home = home_dir.dir(), out = out_dir.path();
         chmod(out.c_str(), 0777);
         if (getuid() == 0) {
             passwd *nobody = getpwnam("nobody");
@@ -174,7 +165,7 @@ TEST_F(Installed, ReadOnlyPrefixSavesInTheUsersDataFolderOnly) {
 
         // New game at level 1, some walking, then the window closed during the level.
         const std::string play = out + "play.txt";
-        write_text(play, "wait 2\ndump " + out + "start.dump\n" + to_menu() + key(13) + key(13) + key(13) +
+        write_script(play, "wait 2\ndump " + out + "start.dump\n" + to_menu() + key(13) + key(13) + key(13) +
                              "wait 150\nkey down 38\nwait 40\nkey up 38\nwait 2\nkey down 39\nwait 40\nkey up 39\n"
                              "wait 5\ndump " + out + "played.dump\nquit\n");
         ProgramRun r = run_program({exe, "--fast", "--seed", "5", "--script", play}, env, true);
@@ -204,7 +195,7 @@ TEST_F(Installed, ReadOnlyPrefixSavesInTheUsersDataFolderOnly) {
 
         // The next run finds the save there and "Continue" resumes it.
         const std::string again = out + "again.txt";
-        write_text(again, to_menu() + "dump " + out + "menu.dump\n" + key(40) + key(13) + "dump " + out +
+        write_script(again, to_menu() + "dump " + out + "menu.dump\n" + key(40) + key(13) + "dump " + out +
                               "continued.dump\nquit\n");
         ProgramRun r2 = run_program({exe, "--fast", "--seed", "6", "--script", again}, env, true);
         ASSERT_EQ(r2.exit_code, 0) << r2.output;
@@ -214,8 +205,6 @@ TEST_F(Installed, ReadOnlyPrefixSavesInTheUsersDataFolderOnly) {
         EXPECT_EQ(continued["level_steps"], played["level_steps"]);
         EXPECT_EQ(continued["score"], played["score"]);
 
-        remove_tree(home);
-        remove_tree(out);
     }
     EXPECT_EQ(entries(prefix, details), before) << "the installed tree is unchanged";
 }

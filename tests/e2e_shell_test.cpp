@@ -1,7 +1,10 @@
 // The real executable, driven headless by scripts: options, script errors,
-// the quit request and the dumped start-up state.
+// the quit request and the dumped start-up state; the script reader on
+// damaged scripts.
 #include <gtest/gtest.h>
 
+#include "app/automation.h"
+#include "tests/support/damage.h"
 #include "tests/support/game_runner.h"
 #include "tests/support/process.h"
 
@@ -123,3 +126,38 @@ TEST(StartUp, ThatCannotGoOnEndsWithStatusOne) {
         }
     }
 }
+
+namespace {
+
+TEST(BadInput, ScriptIsTakenOrRefusedNamingTheFileAndLine) {
+    ScratchDir dir;
+    const std::string good = "# demo\nwait 5\nkey down 39\nstylus down 10 20\nwait 1\nkey up 39\ndump d.txt\nquit\n";
+    std::vector<DamagedFile> cases = damage(good, good.find("5"), good.find("down"));
+    for (size_t n = 0; n <= good.size(); n++) cases.push_back({"cut at " + std::to_string(n), true, good.substr(0, n)});
+    const std::string path = dir.file("s.txt");
+    for (const DamagedFile &c : cases) {
+        write_or_remove(dir, "s.txt", c);
+        ReaderOutcome o = run_reader([&] { return script_load(path); });
+        if (c.what == "missing" || c.what == "binary junk" || c.what == "non-number" || c.what == "huge number" ||
+            c.what == "negative number" || c.what == "over-long word" || c.what == "over-long number") {
+            EXPECT_FALSE(o.accepted) << c.what;
+        }
+        if (c.what == "empty" || c.what == "cut at " + std::to_string(good.size())) {
+            EXPECT_TRUE(o.accepted) << c.what << ": " << o.message;
+        }
+        if (o.accepted) {
+            EXPECT_EQ(o.message, "") << c.what;
+            continue;
+        }
+        ASSERT_EQ(o.message.rfind(path + ":", 0), 0u) << c.what << ": " << o.message;
+        if (c.what.rfind("cut at ", 0) == 0) {
+            // Only the last line of a cut script can be damaged.
+            size_t n = std::stoul(c.what.substr(7));
+            std::string line = std::to_string(1 + std::count(good.begin(), good.begin() + n, '\n'));
+            EXPECT_EQ(o.message.rfind(path + ":" + line + ":", 0), 0u) << c.what << ": " << o.message;
+        }
+    }
+    script_load("/dev/null");
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "res/pack.h"
 #include "tests/support/picture_fixture.h"
 #include "tests/support/video_fixture.h"
+#include "tests/support/damage.h"
 
 namespace {
 
@@ -383,6 +384,57 @@ TEST_F(FontTest, AMetricsPathOf256CharactersIsRefused) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Couldn't load " + name + "\n"), std::string::npos) << err;
     EXPECT_EQ(font.glyph_count, 0);
+}
+
+std::string metrics_file(int count, int boxes) {
+    std::string s = "Glyph count: " + std::to_string(count) + "\n" + std::string(16, ' ') + "\n";
+    for (int i = 0; i < boxes; i++) s += std::string(1, static_cast<char>('a' + i)) + " ";
+    s += "\n" + std::string(17, ' ') + "\n";
+    for (int i = 0; i < boxes; i++) s += std::to_string(5 + i) + " ";
+    s += "\n" + std::string(16, ' ') + "\n";
+    for (int i = 0; i < boxes; i++)
+        s += std::to_string(i * 12) + " 0 " + std::to_string(5 + i) + " 11" + (i + 1 < boxes ? "\n" : "");
+    return s;
+}
+
+TEST(BadInput, FontMetricsLeaveAUsableFontAndNameTheFile) {
+    ScratchDir dir;
+    const std::string good = metrics_file(4, 4);
+    BitmapFont font;
+    font.LoadMetrics(dir.path().c_str(), "none.txt", 5, 19);  // leaves the font empty and usable
+    dir.write("m.txt", good);
+    font.LoadMetrics(dir.path().c_str(), "m.txt", 5, 19);
+    ASSERT_EQ(font.glyph_count, 4);
+    ASSERT_EQ(font.TextWidth("abcd"), 6 + 7 + 8 + 9);
+
+    const size_t last_number = good.rfind(' ') + 1;
+    // The number damaged is the x of glyph 1's box; the widths are read and not used.
+    std::vector<DamagedFile> cases = damage(good, good.find("12 0 6 11"), std::string::npos);
+    for (size_t n = 0; n < good.size(); n++) cases.push_back({"cut at " + std::to_string(n), true, good.substr(0, n)});
+    cases.push_back({"count of two thousand million", true, metrics_file(2000000000, 4)});
+    cases.push_back({"negative count", true, metrics_file(-3, 4)});
+    cases.push_back({"box wider than any picture", true, good.substr(0, last_number - 5) + "2147483647 11"});
+    cases.push_back({"negative box", true, good.substr(0, last_number - 5) + "-8 11"});
+    for (const DamagedFile &c : cases) {
+        write_or_remove(dir, "m.txt", c);
+        ReaderOutcome o = run_reader([&] {
+            font.LoadMetrics(dir.path().c_str(), "m.txt", 5, 19);
+            return true;
+        });
+        EXPECT_GE(font.glyph_count, 0) << c.what;
+        EXPECT_LE(font.glyph_count, BitmapFont::kMaxGlyphs) << c.what;
+        for (int ch = 0; ch < 128; ch++) {
+            EXPECT_GE(font.glyph_rect[font.glyph_of[ch]][2], 0) << c.what;
+            EXPECT_LE(font.glyph_rect[font.glyph_of[ch]][2], 32767) << c.what;
+        }
+        // Every cut that loses a whole number, and every other kind of damage, is reported.
+        bool cut = c.what.rfind("cut at ", 0) == 0;
+        bool silent_ok = (cut && std::stoul(c.what.substr(7)) > last_number) || c.what.rfind("oversized", 0) == 0;
+        if (!silent_ok) {
+            EXPECT_NE(o.message.find("m.txt"), std::string::npos) << c.what << ": " << o.message;
+        }
+        font.TextWidth(std::string(255, 'a').c_str());
+    }
 }
 
 }  // namespace

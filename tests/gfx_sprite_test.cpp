@@ -11,6 +11,7 @@
 #include "res/pack.h"
 #include "tests/support/picture_fixture.h"
 #include "tests/support/video_fixture.h"
+#include "tests/support/damage.h"
 
 namespace {
 
@@ -315,7 +316,7 @@ TEST_F(SpriteTest, ASpriteWithoutAPictureReportsEveryDraw) {
 
 TEST_F(SpriteTest, PicturesComeFromThePackWhenItListsEntries) {
     save_coordinate_bmp(dir.file("in_pack.bmp"), 12, 8);
-    std::string bytes = file_bytes(dir.file("in_pack.bmp"));
+    std::string bytes = read_file(dir.file("in_pack.bmp"));
     ASSERT_FALSE(bytes.empty());
     std::remove(dir.file("in_pack.bmp").c_str());
     dir.write("gfx.pak", "HEADER" + bytes);
@@ -354,6 +355,184 @@ TEST_F(SpriteTest, AnIndexOfOnlyTheEndRowReadsLooseFiles) {
     sprite s;
     ASSERT_EQ(s.Load(dir.path().c_str(), "sheet.bmp", false, false), 0);
     EXPECT_EQ(s.width, 64);
+}
+
+std::string built_entry(const char *pak, const char *def, const char *name) {
+    auto pack = std::make_unique<ResourcePack>();
+    ReadPackIndex(*pack, ORCHARDIA_MEDIA, pak, def);
+    int size = 0;
+    unsigned char *bytes = ReadEntry(*pack, name, &size);
+    std::string s = bytes ? std::string(reinterpret_cast<char *>(bytes), size) : std::string();
+    std::free(bytes);
+    return s;
+}
+
+std::string with_le(std::string s, size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; i++) s[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return s;
+}
+
+// A pack entry that points at the wrong bytes, or a damaged picture file, must
+// not reach SDL_image's other decoders or a BMP header it would overrun on.
+TEST_F(VideoTest, OnlyPngJpegAndWellFormedBmpDataReachesThePictureDecoders) {
+    const std::string png = built_entry("gfx.pak", "gfx.def", "part.png");
+    const std::string bmp = built_entry("gfx.pak", "gfx.def", "part2.bmp");
+    const std::string jpg = built_entry("gfx.pak", "gfx.def", "back6.jpg");
+    ASSERT_EQ(png.compare(1, 3, "PNG"), 0);
+    ASSERT_EQ(bmp.compare(0, 2, "BM"), 0);
+    ASSERT_EQ(with_le(bmp, 28, 8, 2), bmp) << "the test expects an 8-bit BMP";
+    const struct {
+        const char *what;
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"PNG", png, true},
+        {"JPEG", jpg, true},
+        {"BMP", bmp, true},
+        {"PCX header", std::string("\x0a\x05\x01\x08", 4) + junk(300, 5), false},
+        {"GIF header", "GIF89a" + junk(300, 6), false},
+        {"XCF header", std::string("gimp xcf file\0", 14) + junk(300, 7), false},
+        {"an entry that starts inside a PNG", png.substr(16), false},
+        {"junk", junk(2000, 8), false},
+        {"empty", "", false},
+        {"BMP with 1000 palette colours", with_le(bmp, 46, 1000, 4), false},
+        {"BMP 100000 rows high", with_le(bmp, 22, 100000, 4), false},
+        {"BMP 0 wide", with_le(bmp, 18, 0, 4), false},
+        {"BMP of 7 bits", with_le(bmp, 28, 7, 2), false},
+        {"BMP coded RLE4 with 8 bits", with_le(bmp, 30, 2, 4), false},
+        {"BMP coded as JPEG", with_le(bmp, 30, 4, 4), false},
+        {"BMP with its last row cut", bmp.substr(0, bmp.size() - 3), false},
+        {"BMP with pixels past the end", with_le(bmp, 10, 0x7ffffff0u, 4), false},
+    };
+    ScratchDir dir;
+    for (const auto &c : cases) {
+        for (bool from_pack : {true, false}) {
+            std::string where = std::string(c.what) + (from_pack ? " from the pack" : " as a loose file");
+            if (from_pack) {
+                dir.write("p.pak", c.bytes);
+                dir.write("p.def", "pic.png 0 " + std::to_string(c.bytes.size()) + "\nend 0 0\n");
+                ReadPackIndex(gfx, dir.path().c_str(), "p.pak", "p.def");
+            } else {
+                gfx.count = 0;
+                dir.write("pic.png", c.bytes);
+            }
+            sprite picture;
+            testing::internal::CaptureStderr();
+            int result = picture.Load(dir.path().c_str(), "pic.png", false, false);
+            std::string message = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(result, c.loads ? 0 : -1) << where << ": " << message;
+            if (!c.loads) {
+                EXPECT_NE(message.find("Couldn't load pic.png"), std::string::npos) << where << ": " << message;
+            }
+        }
+    }
+    gfx.count = 0;
+}
+
+std::string le(uint32_t value, int bytes) {
+    std::string s;
+    for (int i = 0; i < bytes; i++) s += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return s;
+}
+
+// Palette entry i is (40 i, 0, 255 - 40 i): blue-ish for 0, red-ish for 4.
+std::string palette(int colours, int entry_size) {
+    std::string s;
+    for (int i = 0; i < colours; i++) {
+        s += static_cast<char>(255 - 40 * i);  // blue
+        s += '\0';                              // green
+        s += static_cast<char>(40 * i);        // red
+        if (entry_size == 4) s += '\0';
+    }
+    return s;
+}
+
+// A BMP with a 40-byte Windows header; `height` negative is top-down.
+std::string windows_bmp(int width, int height, int bits, int coding, int colours, const std::string &pixels) {
+    const std::string pal = palette(colours, 4);
+    const uint32_t at = 14 + 40 + static_cast<uint32_t>(pal.size());
+    std::string s = "BM" + le(at + static_cast<uint32_t>(pixels.size()), 4) + le(0, 4) + le(at, 4);
+    s += le(40, 4) + le(static_cast<uint32_t>(width), 4) + le(static_cast<uint32_t>(height), 4) + le(1, 2) +
+         le(bits, 2) + le(coding, 4) + le(static_cast<uint32_t>(pixels.size()), 4) + le(2835, 4) + le(2835, 4) +
+         le(colours, 4) + le(0, 4);
+    return s + pal + pixels;
+}
+
+// A BMP with the 12-byte OS/2 header: 16-bit sizes, three-byte palette entries.
+std::string os2_bmp(int width, int height, int bits, const std::string &pixels) {
+    const std::string pal = bits <= 8 ? palette(1 << bits, 3) : "";
+    const uint32_t at = 14 + 12 + static_cast<uint32_t>(pal.size());
+    std::string s = "BM" + le(at + static_cast<uint32_t>(pixels.size()), 4) + le(0, 4) + le(at, 4);
+    s += le(12, 4) + le(width, 2) + le(height, 2) + le(1, 2) + le(bits, 2);
+    return s + pal + pixels;
+}
+
+std::string bytes(std::initializer_list<int> list) {
+    std::string s;
+    for (int b : list) s += static_cast<char>(b);
+    return s;
+}
+
+// Run-length coded and OS/2 BMPs load when their header is consistent, with
+// the right pixels; damaged ones still fail with the file's name. Every
+// picture is 4 x 2: the top row colour 0, the bottom row colour 4 (rows are
+// stored bottom-up), except the top-down one.
+TEST_F(VideoTest, RunLengthCodedAndOs2BmpsLoadWhenTheirHeaderIsConsistent) {
+    // RLE8: a run of 4 of colour 4, end of line, a run of 4 of colour 0, end of picture.
+    const std::string rle8 = bytes({4, 4, 0, 0, 4, 0, 0, 1});
+    // RLE4: runs of four nibbles, each byte holding two colour indexes.
+    const std::string rle4 = bytes({4, 0x44, 0, 0, 4, 0x00, 0, 1});
+    // RLE8 in absolute mode (0, count, the bytes, padded to a whole word).
+    const std::string rle8_absolute = bytes({0, 4, 4, 4, 4, 4, 0, 0, 0, 4, 0, 0, 0, 0, 0, 1});
+    const std::string plain8 = bytes({4, 4, 4, 4, 0, 0, 0, 0});
+    const std::string plain24 = std::string(12, '\x80') + std::string(12, '\xff');  // grey below, white on top
+    const Rgb top = {0, 0, 255}, bottom = {160, 0, 95};
+    const struct {
+        const char *what;
+        std::string bytes;
+        bool loads;
+        Rgb top, bottom;
+    } cases[] = {
+        {"RLE8", windows_bmp(4, 2, 8, 1, 256, rle8), true, top, bottom},
+        {"RLE8 with a short palette", windows_bmp(4, 2, 8, 1, 5, rle8), true, top, bottom},
+        {"RLE8 in absolute mode", windows_bmp(4, 2, 8, 1, 16, rle8_absolute), true, top, bottom},
+        {"RLE4", windows_bmp(4, 2, 4, 2, 16, rle4), true, top, bottom},
+        {"OS/2 header, 8 bits", os2_bmp(4, 2, 8, plain8), true, top, bottom},
+        {"OS/2 header, 24 bits", os2_bmp(4, 2, 24, plain24), true, {255, 255, 255}, {128, 128, 128}},
+        {"RLE8 with 4 bits", windows_bmp(4, 2, 4, 1, 16, rle8), false, {}, {}},
+        {"RLE4 with 8 bits", windows_bmp(4, 2, 8, 2, 16, rle4), false, {}, {}},
+        {"RLE8 top-down", windows_bmp(4, -2, 8, 1, 16, rle8), false, {}, {}},
+        {"RLE8 with 300 colours", windows_bmp(4, 2, 8, 1, 300, rle8), false, {}, {}},
+        {"RLE4 with 17 colours", windows_bmp(4, 2, 4, 2, 17, rle4), false, {}, {}},
+        {"RLE8 with its pixels past the end", with_le(windows_bmp(4, 2, 8, 1, 16, rle8), 10, 5000, 4), false, {}, {}},
+        {"RLE8 cut before its end", windows_bmp(4, 2, 8, 1, 16, rle8.substr(0, 5)), false, {}, {}},
+        {"RLE8 0 wide", windows_bmp(0, 2, 8, 1, 16, rle8), false, {}, {}},
+        {"OS/2 header, 16 bits", os2_bmp(4, 2, 16, plain8 + plain8), false, {}, {}},
+        {"OS/2 header, 0 high", os2_bmp(4, 0, 8, plain8), false, {}, {}},
+        {"OS/2 header with its last row cut", os2_bmp(4, 2, 8, plain8.substr(0, 6)), false, {}, {}},
+        {"OS/2 header cut", os2_bmp(4, 2, 8, plain8).substr(0, 24), false, {}, {}},
+    };
+    ScratchDir dir;
+    gfx.count = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("pic.bmp", c.bytes);
+        sprite picture;
+        testing::internal::CaptureStderr();
+        int result = picture.Load(dir.path().c_str(), "pic.bmp", false, false);
+        std::string message = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(result, c.loads ? 0 : -1) << message;
+        if (!c.loads) {
+            EXPECT_NE(message.find("Couldn't load pic.bmp"), std::string::npos) << message;
+            continue;
+        }
+        ASSERT_EQ(picture.width, 4);
+        ASSERT_EQ(picture.height, 2);
+        for (int x = 0; x < 4; x++) {
+            EXPECT_EQ(pixel_rgb(picture.image, x, 0), c.top) << "top row, x " << x;
+            EXPECT_EQ(pixel_rgb(picture.image, x, 1), c.bottom) << "bottom row, x " << x;
+        }
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/levels.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -96,16 +97,10 @@ protected:
         std::string error;
         ASSERT_TRUE(load_levels(ORCHARDIA_MEDIA, "data.lvl", &error)) << error;
         built_.reset(new LevelSet(levels));
-        char tmpl[] = "/tmp/orchardia_levelcheck_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::remove((dir_ + "/broken.lvl").c_str());
-        rmdir(dir_.c_str());
     }
     std::unique_ptr<LevelSet> built_;
-    std::string dir_;
+    ScratchDir scratch_;
+    const std::string dir_ = scratch_.dir();
 };
 
 TEST_F(LevelCheck, BuiltFilePassesWithATableOfEveryLevel) {

@@ -1,7 +1,7 @@
-// The level file reader: the file's shape, its numbers, and the checked
-// fields, on small generated files.
+// The level file reader: the file's shape, its numbers, the checked fields
+// and damaged or cut files, on small generated files; and the game with a
+// damaged level file.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "game/levels.h"
+#include "tests/support/damage.h"
+#include "tests/support/game_runner.h"
 
 namespace {
 
@@ -53,22 +55,7 @@ struct LevelTokens {
 
 class LevelReader : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/orchardia_levels_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = std::string(tmpl) + "/";
-    }
-    void TearDown() override {
-        std::remove((dir_ + "data.lvl").c_str());
-        std::remove((dir_ + "base.lvl").c_str());
-        rmdir(dir_.c_str());
-    }
-    void write(const std::string &name, const std::string &text) {
-        std::FILE *f = std::fopen((dir_ + name).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
+    void write(const std::string &name, const std::string &text) { scratch_.write(name, text); }
     // Loads a valid file that differs from the test files, so that a failed
     // load can be seen to leave it in place.
     void load_base() {
@@ -76,7 +63,8 @@ protected:
         std::string error;
         ASSERT_TRUE(load_levels(dir_.c_str(), "base.lvl", &error)) << error;
     }
-    std::string dir_;
+    ScratchDir scratch_;
+    const std::string dir_ = scratch_.path();
 };
 
 TEST_F(LevelReader, ReadsEveryFieldInFileOrder) {
@@ -227,9 +215,74 @@ TEST_F(LevelReader, RejectsDamagedFilesAndKeepsTheLevels) {
         }
         std::string error;
         EXPECT_FALSE(load_levels(dir_.c_str(), "data.lvl", &error));
-        EXPECT_NE(error.find(dir_ + "data.lvl"), std::string::npos) << error;
+        EXPECT_EQ(error.rfind(dir_ + "data.lvl", 0), 0u) << error;
         for (const std::string &part : c.message) EXPECT_NE(error.find(part), std::string::npos) << error;
         EXPECT_EQ(std::memcmp(before.get(), &levels, sizeof levels), 0) << "levels changed by a failed load";
+    }
+}
+
+// The damage every reader is put through, and the file cut at every byte of
+// its first two levels and of its last level's tiles and at a stride through
+// the rest (each parse reads the whole prefix, so every cut would take
+// minutes): taken whole or refused with the file's name, the levels kept.
+TEST_F(LevelReader, DamagedOrCutFilesAreTakenWholeOrRefusedWithTheLevelsKept) {
+    LevelTokens tokens(0);
+    // A one-digit last tile and no separator after it, so that every cut
+    // before the end leaves the file short.
+    tokens.t.back() = "3";
+    std::string good = tokens.text();
+    good.erase(good.find_last_not_of(" \t\r\n") + 1);
+    write("data.lvl", good);
+    std::string error;
+    ASSERT_TRUE(load_levels(dir_.c_str(), "data.lvl", &error)) << error;
+    auto kept = std::make_unique<LevelSet>(levels);
+
+    // The player's x in level 1, and the header word before it. Missing and
+    // empty files are among the rejected cases above, with their messages.
+    const size_t number = good.find("L0") + 3;
+    std::vector<DamagedFile> cases = damage(good, number, 0);
+    cases.erase(cases.begin(), cases.begin() + 2);
+    for (size_t n = 0; n < good.size(); n += (n < 2000 || n > good.size() - 400) ? 1 : 499)
+        cases.push_back({"cut at " + std::to_string(n), true, good.substr(0, n)});
+    for (const DamagedFile &c : cases) {
+        write_or_remove(scratch_, "data.lvl", c);
+        std::string why;
+        bool ok = load_levels(dir_.c_str(), "data.lvl", &why);
+        // Text after the last level and the header word are not read; the rest must hold.
+        bool should_load = c.what.rfind("oversized", 0) == 0 || c.what == "over-long word";
+        EXPECT_EQ(ok, should_load) << c.what << ": " << why;
+        if (!ok) {
+            EXPECT_EQ(why.rfind(dir_ + "data.lvl", 0), 0u) << c.what << ": " << why;
+        }
+        EXPECT_EQ(std::memcmp(&levels, kept.get(), sizeof levels), 0) << c.what;
+        if (::testing::Test::HasFailure()) break;
+    }
+}
+
+// The game itself: a damaged level file ends it with code 1 and its name.
+TEST(LevelFileInTheGame, ADamagedFileEndsTheGameWithCodeOneAndItsName) {
+    TempGame game;
+    const std::string good = read_file(game.media("data.lvl"));
+    ASSERT_GT(good.size(), 1000u);
+    struct {
+        const char *what;
+        bool present;
+        std::string bytes;
+    } cases[] = {
+        {"missing", false, ""},
+        {"cut in half", true, good.substr(0, good.size() / 2)},
+        {"junk", true, junk(3000, 3)},
+    };
+    // Past the start picture, after which the level file is read.
+    std::string script = game.script("wait 2\nstylus down 5 5\nwait 2\nstylus up 5 5\nwait 400\nquit\n");
+    for (const auto &c : cases) {
+        if (c.present)
+            game.write_media("data.lvl", c.bytes);
+        else
+            game.remove_media("data.lvl");
+        TempGame::Result r = game.run({"--fast", "--script", script});
+        EXPECT_EQ(r.exit_code, 1) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find("data.lvl"), std::string::npos) << c.what << ": " << r.err;
     }
 }
 

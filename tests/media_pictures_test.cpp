@@ -22,19 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tools/packer/pack_writer.h"
 
 namespace {
 
 const int S = ORCHARDIA_TEST_SCALE;
 const std::string kMedia = ORCHARDIA_MEDIA;
-
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 struct Entry {
     std::string name;
@@ -63,7 +57,7 @@ class GfxPack {
 public:
     GfxPack() {
         rows_ = read_index(kMedia + "gfx.def");
-        pak_ = slurp(kMedia + "gfx.pak");
+        pak_ = read_file(kMedia + "gfx.pak");
     }
     bool has(const std::string &name) const { return find(name) != nullptr; }
     const Entry *find(const std::string &name) const {
@@ -546,19 +540,9 @@ TEST(FontTest, HeadingCopySitsOneLineLowerInAnotherColour) {
 
 // ---- pack writer ----
 
-std::string temp_dir() {
-    char tmpl[] = "/tmp/orchardia_media_XXXXXX";
-    const char *d = mkdtemp(tmpl);
-    return d ? d : "";
-}
-
-void put(const std::string &path, const std::string &bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 TEST(PackWriterTest, IndexRoundTripsNamesOffsetsSizesAndBytes) {
-    std::string dir = temp_dir();
-    ASSERT_FALSE(dir.empty());
+    ScratchDir scratch;
+    const std::string dir = scratch.dir();
     const std::vector<std::pair<std::string, std::string>> files = {
         {"first.png", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11)},
         {"empty.wav", ""},
@@ -568,13 +552,13 @@ TEST(PackWriterTest, IndexRoundTripsNamesOffsetsSizesAndBytes) {
     };
     std::vector<std::string> paths;
     for (auto &[name, bytes] : files) {
-        put(dir + "/" + name, bytes);
+        write_file(dir + "/" + name, bytes);
         paths.push_back(dir + "/" + name);
     }
     std::string error;
     ASSERT_TRUE(write_pack(dir + "/t.def", dir + "/t.pak", paths, &error)) << error;
     std::vector<Entry> rows = read_index(dir + "/t.def");
-    std::string pak = slurp(dir + "/t.pak");
+    std::string pak = read_file(dir + "/t.pak");
     ASSERT_EQ(rows.size(), files.size());
     for (size_t i = 0; i < files.size(); i++) {
         EXPECT_EQ(rows[i].name, files[i].first);
@@ -582,18 +566,17 @@ TEST(PackWriterTest, IndexRoundTripsNamesOffsetsSizesAndBytes) {
         ASSERT_LE(rows[i].offset + rows[i].size, static_cast<long>(pak.size()));
         EXPECT_EQ(pak.substr(rows[i].offset, rows[i].size), files[i].second) << files[i].first;
     }
-    EXPECT_NE(slurp(dir + "/t.def").find("end 0 0\n"), std::string::npos);
-    EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+    EXPECT_NE(read_file(dir + "/t.def").find("end 0 0\n"), std::string::npos);
 }
 
 TEST(PackWriterTest, NoFilesGiveAnIndexOfTheEndRowOnly) {
-    std::string dir = temp_dir();
+    ScratchDir scratch;
+    const std::string dir = scratch.dir();
     std::string error;
     ASSERT_TRUE(write_pack(dir + "/e.def", dir + "/e.pak", {}, &error)) << error;
-    EXPECT_EQ(slurp(dir + "/e.def"), "end 0 0\n");
-    EXPECT_EQ(slurp(dir + "/e.pak"), "");
+    EXPECT_EQ(read_file(dir + "/e.def"), "end 0 0\n");
+    EXPECT_EQ(read_file(dir + "/e.pak"), "");
     EXPECT_TRUE(read_index(dir + "/e.def").empty());
-    EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
 }
 
 TEST(PackWriterTest, NamesThatAnIndexCannotHoldAreRefused) {
@@ -612,17 +595,17 @@ TEST(PackWriterTest, NamesThatAnIndexCannotHoldAreRefused) {
             EXPECT_FALSE(why.empty());
         }
     }
-    std::string dir = temp_dir();
-    put(dir + "/" + std::string(32, 'b'), "x");
+    ScratchDir scratch;
+    const std::string dir = scratch.dir();
+    write_file(dir + "/" + std::string(32, 'b'), "x");
     std::string error;
     EXPECT_FALSE(write_pack(dir + "/r.def", dir + "/r.pak", {dir + "/" + std::string(32, 'b')}, &error));
     EXPECT_NE(error.find(std::string(32, 'b')), std::string::npos) << error;
     // The same base name from two folders would make an ambiguous index.
     mkdir((dir + "/sub").c_str(), 0755);
-    put(dir + "/x.png", "1");
-    put(dir + "/sub/x.png", "2");
+    write_file(dir + "/x.png", "1");
+    write_file(dir + "/sub/x.png", "2");
     EXPECT_FALSE(write_pack(dir + "/r.def", dir + "/r.pak", {dir + "/x.png", dir + "/sub/x.png"}, &error));
-    EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
 }
 
 // ---- the generator ----
@@ -632,31 +615,32 @@ std::map<std::string, std::string> run_generator(int scale, const std::string &d
                       " --out " + dir + " > " + dir + "/log.txt 2>&1";
     std::map<std::string, std::string> files;
     if (std::system(cmd.c_str()) != 0) return files;
-    for (const Item &it : kCatalogue) files[it.name] = slurp(dir + "/" + it.name);
-    for (const FontItem &f : kFonts) files[f.metrics] = slurp(dir + "/" + f.metrics);
+    for (const Item &it : kCatalogue) files[it.name] = read_file(dir + "/" + it.name);
+    for (const FontItem &f : kFonts) files[f.metrics] = read_file(dir + "/" + f.metrics);
     return files;
 }
 
 TEST(GeneratorTest, TwoRunsGiveTheSameBytesAndMatchTheBuiltMedia) {
-    std::string a = temp_dir(), b = temp_dir();
+    ScratchDir scratch_a, scratch_b;
+    const std::string a = scratch_a.dir(), b = scratch_b.dir();
     auto first = run_generator(S, a), second = run_generator(S, b);
-    ASSERT_FALSE(first.empty()) << slurp(a + "/log.txt");
-    ASSERT_FALSE(second.empty()) << slurp(b + "/log.txt");
+    ASSERT_FALSE(first.empty()) << read_file(a + "/log.txt");
+    ASSERT_FALSE(second.empty()) << read_file(b + "/log.txt");
     for (auto &[name, bytes] : first) {
         EXPECT_FALSE(bytes.empty()) << name;
         EXPECT_TRUE(bytes == second[name]) << name << " differs between two runs";
         bool metrics = name.size() > 4 && name.substr(name.size() - 4) == ".txt";
-        std::string built = metrics ? slurp(kMedia + name) : pack().bytes(name);
+        std::string built = metrics ? read_file(kMedia + name) : pack().bytes(name);
         EXPECT_TRUE(bytes == built) << name << " differs from the built media";
     }
-    EXPECT_EQ(std::system(("rm -rf " + a + " " + b).c_str()), 0);
 }
 
 TEST(GeneratorTest, SizesFollowTheScale) {
     const int other = S == 1 ? 3 : 1;
-    std::string dir = temp_dir();
+    ScratchDir scratch;
+    const std::string dir = scratch.dir();
     auto files = run_generator(other, dir);
-    ASSERT_FALSE(files.empty()) << slurp(dir + "/log.txt");
+    ASSERT_FALSE(files.empty()) << read_file(dir + "/log.txt");
     for (const Item &it : kCatalogue) {
         if (!it.w) continue;
         Surface s = decode(files[it.name]);
@@ -667,7 +651,6 @@ TEST(GeneratorTest, SizesFollowTheScale) {
     Metrics m = read_metrics(dir + "/MaszynaAEG16Bold.txt");
     ASSERT_TRUE(m.error.empty());
     for (auto &r : m.rects) EXPECT_LT(r[3], 19 * other);
-    EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
 }
 
 TEST(GeneratorTest, RefusesAScaleOutsideOneToFour) {

@@ -26,7 +26,7 @@
 #include "screens/new_game.h"
 #include "screens/quit_dialog.h"
 #include "screens/rules.h"
-#include "tests/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 
 using namespace screen_fixture;
 

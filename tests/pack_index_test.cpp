@@ -13,6 +13,7 @@
 
 #include "res/pack.h"
 #include "tests/support/video_fixture.h"
+#include "tests/support/damage.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // A failed allocation must come back as null here, as it does without the
@@ -267,6 +268,89 @@ TEST_F(PackDeathTest, RunningOutOfMemoryForAnEntryIsReportedLikeAnUnreadableEntr
         },
         ::testing::ExitedWithCode(0),
         "^out of memory for entry huge \\(" + std::to_string(big) + " bytes\\) of " + dir.file("big.pak") + "\n$");
+}
+
+TEST(BadInput, PackIndexTakesAtMostAThousandRowsAndNamesItselfWhenDamaged) {
+    ScratchDir dir;
+    auto pack = std::make_unique<ResourcePack>();
+    const std::string good = "a.wav 0 4\nb.mod 4 3\nc.png 7 2\nend 0 0\n";
+    std::vector<DamagedFile> cases = damage(good, good.find(" 4\n") + 1, 0);
+    cases.erase(cases.begin());  // a missing index ends the program: below
+    for (size_t n = 0; n <= good.size(); n++) cases.push_back({"cut at " + std::to_string(n), true, good.substr(0, n)});
+    for (const DamagedFile &c : cases) {
+        write_or_remove(dir, "x.def", c);
+        ReaderOutcome o = run_reader([&] {
+            ReadPackIndex(*pack, dir.path().c_str(), "x.pak", "x.def");
+            return pack->count >= 0 && pack->count <= 3;
+        });
+        EXPECT_GE(pack->count, 0) << c.what;
+        EXPECT_LE(pack->count, 1000) << c.what;
+        // The numbers are checked where an entry is read; here the rows are
+        // only taken apart. Every other kind of damage names the index.
+        const std::string end_row = "a.wav 0 4\nb.mod 4 3\nc.png 7 2\nend";
+        bool cut = c.what.rfind("cut at ", 0) == 0;
+        bool whole = (cut && c.bytes.size() >= end_row.size()) || c.what.rfind("oversized", 0) == 0 ||
+                     c.what == "negative number" || c.what == "huge number" || c.what == "over-long number";
+        if (whole) {
+            EXPECT_EQ(pack->count, 3) << c.what;
+            EXPECT_EQ(o.message, "") << c.what;
+        } else {
+            EXPECT_NE(o.message.find(dir.file("x.def")), std::string::npos) << c.what << ": " << o.message;
+        }
+        if (::testing::Test::HasFailure()) break;
+    }
+    // A cut index without an end row is read as 1000 rows and says so.
+    dir.write("x.def", "a.wav 0 4\nb.mod 4");
+    ReaderOutcome o = run_reader([&] {
+        ReadPackIndex(*pack, dir.path().c_str(), "x.pak", "x.def");
+        return true;
+    });
+    EXPECT_EQ(pack->count, 1000);
+    EXPECT_NE(o.message.find("no \"end\" row"), std::string::npos) << o.message;
+}
+
+TEST(BadInput, PackEntriesThatLieGiveNothingAndNameThePackFile) {
+    ScratchDir dir;
+    const std::string pak = "0123456789abcdef";
+    auto pack = std::make_unique<ResourcePack>();
+    struct Row {
+        const char *row;
+        bool readable;
+    } rows[] = {
+        {"in 2 5", true},           {"empty 16 0", true},     {"past 12 5", false},         {"negative -1 3", false},
+        {"minus -3 -1", false},     {"long 0 17", false},     {"huge 2147483647 1", false}, {"wrap 5 2147483647", false},
+    };
+    std::string def;
+    for (const Row &r : rows) def += std::string(r.row) + "\n";
+    def += "last 0 1\nend 0 0\n";
+    dir.write("p.def", def);
+    ReadPackIndex(*pack, dir.path().c_str(), "p.pak", "p.def");
+    ASSERT_EQ(pack->count, 9);
+    // The data file cut at every position: each entry is either exactly its
+    // bytes or nothing, with the reason naming the data file.
+    for (size_t n = 0; n <= pak.size() + 1; n++) {
+        if (n <= pak.size())
+            dir.write("p.pak", pak.substr(0, n));
+        else
+            std::remove(dir.file("p.pak").c_str());
+        for (int i = 0; i < 8; i++) {
+            int offset = pack->entries[i].offset, length = pack->entries[i].size;
+            bool fits = n <= pak.size() && rows[i].readable && (size_t)offset + (size_t)length <= n;
+            int size = -1;
+            testing::internal::CaptureStderr();
+            unsigned char *bytes = ReadEntry(*pack, pack->entries[i].name, &size);
+            std::string message = testing::internal::GetCapturedStderr();
+            if (fits) {
+                ASSERT_NE(bytes, nullptr) << rows[i].row << " in " << n << " bytes: " << message;
+                EXPECT_EQ(std::string((const char *)bytes, size), pak.substr(offset, length)) << rows[i].row;
+            } else {
+                EXPECT_EQ(bytes, nullptr) << rows[i].row << " in " << n << " bytes";
+                EXPECT_EQ(size, 0) << rows[i].row;
+                EXPECT_NE(message.find(dir.file("p.pak")), std::string::npos) << rows[i].row << ": " << message;
+            }
+            std::free(bytes);
+        }
+    }
 }
 
 }  // namespace

@@ -28,23 +28,19 @@ const int s = ORCHARDIA_TEST_SCALE;
 class Tree : public ::testing::Test {
 protected:
     void SetUp() override {
-        char t[] = "/tmp/orchardia-paths-XXXXXX";
-        ASSERT_NE(mkdtemp(t), nullptr);
-        char real[PATH_MAX];
-        ASSERT_NE(realpath(t, real), nullptr);
-        root = real;
         kept_media = media_dir;
         kept_save = save_dir;
     }
     void TearDown() override {
         media_dir = kept_media;
         save_dir = kept_save;
-        std::system(("chmod -R u+w '" + root + "'; rm -rf '" + root + "'").c_str());
     }
     void folders(const std::string &path) const { std::system(("mkdir -p '" + root + "/" + path + "'").c_str()); }
     std::string at(const std::string &path) const { return root + "/" + path; }
 
-    std::string root, kept_media, kept_save;
+    ScratchDir scratch;
+    const std::string root = scratch.dir();
+    std::string kept_media, kept_save;
 };
 
 TEST_F(Tree, MediaBesideTheExecutableFirstThenTheInstalledDataFolder) {
@@ -184,9 +180,8 @@ TEST(PortableSave, BesideTheMediaWhileWritableElseInTheUsersDataFolder) {
     for (bool read_only : {false, true}) {
         SCOPED_TRACE(read_only ? "read-only portable folder" : "writable portable folder");
         TempGame game(TempGame::Media::copied);
-        char t[] = "/tmp/orchardia-home-XXXXXX";
-        ASSERT_NE(mkdtemp(t), nullptr);
-        const std::string home = t;
+        ScratchDir home_dir;
+        const std::string home = home_dir.dir();
         chmod(game.dir().c_str(), 0755);
         if (getuid() == 0 && read_only) {
             passwd *nobody = getpwnam("nobody");
@@ -212,7 +207,6 @@ TEST(PortableSave, BesideTheMediaWhileWritableElseInTheUsersDataFolder) {
         if (!read_only) {
             EXPECT_EQ(access((home + "/.local").c_str(), F_OK), -1) << "the home folder is untouched";
         }
-        std::system(("rm -rf '" + home + "'").c_str());
     }
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/play_fixture.h"
+#include "tests/support/play_fixture.h"
 
 using namespace play_fixture;
 

@@ -13,7 +13,7 @@
 #include "res/assets.h"
 #include "res/audio.h"
 #include "app/states.h"
-#include "tests/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 
 using namespace screen_fixture;
 

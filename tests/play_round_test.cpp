@@ -11,7 +11,7 @@
 #include "gfx/video.h"
 #include "res/assets.h"
 #include "screens/intro.h"
-#include "tests/play_fixture.h"
+#include "tests/support/play_fixture.h"
 #include "tests/support/video_fixture.h"
 
 using namespace play_fixture;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,10 +12,9 @@
 TEST(PlayScript, ScaleOutsideOneToFourIsRefusedBeforeAnyBuild) {
     // A copy alone in a folder: should it go past the option check, it finds
     // neither the package installer nor the sources and stops.
-    char dir[] = "/tmp/orchardia-play-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string script = std::string(dir) + "/play.sh";
-    std::ofstream(script, std::ios::binary) << read_file(std::string(ORCHARDIA_SOURCE_DIR) + "/play.sh");
+    ScratchDir dir;
+    const std::string script = dir.file("play.sh");
+    write_file(script, read_file(std::string(ORCHARDIA_SOURCE_DIR) + "/play.sh"));
     struct Case {
         std::vector<std::string> args;
         const char *message;
@@ -36,5 +34,4 @@ TEST(PlayScript, ScaleOutsideOneToFourIsRefusedBeforeAnyBuild) {
         EXPECT_EQ(r.exit_code, 2) << c.args.back() << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
-    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
 }

@@ -1,6 +1,7 @@
 // The continue save when the disk is against us: a media folder that cannot
-// be written, the files a crash can leave between the steps of a save, files
-// planted at its names, and two copies of the game saving at once.
+// be written, files planted at its names, two copies of the game saving at
+// once, and signals during a level. (The save's own format, damaged files and
+// interrupted saves: save_file_test.)
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -55,9 +56,8 @@ std::vector<std::string> names_in(const std::string &folder) {
 TEST(ReadOnlyMedia, TheGamePlaysAndASaveThatCannotBeWrittenSaysSo) {
     TempGame game(TempGame::Media::copied);
     // A folder the game may write its dumps to, whoever it runs as.
-    char out_template[] = "/tmp/orchardia-ro-XXXXXX";
-    ASSERT_NE(mkdtemp(out_template), nullptr);
-    const std::string out = std::string(out_template) + "/";
+    ScratchDir out_dir;
+    const std::string out = out_dir.path();
     chmod(out.c_str(), 0777);
     chmod(game.dir().c_str(), 0755);
     chmod(game.path("orchardia").c_str(), 0755);
@@ -92,7 +92,6 @@ TEST(ReadOnlyMedia, TheGamePlaysAndASaveThatCannotBeWrittenSaysSo) {
     EXPECT_NE(r.output.find(game.media("data")), std::string::npos) << r.output;
     for (const std::string &name : names_in(game.path("media")))
         EXPECT_NE(name.rfind("cont.tll", 0), 0u) << "nothing of a save is left in the read-only folder: " << name;
-    std::system(("rm -rf '" + out + "'").c_str());
 }
 
 class SaveFolder : public ::testing::Test {
@@ -120,50 +119,6 @@ protected:
     ScratchDir dir;
     std::string kept_media, kept_save;
 };
-
-// What a crash leaves on disk between the steps of a save (make a new file
-// beside cont.tll, write it, sync it, close it, rename it over the save):
-// before the rename the old save is whole and is what loads, after it the new
-// one; a new file left behind is never read and does not stop the next save.
-TEST_F(SaveFolder, EveryStepOfASaveLeavesTheOldOrTheNewSaveLoadable) {
-    game(3, 111);
-    save_game();
-    const std::string old_text = read_file(dir.file("cont.tll"));
-    game(7, 222);
-    const std::string new_text = save_text();
-    ASSERT_NE(old_text, new_text);
-
-    struct Case {
-        std::string what;
-        std::string left;  // content of the new file left behind, or "-" for none
-        bool renamed;      // the crash came after the rename
-    };
-    std::vector<Case> cases = {{"crash after making the new file", "", false},
-                               {"crash after writing, before the sync", new_text.substr(0, new_text.size() / 2), false},
-                               {"crash after the close, before the rename", new_text, false},
-                               {"crash after the rename, before the folder sync", "-", true}};
-    for (size_t n = 1; n < new_text.size(); n += 53)
-        cases.push_back({"crash with " + std::to_string(n) + " bytes written", new_text.substr(0, n), false});
-
-    const std::string left_name = "cont.tll.q7Rx2b";
-    for (const Case &c : cases) {
-        dir.write("cont.tll", c.renamed ? new_text : old_text);
-        std::remove(dir.file(left_name).c_str());
-        if (c.left != "-") dir.write(left_name, c.left);
-
-        game(0, 0);
-        ASSERT_TRUE(load_game()) << c.what;
-        EXPECT_EQ(level_index, c.renamed ? 7 : 3) << c.what;
-        EXPECT_EQ(score, c.renamed ? 222 : 111) << c.what;
-
-        game(9, 333);
-        save_game();
-        EXPECT_EQ(read_file(dir.file("cont.tll")), save_text()) << c.what;
-        if (c.left != "-") {
-            EXPECT_EQ(read_file(dir.file(left_name)), c.left) << c.what;
-        }
-    }
-}
 
 // Links and special files planted at the names a save uses (the save itself,
 // and the fixed temporary name of earlier versions) are never written

@@ -1,5 +1,6 @@
 // The continue save: the written line, reading it back field by field, files
-// of the wrong shape, and saves interrupted at any byte.
+// of the wrong shape, damaged or cut files, saves interrupted at any byte or
+// by a crash between their steps, and a save that cannot be written.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,22 +22,11 @@
 #include "game/round.h"
 #include "game/save.h"
 #include "game/statistics.h"
-#include "tests/screen_fixture.h"
+#include "tests/support/damage.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/state_snapshot.h"
 
 namespace {
-
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const std::string &path, const std::string &bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 // How many files other than the save lie in its folder.
 int files_beside(const std::string &save) {
@@ -134,7 +124,7 @@ protected:
 TEST_F(Save, LineHoldsTheValuesInOrderAndFormat) {
     mid_level_state(0);
     save_game();
-    std::string text = slurp(save_path);
+    std::string text = read_file(save_path);
     EXPECT_EQ(text, save_text());
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_EQ(text.find("  "), std::string::npos);
@@ -167,20 +157,20 @@ TEST_F(Save, KnownGameWritesTheCommittedFiles) {
     const std::string golden = std::string(ORCHARDIA_SOURCE_DIR) + "/tests/support/golden/";
     mid_level_state(1);
     quit_dialog_open = true;
-    EXPECT_EQ(save_text(), slurp(golden + "mid_level.tll"));
+    EXPECT_EQ(save_text(), read_file(golden + "mid_level.tll"));
     const std::string dump_path = media_dir + "state.dump";
     write_dump(dump_path.c_str());
-    std::string dump = slurp(dump_path);
+    std::string dump = read_file(dump_path);
     size_t from = dump.find("level_index=");
     size_t to = dump.find('\n', dump.find("tile.17.17="));
     ASSERT_NE(to, std::string::npos) << dump;
     std::string unlocked = dump.substr(dump.find("unlocked_levels="));
     dump = unlocked.substr(0, unlocked.find('\n') + 1) + dump.substr(from, to + 1 - from);
-    EXPECT_EQ(dump, slurp(golden + "mid_level.dump"));
+    EXPECT_EQ(dump, read_file(golden + "mid_level.dump"));
 
     StateSnapshot known = state_snapshot();
     mid_level_state(2);
-    write_file(save_path, slurp(golden + "mid_level.tll"));
+    write_file(save_path, read_file(golden + "mid_level.tll"));
     ASSERT_TRUE(load_game()) << err();
     expect_same_state(state_snapshot(), known, "the committed save");
 }
@@ -349,33 +339,12 @@ TEST_F(Save, UnusualValuesLoadAsWritten) {
     EXPECT_EQ(level_index, 59);
 }
 
-TEST_F(Save, MissingFile) {
-    std::remove(save_path.c_str());
-    EXPECT_FALSE(save_exists());
-    mid_level_state(0);
-    StateSnapshot before = state_snapshot();
-    EXPECT_FALSE(load_game());
-    expect_same_state(state_snapshot(), before, "no file");
-    EXPECT_NE(err().find(save_path), std::string::npos);
-}
-
-TEST_F(Save, UnwritableFolderIsReportedAndTheGameGoesOn) {
-    mid_level_state(0);
-    std::string kept = media_dir;
-    media_dir = kept + "no-such-folder/";
-    save_game();
-    media_dir = kept;
-    std::string message = err();
-    EXPECT_NE(message.find("no-such-folder/cont.tll"), std::string::npos) << message;
-    EXPECT_EQ(score, -45);
-}
-
 // A save cut short at any byte, as by a full disk or a crash, leaves the
 // previous save whole; only a complete write replaces it.
 TEST_F(Save, InterruptedSaveKeepsTheOldOne) {
     mid_level_state(1);
     save_game();
-    const std::string old_text = slurp(save_path);
+    const std::string old_text = read_file(save_path);
     StateSnapshot old_state = state_snapshot();
     mid_level_state(2);
     const std::string new_text = save_text();
@@ -397,7 +366,7 @@ TEST_F(Save, InterruptedSaveKeepsTheOldOne) {
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status));
         bool complete = limit == new_text.size();
-        ASSERT_EQ(slurp(save_path), complete ? new_text : old_text) << "cut at byte " << limit;
+        ASSERT_EQ(read_file(save_path), complete ? new_text : old_text) << "cut at byte " << limit;
         ASSERT_EQ(files_beside(save_path), 0) << "cut at byte " << limit;
         if (limit % 97 == 0 || complete) {
             mid_level_state(0);
@@ -408,19 +377,101 @@ TEST_F(Save, InterruptedSaveKeepsTheOldOne) {
     }
 }
 
-// Every proper prefix of a save is rejected whole: a cut file never loads half.
-TEST_F(Save, EveryPrefixOfASaveIsRejected) {
+// Every kind of damage and every proper prefix of a save is refused whole,
+// naming the file: the game in memory and the file stay as they were.
+TEST_F(Save, DamagedOrCutFilesAreRefusedByNameAndChangeNothing) {
     mid_level_state(0);
-    const std::string text = save_text();
+    const std::string good = save_text();
+    std::vector<DamagedFile> cases = damage(good, 0, good.find("none"));
+    // A prefix ending inside the last value would still be a number; the last
+    // value (unlocked_levels) is one digit, so every cut drops it.
+    for (const DamagedFile &c : cuts(good, good.size() - 1)) cases.push_back(c);
     mid_level_state(1);
-    StateSnapshot before = state_snapshot();
-    for (size_t n = 0; n < text.size(); ++n) {
-        // A prefix ending inside the last value would still be a number; the
-        // last value (unlocked_levels) is one digit, so every cut drops it.
-        write_file(save_path, text.substr(0, n));
-        ASSERT_FALSE(load_game()) << "prefix of " << n << " bytes";
+    const StateSnapshot before = state_snapshot();
+    const std::string before_text = save_text();
+    for (const DamagedFile &c : cases) {
+        std::remove(save_path.c_str());
+        if (c.present) write_file(save_path, c.bytes);
+        if (!c.present) {
+            EXPECT_FALSE(save_exists());
+        }
+        err();
+        captured_err.clear();
+        EXPECT_FALSE(load_game()) << c.what;
+        std::string message = err();
+        EXPECT_NE(message.find(save_path), std::string::npos) << c.what << ": " << message;
+        expect_same_state(state_snapshot(), before, c.what);
+        EXPECT_EQ(save_text(), before_text) << c.what;
+        if (c.present) {
+            EXPECT_EQ(read_file(save_path), c.bytes) << c.what;
+        }
+        if (::testing::Test::HasFailure()) break;
     }
-    expect_same_state(state_snapshot(), before, "after every prefix");
+}
+
+// A save into a folder that cannot be written is reported naming the file,
+// the game goes on as it was, and the save on disk stays whole.
+TEST_F(Save, ASaveThatCannotBeWrittenKeepsTheOldOneAndSaysSo) {
+    mid_level_state(1);
+    save_game();
+    const std::string old_text = read_file(save_path);
+    const std::string kept = media_dir;
+    media_dir = kept + "no-such-folder/";
+    mid_level_state(0);
+    err();
+    captured_err.clear();
+    save_game();
+    media_dir = kept;
+    const std::string message = err();
+    EXPECT_NE(message.find("Couldn't save the game"), std::string::npos) << message;
+    EXPECT_NE(message.find(kept + "no-such-folder/cont.tll"), std::string::npos) << message;
+    EXPECT_EQ(score, -45);
+    EXPECT_EQ(read_file(save_path), old_text);
+}
+
+// What a crash leaves on disk between the steps of a save (make a new file
+// beside cont.tll, write it, sync it, close it, rename it over the save):
+// before the rename the old save is whole and is what loads, after it the new
+// one; a new file left behind is never read and does not stop the next save.
+TEST_F(Save, EveryStepOfACrashedSaveLeavesTheOldOrTheNewSaveLoadable) {
+    mid_level_state(1);
+    save_game();
+    const std::string old_text = read_file(save_path);
+    const StateSnapshot old_state = state_snapshot();
+    mid_level_state(2);
+    const std::string new_text = save_text();
+    const StateSnapshot new_state = state_snapshot();
+    ASSERT_NE(old_text, new_text);
+
+    struct Case {
+        std::string what;
+        std::string left;  // content of the new file left behind, or "-" for none
+        bool renamed;      // the crash came after the rename
+    };
+    std::vector<Case> cases = {{"crash after making the new file", "", false},
+                               {"crash after writing, before the sync", new_text.substr(0, new_text.size() / 2), false},
+                               {"crash after the close, before the rename", new_text, false},
+                               {"crash after the rename, before the folder sync", "-", true}};
+    for (size_t n = 1; n < new_text.size(); n += 53)
+        cases.push_back({"crash with " + std::to_string(n) + " bytes written", new_text.substr(0, n), false});
+
+    const std::string left_path = save_path + ".q7Rx2b";
+    for (const Case &c : cases) {
+        write_file(save_path, c.renamed ? new_text : old_text);
+        std::remove(left_path.c_str());
+        if (c.left != "-") write_file(left_path, c.left);
+
+        mid_level_state(0);
+        ASSERT_TRUE(load_game()) << c.what << ": " << err();
+        expect_same_state(state_snapshot(), c.renamed ? new_state : old_state, c.what);
+
+        mid_level_state(0);
+        save_game();
+        EXPECT_EQ(read_file(save_path), save_text()) << c.what;
+        if (c.left != "-") {
+            EXPECT_EQ(read_file(left_path), c.left) << c.what;
+        }
+    }
 }
 
 TEST_F(Save, QuitRequestSavesOnlyALevelInPlay) {
@@ -444,7 +495,7 @@ TEST_F(Save, QuitRequestSavesOnlyALevelInPlay) {
         save_on_quit();
         EXPECT_EQ(save_exists(), c.saves) << c.state << " / " << c.phase;
         if (c.saves) {
-            EXPECT_EQ(slurp(save_path), save_text());
+            EXPECT_EQ(read_file(save_path), save_text());
         }
     }
 }

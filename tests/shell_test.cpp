@@ -5,7 +5,6 @@
 
 #include <climits>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "app/settings.h"
 #include "app/states.h"
 #include "gfx/video.h"
+#include "tests/support/damage.h"
 
 namespace {
 uint32_t fake_now = 0;
@@ -266,34 +266,53 @@ TEST(Paths, MediaFolderBesideTheExecutable) {
 }
 
 TEST(Settings, ConfigVariants) {
-    char tmpl[] = "/tmp/orchardia-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    media_dir = std::string(tmpl) + "/";
+    ScratchDir dir;
+    media_dir = dir.path();
     struct Case {
-        const char *what;
-        const char *content;  // null: no file
+        std::string what;
+        bool present;
+        std::string content;
         int rotate, scale, width, height;
         bool complains;
     };
     // White space is skipped however long it runs.
     const std::string padded = std::string(5000, ' ') + "\n1 2\t" + std::string(5000, '\n') + "320 240\n";
-    const Case cases[] = {
-        {"one line", "1 2 480 640", 1, 2, 480, 640, false},
-        {"one number a line", "1\n2\n480\n640\n", 1, 2, 480, 640, false},
-        {"text after the fourth is ignored", "0 1 240 320 whatever", 0, 1, 240, 320, false},
-        {"long white space before the numbers", padded.c_str(), 1, 2, 320, 240, false},
-        {"missing file", nullptr, 0, 2, 480, 640, true},
-        {"empty file", "", 0, 2, 480, 640, true},
-        {"two numbers only", "1 2", 0, 2, 480, 640, true},
-        {"a word third", "1 2 wide 640", 0, 2, 480, 640, true},
-        {"scale zero", "0 0 480 640", 0, 2, 480, 640, true},
-        {"negative height", "0 2 480 -640", 0, 2, 480, 640, true},
-        {"number beyond int", "0 2 99999999999 640", 0, 2, 480, 640, true},
+    std::vector<Case> cases = {
+        {"one line", true, "1 2 480 640", 1, 2, 480, 640, false},
+        {"one number a line", true, "1\n2\n480\n640\n", 1, 2, 480, 640, false},
+        {"text after the fourth is ignored", true, "0 1 240 320 whatever", 0, 1, 240, 320, false},
+        {"long white space before the numbers", true, padded, 1, 2, 320, 240, false},
+        {"two numbers only", true, "1 2", 0, 2, 480, 640, true},
+        {"a word third", true, "1 2 wide 640", 0, 2, 480, 640, true},
+        {"scale zero", true, "0 0 480 640", 0, 2, 480, 640, true},
+        {"negative height", true, "0 2 480 -640", 0, 2, 480, 640, true},
+        {"number beyond int", true, "0 2 99999999999 640", 0, 2, 480, 640, true},
     };
+    // The damage every reader is put through, done to the scale of a good
+    // file: only junk after the four numbers leaves them usable; everything
+    // else gives the default and a message.
+    const std::string good = "1 3 720 960\n";
+    for (const DamagedFile &c : damage(good, 2, std::string::npos)) {
+        if (c.what.rfind("oversized", 0) == 0)
+            cases.push_back({c.what, c.present, c.bytes, 1, 3, 720, 960, false});
+        else
+            cases.push_back({c.what, c.present, c.bytes, 0, 2, 480, 640, true});
+    }
+    // The good file cut short: the default until the fourth number has begun,
+    // then that number as far as it goes.
+    const int height_after_cut[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 96, 960, 960};  // 0: the default
+    for (const DamagedFile &c : cuts(good, good.size())) {
+        size_t n = 0;
+        is_cut(c, &n);
+        if (height_after_cut[n])
+            cases.push_back({c.what, true, c.bytes, 1, 3, 720, height_after_cut[n], false});
+        else
+            cases.push_back({c.what, true, c.bytes, 0, 2, 480, 640, true});
+    }
     for (const Case &c : cases) {
         std::string path = media_dir + "config.tll";
         std::remove(path.c_str());
-        if (c.content) std::ofstream(path, std::ios::binary) << c.content;
+        if (c.present) write_file(path, c.content);
         testing::internal::CaptureStderr();
         read_settings();
         std::string err = testing::internal::GetCapturedStderr();
@@ -308,7 +327,6 @@ TEST(Settings, ConfigVariants) {
             EXPECT_EQ(err, "") << c.what;
         std::remove(path.c_str());
     }
-    rmdir(tmpl);
 }
 
 TEST(Video, SquareAndLandscapeDisplays) {

@@ -14,6 +14,8 @@
 #include "res/audio.h"
 #include "res/pack.h"
 #include "tools/sndgen/sndgen.h"
+#include "tests/support/damage.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -29,11 +31,8 @@ bool all_equal(const std::vector<short> &v, short value) {
     return true;
 }
 
-void write_file(const std::string &path, const std::vector<uint8_t> &bytes) {
-    FILE *f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+void write_bytes(const std::string &path, const std::vector<uint8_t> &bytes) {
+    write_file(path, std::string(bytes.begin(), bytes.end()));
 }
 
 std::vector<uint8_t> tone(int16_t value, size_t frames) {
@@ -46,19 +45,13 @@ protected:
         msx.count = 0;  // loose files unless a test reads the pack
         StopMusic();
         for (Sound &s : sounds) s.load(nullptr, true, 0);
-        dir = testing::TempDir() + "sound_wrapper_" + std::to_string(::getpid()) + "/";
-        std::string cmd = "mkdir -p '" + dir + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + dir + "'";
-        std::system(cmd.c_str());
-    }
-    std::string dir;
+    ScratchDir scratch;
+    const std::string dir = scratch.path();
 };
 
 TEST_F(SoundWrapper, EffectVolumeIsHalvedAtEveryPlay) {
-    write_file(dir + "beep.wav", tone(6000, 300));
+    write_bytes(dir + "beep.wav", tone(6000, 300));
     sounds[snd_eat].Load(dir.c_str(), "beep.wav");
     struct Case {
         int music, sound;
@@ -76,8 +69,8 @@ TEST_F(SoundWrapper, EffectVolumeIsHalvedAtEveryPlay) {
 }
 
 TEST_F(SoundWrapper, MissingOrForeignFilesAreSilentAndNamed) {
-    write_file(dir + "beep.wav", tone(6000, 300));
-    write_file(dir + "notes.mod", tone(6000, 300));  // a WAV where a module belongs
+    write_bytes(dir + "beep.wav", tone(6000, 300));
+    write_bytes(dir + "notes.mod", tone(6000, 300));  // a WAV where a module belongs
     sounds[snd_dead].Load(dir.c_str(), "beep.wav");
 
     testing::internal::CaptureStderr();
@@ -120,7 +113,7 @@ TEST_F(SoundWrapper, LooseFilesOpenWhateverBytesTheirFolderNameHolds) {
     for (const Case &c : cases) {
         const std::string folder = dir + c.folder + "/";
         ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0) << c.what;
-        write_file(folder + "beep.wav", tone(6000, 300));
+        write_bytes(folder + "beep.wav", tone(6000, 300));
         sounds[snd_eat].load(nullptr, true, 0);
         testing::internal::CaptureStderr();
         sounds[snd_eat].Load(folder.c_str(), "beep.wav");
@@ -131,7 +124,7 @@ TEST_F(SoundWrapper, LooseFilesOpenWhateverBytesTheirFolderNameHolds) {
 }
 
 TEST_F(SoundWrapper, PackEntriesThatCannotBeReadAreNamedByTheLoader) {
-    write_file(dir + "beep.wav", tone(6000, 300));
+    write_bytes(dir + "beep.wav", tone(6000, 300));
     struct Case {
         const char *what;
         std::string def;
@@ -141,11 +134,10 @@ TEST_F(SoundWrapper, PackEntriesThatCannotBeReadAreNamedByTheLoader) {
         {"the entry has a negative size", "eat.wav 0 -4\nfruit.mod 0 -4\nend 0 0\n"},
     };
     for (const Case &c : cases) {
-        std::vector<uint8_t> def(c.def.begin(), c.def.end());
-        write_file(dir + "t.def", def);
+        write_file(dir + "t.def", c.def);
         const bool with_data = c.what != std::string("the data file is missing");
         std::remove((dir + "t.pak").c_str());
-        if (with_data) write_file(dir + "t.pak", std::vector<uint8_t>(20, 7));
+        if (with_data) write_bytes(dir + "t.pak", std::vector<uint8_t>(20, 7));
         msx.count = 0;
         sounds[snd_eat].Load(dir.c_str(), "beep.wav");  // something to replace
         ASSERT_EQ(sounds[snd_eat].frames(), 300u);
@@ -165,7 +157,7 @@ TEST_F(SoundWrapper, PackEntriesThatCannotBeReadAreNamedByTheLoader) {
 }
 
 TEST_F(SoundWrapper, StopEndsOnlyTheLatestVoiceOfALoop) {
-    write_file(dir + "loop.wav", tone(400, 128));
+    write_bytes(dir + "loop.wav", tone(400, 128));
     Sound &s = sounds[snd_statistic];
     s.Load(dir.c_str(), "loop.wav");
     s.Stop();  // never played: channel 0 names nothing
@@ -227,6 +219,102 @@ TEST_F(SoundWrapper, NameMissingFromThePackFallsToTheLastEntry) {
     EXPECT_EQ(sounds[snd_eat].frames(), 0u);
     music.Load(ORCHARDIA_MEDIA, "absent.mod");
     EXPECT_TRUE(music.loaded());
+}
+
+std::string wav_file(int format, int channels, uint32_t rate, int bits, uint32_t frames, uint32_t data_length = 0) {
+    auto le = [](uint32_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; i++) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    int block = channels * bits / 8;
+    std::string data;
+    for (uint32_t i = 0; i < frames * (uint32_t)(block > 0 ? block : 1); i++) data += static_cast<char>(i * 7);
+    std::string fmt = le(format, 2) + le(channels, 2) + le(rate, 4) + le(rate * block, 4) + le(block, 2) + le(bits, 2);
+    std::string body = "WAVEfmt " + le(16, 4) + fmt + "data" + le(data_length ? data_length : data.size(), 4) + data;
+    return "RIFF" + le(body.size(), 4) + body;
+}
+
+class SoundInput : public ::testing::Test {
+protected:
+    void SetUp() override { msx.count = 0; }  // loose files from the folder
+    ScratchDir dir;
+};
+
+TEST_F(SoundInput, EffectsThatSdlCannotTakeSafelyAreRefusedByName) {
+    const std::string good = wav_file(1, 1, 22050, 16, 300);
+    std::vector<DamagedFile> cases = damage(good, 0, std::string::npos);
+    cases.erase(cases.begin() + 4, cases.end());  // text damage means nothing in a binary file
+    cases[2].bytes = good + junk(4 << 20, 4);       // oversized: junk after the data chunk
+    for (size_t n = 0; n < good.size(); n++) cases.push_back({"cut at " + std::to_string(n), true, good.substr(0, n)});
+    const struct {
+        const char *what;
+        std::string bytes;
+    } formats[] = {
+        {"rate 0", wav_file(1, 1, 0, 16, 300)},
+        {"rate 1", wav_file(1, 1, 1, 16, 300)},
+        {"rate 4000000000", wav_file(1, 1, 4000000000u, 16, 300)},
+        {"no channels", wav_file(1, 0, 22050, 16, 300)},
+        {"64 channels", wav_file(1, 64, 22050, 16, 300)},
+        {"12 bits", wav_file(1, 1, 22050, 12, 300)},
+        {"ADPCM", wav_file(2, 1, 22050, 4, 300)},
+        {"data chunk longer than the file", wav_file(1, 1, 22050, 16, 300, 0xFFFFFFF0u)},
+        {"WAVE in place of the length", "RIFFWAVE" + good.substr(8)},
+    };
+    for (const auto &f : formats) cases.push_back({f.what, true, f.bytes});
+
+    for (const DamagedFile &c : cases) {
+        write_or_remove(dir, "fx.wav", c);
+        Sound &effect = sounds[3];
+        ReaderOutcome o = run_reader([&] {
+            effect.Load(dir.path().c_str(), "fx.wav");
+            return effect.frames() > 0;
+        });
+        bool should_load = c.what.rfind("oversized", 0) == 0;
+        EXPECT_EQ(o.accepted, should_load) << c.what << ": " << o.message;
+        if (!o.accepted) {
+            EXPECT_NE(o.message.find(dir.file("fx.wav")), std::string::npos) << c.what << ": " << o.message;
+        }
+        if (::testing::Test::HasFailure()) break;
+    }
+    // The good file itself still loads, in every shape the game uses.
+    for (const std::string &ok : {good, wav_file(1, 2, 44100, 8, 50), wav_file(1, 1, 11025, 16, 50)}) {
+        dir.write("fx.wav", ok);
+        sounds[3].Load(dir.path().c_str(), "fx.wav");
+        EXPECT_GT(sounds[3].frames(), 0u);
+    }
+}
+
+TEST_F(SoundInput, ModulesLoadOrLeaveTheMusicSilentWithTheirName) {
+    auto built = std::make_unique<ResourcePack>();
+    ReadPackIndex(*built, ORCHARDIA_MEDIA, "msx.pak", "msx.def");
+    int size = 0;
+    unsigned char *bytes = ReadEntry(*built, "fruits6.mod", &size);
+    ASSERT_NE(bytes, nullptr);
+    const std::string good(reinterpret_cast<char *>(bytes), size);
+    std::free(bytes);
+    ASSERT_GT(good.size(), 2000u);
+    std::vector<DamagedFile> cases = damage(good, 0, std::string::npos);
+    cases.erase(cases.begin() + 4, cases.end());
+    for (size_t n = 0; n < 1200; n += 7) cases.push_back({"cut at " + std::to_string(n), true, good.substr(0, n)});
+    for (size_t n = 1200; n < good.size(); n += 911) cases.push_back({"cut at " + std::to_string(n), true, good.substr(0, n)});
+    for (const DamagedFile &c : cases) {
+        write_or_remove(dir, "m.mod", c);
+        ReaderOutcome o = run_reader([&] {
+            music.Load(dir.path().c_str(), "m.mod");
+            return music.loaded();
+        });
+        if (c.what == "missing" || c.what == "empty" || c.what == "binary junk") {
+            EXPECT_FALSE(o.accepted) << c.what;
+        }
+        if (!o.accepted) {
+            EXPECT_NE(o.message.find(dir.file("m.mod")), std::string::npos) << c.what << ": " << o.message;
+        }
+        std::vector<short> out(2 * 512);
+        speaker.playMusic(&music, 268435456);
+        speaker.mix(out.data(), 512);  // a loaded or a silent module both mix
+        speaker.stopMusics();
+    }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "game/save.h"
 #include "game/statistics.h"
 #include "gfx/fade.h"
-#include "tests/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 
 using namespace screen_fixture;
 

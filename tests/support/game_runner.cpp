@@ -14,29 +14,13 @@
 #include <stdexcept>
 
 namespace {
-void write_bytes(const std::string &path, const std::string &bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out) throw std::runtime_error("cannot write " + path);
-}
-
 void copy_file(const std::string &from, const std::string &to) {
-    write_bytes(to, read_file(from));
+    write_file(to, read_file(from));
     chmod(to.c_str(), 0755);
 }
 }  // namespace
 
-std::string read_file(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-TempGame::TempGame(Media files) {
-    char tmpl[] = "/tmp/orchardia-test-XXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
+TempGame::TempGame(Media files) : dir_(scratch_.dir()) {
     mkdir((dir_ + "/media").c_str(), 0755);
     copy_file(ORCHARDIA_EXE, dir_ + "/orchardia");
     if (DIR *d = opendir(ORCHARDIA_MEDIA)) {
@@ -45,7 +29,7 @@ TempGame::TempGame(Media files) {
             if (name == "." || name == ".." || name == "cont.tll") continue;
             const std::string built = std::string(ORCHARDIA_MEDIA) + name;
             if (files == Media::copied)
-                write_bytes(media(name), read_file(built));
+                write_file(media(name), read_file(built));
             else
                 symlink(built.c_str(), media(name).c_str());
         }
@@ -53,14 +37,11 @@ TempGame::TempGame(Media files) {
     }
 }
 
-TempGame::~TempGame() {
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir_.c_str());
-}
+TempGame::~TempGame() = default;
 
 void TempGame::write_media(const std::string &name, const std::string &bytes) const {
     unlink(media(name).c_str());
-    write_bytes(media(name), bytes);
+    write_file(media(name), bytes);
 }
 
 void TempGame::remove_media(const std::string &name) const { unlink(media(name).c_str()); }
@@ -68,7 +49,7 @@ void TempGame::remove_media(const std::string &name) const { unlink(media(name).
 std::string TempGame::script(const std::string &text) const {
     static int counter = 0;
     std::string p = path("script" + std::to_string(counter++) + ".txt");
-    write_bytes(p, text);
+    write_file(p, text);
     return p;
 }
 

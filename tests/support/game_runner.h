@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 // A private copy of the game folder: the executable copied (it finds media/
 // beside its real path) and every built media file linked, so a test may
 // replace or remove single files and keep its own save. A game run as
@@ -35,9 +37,9 @@ public:
     Result run(const std::vector<std::string> &args, int timeout_seconds = 60) const;
 
 private:
+    ScratchDir scratch_;
     std::string dir_;
 };
 
 // Reads a dump file into name → value.
 std::map<std::string, std::string> read_dump(const std::string &path);
-std::string read_file(const std::string &path);

@@ -37,17 +37,6 @@ void save_palettised_bmp(const std::string &path, int w, int h, const std::vecto
     SDL_FreeSurface(s);
 }
 
-std::string file_bytes(const std::string &path) {
-    std::string bytes;
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    std::fclose(f);
-    return bytes;
-}
-
 static std::string padded(const std::string &text, size_t width) {
     std::string out = text;
     out.resize(width, ' ');

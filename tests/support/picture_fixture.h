@@ -24,6 +24,3 @@ struct GlyphBox {
 // The text of a font metrics file listing these glyphs; count overrides the
 // glyph count written in the heading when it is not negative.
 std::string metrics_text(const std::vector<GlyphBox> &glyphs, int count = -1);
-
-// The bytes of a file, or an empty text when it cannot be read.
-std::string file_bytes(const std::string &path);

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <ostream>
 
 #include "app/settings.h"
@@ -65,22 +64,4 @@ void fill_rgb(SDL_Surface *surface, int r, int g, int b) {
 void fill_rect_rgb(SDL_Surface *surface, int x, int y, int w, int h, int r, int g, int b) {
     SDL_Rect rect = {(Sint16)x, (Sint16)y, (Uint16)w, (Uint16)h};
     SDL_FillRect(surface, &rect, SDL_MapRGB(surface->format, (Uint8)r, (Uint8)g, (Uint8)b));
-}
-
-ScratchDir::ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orchardia-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern + "/";
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-void ScratchDir::write(const std::string &name, const std::string &bytes) const {
-    FILE *f = std::fopen(file(name).c_str(), "wb");
-    ASSERT_NE(f, nullptr) << file(name);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
 }

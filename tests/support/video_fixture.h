@@ -1,12 +1,13 @@
 // A headless video mode for tests: the dummy driver's display surface, the
-// three back buffers and the logical screen size, plus pixel helpers and a
-// scratch folder for files a test writes.
+// three back buffers and the logical screen size, plus pixel helpers.
 #pragma once
 #include <SDL.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "tests/support/files.h"
 
 // Opens (or re-opens) a 32-bit display of display_w x display_h on the dummy
 // driver, assigns `screen`, makes `screen2[0..2]` from it and sets
@@ -26,22 +27,6 @@ std::ostream &operator<<(std::ostream &out, const Rgb &c);
 Rgb pixel_rgb(SDL_Surface *surface, int x, int y);
 void fill_rgb(SDL_Surface *surface, int r, int g, int b);
 void fill_rect_rgb(SDL_Surface *surface, int x, int y, int w, int h, int r, int g, int b);
-
-// A fresh, empty folder under the system's temporary folder, ending in '/';
-// removed with its files when the object goes.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir &) = delete;
-    ScratchDir &operator=(const ScratchDir &) = delete;
-    const std::string &path() const { return path_; }
-    std::string file(const std::string &name) const { return path_ + name; }
-    void write(const std::string &name, const std::string &bytes) const;
-
-private:
-    std::string path_;
-};
 
 // A gtest fixture that opens the default 240 x 320 test display.
 class VideoTest : public ::testing::Test {

@@ -4,12 +4,11 @@
 // pictures whose pixels tell which layer was drawn.
 #pragma once
 #include <SDL.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "gfx/bitmap_font.h"
 #include "gfx/video.h"
 #include "res/assets.h"
+#include "tests/support/files.h"
 
 namespace screen_fixture {
 
@@ -166,17 +166,32 @@ inline int text_width(const std::string &s) {
     return w;
 }
 
-// Opens the dummy video mode once per test program and gives every picture and
-// font the test shapes. The media folder is a fresh temporary one.
+// The media folder of the test that runs: a fresh scratch folder each time.
+inline std::unique_ptr<ScratchDir> &media_folder() {
+    static std::unique_ptr<ScratchDir> folder;
+    return folder;
+}
+
+// Gives every test the same start, whatever ran before it in the program: the
+// dummy video mode of 240 x 320 times s (opened again when its size or window
+// mode differs), a black screen, three new black back buffers with no surface
+// alpha left from an earlier fade, every picture and font in the test shapes,
+// and an empty media folder.
 inline void open_screen(int s = 1) {
-    static bool opened = false;
     scale = s;
-    if (!opened) {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    free_screens();
+    if (!screen || !SDL_WasInit(SDL_INIT_VIDEO) || screen->w != 240 * s || screen->h != 320 * s ||
+        screen_is_fullscreen()) {
+        video_fullscreen = false;
         video_open("test", 240 * s, 320 * s);
-        opened = true;
+        free_screens();
     }
+    for (SDL_Surface *&buffer : screen2) buffer = SDL_DisplayFormat(screen);
+    clear_screen();
+    for (SDL_Surface *buffer : screen2)
+        if (buffer) SDL_FillRect(buffer, nullptr, 0);
     screen_width = screen->w;
     screen_height = screen->h;
     for (BitmapFont *f : {&big_font, &small_font, &bar_font, &popup_font, &countdown_font}) make_font(*f);
@@ -190,16 +205,11 @@ inline void open_screen(int s = 1) {
     make_picture(stats_pictures[3], 10, 10, 0, 255, 255);
     stats_pictures[1].y = static_cast<float>(210 * s);
     stats_pictures[2].x = static_cast<float>(18 * s);
-    char tmpl[] = "/tmp/orchardia-unit-XXXXXX";
-    if (mkdtemp(tmpl)) media_dir = std::string(tmpl) + "/";
+    media_folder() = std::make_unique<ScratchDir>();
+    media_dir = media_folder()->path();
 }
 
-inline void remove_media_dir() {
-    if (media_dir.size() > 20 && media_dir.compare(0, 20, "/tmp/orchardia-unit-") == 0) {
-        std::string cmd = "rm -rf '" + media_dir + "'";
-        if (std::system(cmd.c_str()) != 0) {}
-    }
-}
+inline void remove_media_dir() { media_folder().reset(); }
 
 // One frame of input as the main loop sees it.
 inline void press(int device_code) { input_event(InputEvent::key_down, device_code, 0); }

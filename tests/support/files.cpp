@@ -1,0 +1,50 @@
+#include "tests/support/files.h"
+
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+
+std::string read_file(const std::string &path) {
+    std::string bytes;
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    std::fclose(f);
+    return bytes;
+}
+
+void write_file(const std::string &path, const std::string &bytes) {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f && std::fclose(f) != 0) ok = false;
+    EXPECT_TRUE(ok) << "cannot write " << path;
+}
+
+ScratchDir::ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orchardia-test-XXXXXX").string();
+    char real[PATH_MAX];
+    if (!mkdtemp(pattern.data()) || !realpath(pattern.c_str(), real)) {
+        ADD_FAILURE() << "cannot make a scratch folder from " << pattern;
+        path_ = pattern + "/";
+        return;
+    }
+    path_ = std::string(real) + "/";
+}
+
+ScratchDir::~ScratchDir() {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    // Folders a test made read-only are opened up first, so that their files go too.
+    for (fs::recursive_directory_iterator it(path_, fs::directory_options::skip_permission_denied, ignored), end;
+         it != end; it.increment(ignored)) {
+        if (it->is_directory(ignored) && !it->is_symlink(ignored))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+}

@@ -1,0 +1,28 @@
+// Files for tests: reading and writing whole files, and scratch folders.
+#pragma once
+#include <string>
+
+// The bytes of a file, or an empty text when it cannot be read.
+std::string read_file(const std::string &path);
+// Replaces the file with these bytes; a failure is a test failure.
+void write_file(const std::string &path, const std::string &bytes);
+
+// A fresh, empty folder under the system's temporary folder (its real path,
+// no symbolic link in it); removed with everything in it when the object
+// goes, read-only parts included.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir &) = delete;
+    ScratchDir &operator=(const ScratchDir &) = delete;
+    // The folder, ending in '/'.
+    const std::string &path() const { return path_; }
+    // The folder without the final '/'.
+    std::string dir() const { return path_.substr(0, path_.size() - 1); }
+    std::string file(const std::string &name) const { return path_ + name; }
+    void write(const std::string &name, const std::string &bytes) const { write_file(file(name), bytes); }
+
+private:
+    std::string path_;
+};
