@@ -1,6 +1,7 @@
 // The sound layer's mixer, driven directly without an audio device.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
