@@ -16,7 +16,9 @@ Options options;
 
 namespace {
 const char usage_text[] =
-    "usage: orchardia [--fast] [--seed N] [--script FILE] [--fullscreen] [--help] [--version]\n"
+    "usage: orchardia [--scale N] [--fullscreen] [--fast] [--seed N] [--script FILE] [--help] [--version]\n"
+    "  --scale N       draw the game at scale 1, 2, 3 or 4 (240N x 320N pixels) instead of\n"
+    "                  the largest that fits the desktop\n"
     "  --fast          run frames without sleeping (the game itself is unchanged)\n"
     "  --seed N        seed the random generator with N instead of the clock\n"
     "  --script FILE   take input from FILE: wait N, key down|up CODE, stylus down|up X Y,\n"
@@ -90,13 +92,14 @@ void push_key(bool down, long code) {
     SDL_PushEvent(&e);
 }
 
+// Scripted taps are picture positions, so they come as events of their own
+// that skip the mapping of mouse positions from the display.
 void push_stylus(bool down, long x, long y) {
     SDL_Event e = {};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = static_cast<Uint16>(x);
-    e.button.y = static_cast<Uint16>(y);
+    e.type = SDL_USEREVENT;
+    e.user.code = down ? 3 : 4;
+    e.user.data1 = reinterpret_cast<void *>(static_cast<intptr_t>(x));
+    e.user.data2 = reinterpret_cast<void *>(static_cast<intptr_t>(y));
     SDL_PushEvent(&e);
 }
 }  // namespace
@@ -110,6 +113,9 @@ int parse_options(int argc, char **argv) {
             options.fast = true;
         } else if (arg == "--fullscreen") {
             options.fullscreen = true;
+        } else if (arg == "--scale" && i + 1 < argc && parse_int(argv[i + 1], 1, 4, &v)) {
+            options.scale = static_cast<int>(v);
+            i++;
         } else if (arg == "--seed" && i + 1 < argc && parse_int(argv[i + 1], 0, 4294967295L, &v)) {
             options.has_seed = true;
             options.seed = static_cast<unsigned>(v);

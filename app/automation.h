@@ -8,6 +8,7 @@ struct Options {
     unsigned seed = 0;
     std::string script;
     bool fullscreen = false;
+    int scale = 0;  // --scale N (1-4); 0 when not given
 };
 extern Options options;
 

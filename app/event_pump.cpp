@@ -34,12 +34,25 @@ void input_poll() {
     SDL_Event event;
     if (!SDL_PollEvent(&event)) return;
     switch (event.type) {
-    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONDOWN: {
+        // The mouse is on the display; the stylus touches the picture. A
+        // press on the black around the picture touches nothing.
         took_input();
-        input_event(InputEvent::stylus_down, event.button.x, event.button.y);
+        int x, y;
+        if (display_point(event.button.x, event.button.y, &x, &y)) input_event(InputEvent::stylus_down, x, y);
         break;
-    case SDL_MOUSEBUTTONUP:
-        input_event(InputEvent::stylus_up, event.button.x, event.button.y);
+    }
+    case SDL_MOUSEBUTTONUP: {
+        int x = 0, y = 0;
+        display_point(event.button.x, event.button.y, &x, &y);
+        input_event(InputEvent::stylus_up, x, y);  // a release always lifts the stylus
+        break;
+    }
+    case SDL_VIDEORESIZE:
+        if (!video_resized(event.resize.w, event.resize.h)) lost = true;
+        break;
+    case SDL_VIDEOEXPOSE:
+        video_exposed();
         break;
     case SDL_KEYDOWN: {
         // The window switch and the Alt keys belong to the desktop, never to the game.
@@ -76,11 +89,23 @@ void input_poll() {
         if (event.active.state & SDL_APPINPUTFOCUS) input_focus = event.active.gain != 0;
         if (event.active.state & SDL_APPACTIVE) window_active = event.active.gain != 0;
         break;
-    case SDL_USEREVENT:
-        // Scripted keys carry the device code itself.
-        input_event(event.user.code == 1 ? InputEvent::key_down : InputEvent::key_up,
-                    static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1)), 0);
+    case SDL_USEREVENT: {
+        // Scripted keys carry the device code itself, scripted taps the
+        // picture position.
+        const int a = static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1));
+        const int b = static_cast<int>(reinterpret_cast<intptr_t>(event.user.data2));
+        switch (event.user.code) {
+        case 1: input_event(InputEvent::key_down, a, 0); break;
+        case 2: input_event(InputEvent::key_up, a, 0); break;
+        case 3:
+            took_input();
+            input_event(InputEvent::stylus_down, a, b);
+            break;
+        case 4: input_event(InputEvent::stylus_up, a, b); break;
+        default: break;
+        }
         break;
+    }
     case SDL_QUIT:
         input.quit = 1;
         break;

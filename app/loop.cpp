@@ -4,8 +4,10 @@
 #include "app/frame_timer.h"
 #include "app/input.h"
 #include "app/states.h"
+#include "game/level_setup.h"
 #include "game/round.h"
 #include "game/save.h"
+#include "gfx/video.h"
 #include "screens/credits.h"
 #include "screens/game_end.h"
 #include "screens/intro.h"
@@ -35,6 +37,11 @@ void dispatch(const StateEntry *table, int count) {
     }
 }
 
+std::string window_title() {
+    if (StateName == "gra") return "Orchardia \xe2\x80\x94 level " + std::to_string(level_index + 1);
+    return "Orchardia";
+}
+
 void dispatch_states() { dispatch(states, static_cast<int>(sizeof states / sizeof states[0])); }
 
 void main_pass() {
@@ -51,6 +58,7 @@ void main_pass() {
     // is: no handler runs, so nothing moves and no frame of play is counted.
     // The picture stays on the display.
     if (!play_frozen()) dispatch_states();
+    set_window_title(window_title());
     wait_frame();
     fps = rate();
 }

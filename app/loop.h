@@ -1,5 +1,6 @@
 // The main loop: the state table and one pass per frame.
 #pragma once
+#include <string>
 
 struct StateEntry {
     const char *name;
@@ -17,3 +18,6 @@ void dispatch_states();
 void main_pass();
 // One pass per frame while running is true.
 void main_loop();
+
+// The window's title for the screen state: the level's number during play.
+std::string window_title();

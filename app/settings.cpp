@@ -28,6 +28,14 @@ int scale = 0;
 int screen_width = 0;
 int screen_height = 0;
 bool landscape = false;
+int config_scale = 0;
+int config_width = 0;
+int config_height = 0;
+namespace {
+std::string picture_subfolder;  // "" or "scaleN/" inside media_dir
+}
+
+std::string picture_dir() { return media_dir + picture_subfolder; }
 
 namespace {
 bool is_folder(const std::string &path) {
@@ -137,4 +145,29 @@ void read_settings() {
         screen_width = 480;
         screen_height = 640;
     }
+    config_scale = scale;
+    config_width = screen_width;
+    config_height = screen_height;
+    picture_subfolder.clear();
+}
+
+namespace {
+std::string scale_subfolder(int n) { return n == config_scale ? std::string() : "scale" + std::to_string(n) + "/"; }
+}  // namespace
+
+std::string scale_folder(int n) { return media_dir + scale_subfolder(n); }
+
+bool has_scale(int n) {
+    if (n < 1 || n > 4) return n == config_scale;
+    return n == config_scale || is_folder(scale_folder(n));
+}
+
+void use_scale(int n) {
+    if (n < 1 || config_scale < 1) return;
+    scale = n;
+    screen_width = static_cast<int>(static_cast<long long>(config_width) * n / config_scale);
+    screen_height = static_cast<int>(static_cast<long long>(config_height) * n / config_scale);
+    if (screen_width < 1) screen_width = 1;
+    if (screen_height < 1) screen_height = 1;
+    picture_subfolder = scale_subfolder(n);
 }

@@ -15,6 +15,14 @@ extern int screen_width;
 extern int screen_height;
 // Set by the video mode when the display is wider than tall; turns the direction keys.
 extern bool landscape;
+// config.tll's scale, width and height as the file gives them: the media
+// folder's own pictures are drawn for that scale.
+extern int config_scale;
+extern int config_width;
+extern int config_height;
+// The folder of the pictures and font metrics of the scale in use, ending in
+// '/': media_dir for config.tll's scale, media_dir + "scaleN/" for another.
+std::string picture_dir();
 
 // Finds the media folder for the executable at this path: media/ beside it
 // (the portable game folder) when that folder exists, else the installed data
@@ -27,5 +35,13 @@ void derive_paths(const std::string &executable_path);
 // unset, empty or not an absolute path; empty when no home folder is known.
 std::string user_save_dir();
 // Reads config.tll from media_dir. A missing or unusable file is reported on
-// standard error and replaced by the default 0 2 480 640.
+// standard error and replaced by the default 0 2 480 640. Sets scale and the
+// picture size to the file's.
 void read_settings();
+// The folder of the pictures drawn for scale n (see picture_dir).
+std::string scale_folder(int n);
+// True when the pictures for scale n are there.
+bool has_scale(int n);
+// Runs at scale n: the picture is config.tll's width and height, which are
+// given at config.tll's scale, converted to n; picture_dir follows.
+void use_scale(int n);

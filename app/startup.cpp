@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/automation.h"
@@ -11,6 +12,7 @@
 #include "app/input.h"
 #include "app/settings.h"
 #include "app/states.h"
+#include "gfx/present.h"
 #include "gfx/video.h"
 #include "res/assets.h"
 #include "screens/sound_prompt.h"
@@ -39,10 +41,42 @@ void quit_on_hangup() {
 }
 }  // namespace
 
+ScaleChoice choose_scale(int asked, int desktop_w, int desktop_h, bool fullscreen) {
+    if (asked >= 1) {
+        if (has_scale(asked)) return {asked, 1};
+        std::fprintf(stderr, "No pictures for scale %d in %s; ", asked, scale_folder(asked).c_str());
+        if (desktop_w <= 0 || desktop_h <= 0) {
+            std::fprintf(stderr, "using scale %d\n", config_scale);
+            return {config_scale, 1};
+        }
+        std::fprintf(stderr, "using the largest that fits\n");
+    }
+    if (desktop_w > 0 && desktop_h > 0 && config_scale >= 1) {
+        unsigned scales = 0;
+        for (int n = 1; n <= 4; n++)
+            if (has_scale(n)) scales |= 1u << n;
+        const int area_h = fullscreen ? desktop_h : desktop_h - window_room;
+        const Fit fit = best_fit(config_width / config_scale, config_height / config_scale, desktop_w, area_h, scales);
+        if (fit.scale >= 1) {
+            if (!fullscreen) return {fit.scale, fit.zoom};
+            // The window that full screen switches back to fits too.
+            const int w = config_width * fit.scale / config_scale, h = config_height * fit.scale / config_scale;
+            return {fit.scale, place_picture(w, h, desktop_w, desktop_h - window_room).zoom};
+        }
+        // Not even the smallest fits: the smallest there is.
+        for (int n = 1; n <= 4; n++)
+            if (scales & (1u << n)) return {n, 1};
+    }
+    return {config_scale, 1};
+}
+
 bool startup(const std::string &executable_path) {
     derive_paths(executable_path);
     read_settings();
-    if (!video_open("Orchardia", screen_width, screen_height)) return false;
+    video_init();
+    const ScaleChoice choice = choose_scale(options.scale, desktop_width(), desktop_height(), video_fullscreen);
+    use_scale(choice.scale);
+    if (!video_open("Orchardia", screen_width, screen_height, choice.zoom)) return false;
     quit_on_hangup();
     std::srand(options.has_seed ? options.seed : SDL_GetTicks());
     set_period(1000 / fps);

@@ -16,3 +16,19 @@ bool run_start_screens();
 void sound_prompt();
 // Frees the display and the back buffers and shuts SDL down.
 void shutdown();
+
+// Room a window leaves on the desktop's height for a title bar and a panel.
+constexpr int window_room = 80;
+
+// The scale the game runs at and the zoom of its first window.
+struct ScaleChoice {
+    int scale;
+    int zoom;
+};
+// asked: the --scale option, 0 when not given. Without it, the largest
+// picture of a scale with pictures (has_scale) and a whole zoom that fits
+// the desktop: all of it for full screen, less window_room in height for a
+// window. config.tll's scale when the desktop's size is unknown (0). A
+// scale asked for without pictures is refused with a message naming the
+// folder, and the choice made as without the option.
+ScaleChoice choose_scale(int asked, int desktop_w, int desktop_h, bool fullscreen);

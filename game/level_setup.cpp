@@ -35,7 +35,7 @@ const char *const level_modules[5] = {"fruit.mod", "fruits2.mod", "fruits4.mod",
 
 void choose_scenery() {
     StopMusic();
-    background.Load(media_dir.c_str(), background_name(level_index), false, false);
+    background.Load(picture_dir().c_str(), background_name(level_index), false, false);
     music.Load(media_dir.c_str(), level_modules[level_index % 5]);
     music.Play();
 }
@@ -44,8 +44,8 @@ void set_up_level() {
     choose_scenery();
 
     const std::string set = number_text((level_index + 7) % 6);
-    wall.Load(media_dir.c_str(), ("mur" + set + ".bmp").c_str(), true, false);
-    wall_shadow.Load(media_dir.c_str(), ("mur" + set + "c.bmp").c_str(), true, false);
+    wall.Load(picture_dir().c_str(), ("mur" + set + ".bmp").c_str(), true, false);
+    wall_shadow.Load(picture_dir().c_str(), ("mur" + set + "c.bmp").c_str(), true, false);
     const float tile = static_cast<float>(16 * scale);
     wall.frame_w = wall.frame_h = tile;
     wall_shadow.frame_w = wall_shadow.frame_h = tile;

@@ -1,12 +1,22 @@
 #include "gfx/video.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "app/settings.h"
 #include "gfx/blit.h"
 #include "res/audio.h"
+
+// Set by the build: the identifier the desktop entry is named after, which
+// the window's class must match for docks to pair the two.
+#ifndef ORCHARDIA_APP_ID
+#define ORCHARDIA_APP_ID "org.orchardia.Orchardia"
+#endif
 
 SDL_Surface *screen = nullptr;
 SDL_Surface *screen2[3] = {nullptr, nullptr, nullptr};
@@ -14,12 +24,95 @@ bool video_fullscreen = false;
 
 namespace {
 SDL_Joystick *joystick = nullptr;  // kept open for the whole run; input reads its events
-int mode_bpp = 16;                 // the depth video_open asked for
-Uint32 mode_extra = 0;             // the flags besides full screen that the mode took
+bool video_started = false;
+bool video_was_up = false;  // SDL's video started in video_init
+int desktop_w = 0, desktop_h = 0;  // before any mode was set; 0 when unknown
+int mode_bpp = 16;                 // the depth every mode is asked for
+int window_w = 0, window_h = 0;    // the window's size, kept while full screen
+std::string title;
+
+// Where the picture goes on the display, and for which sizes it was worked out.
+Placement placement;
+int placed_display_w = -1, placed_display_h = -1, placed_pic_w = -1, placed_pic_h = -1;
+bool clear_display = true;  // the black around the picture must be painted
 
 bool same_format(const SDL_PixelFormat *a, const SDL_PixelFormat *b) {
     return a->BitsPerPixel == b->BitsPerPixel && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
            a->Bmask == b->Bmask;
+}
+
+void mode_failed(int w, int h) {
+    std::fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", w, h, mode_bpp, SDL_GetError());
+}
+
+Uint32 mode_flags(bool full) { return SDL_SWSURFACE | (full ? SDL_FULLSCREEN : SDL_RESIZABLE); }
+
+// The size full screen takes: the desktop's own, so that no mode changes;
+// the window's when the driver does not tell.
+void full_size(int *w, int *h) {
+    *w = desktop_w > 0 ? desktop_w : window_w;
+    *h = desktop_h > 0 ? desktop_h : window_h;
+}
+
+// Converts a surface to the display's format in place; kept when that fails.
+void to_display_format(SDL_Surface *&s) {
+    if (!s) return;
+    SDL_Surface *converted = SDL_DisplayFormat(s);
+    if (!converted) return;
+    SDL_FreeSurface(s);
+    s = converted;
+}
+
+// Sets a display mode while the picture lives on. When the picture was the
+// display itself (a test opened the display by hand), it becomes a surface
+// of its own first.
+SDL_Surface *set_mode(int w, int h, bool full) {
+    SDL_Surface *old_display = SDL_GetVideoSurface();
+    if (screen && screen == old_display) {
+        SDL_Surface *own = SDL_DisplayFormat(screen);
+        if (own) screen = own;
+    }
+    SDL_PixelFormat old_format;
+    const bool had_format = screen != nullptr;
+    if (had_format) old_format = *screen->format;
+    SDL_Surface *display = SDL_SetVideoMode(w, h, mode_bpp, mode_flags(full));
+    if (!display) return nullptr;
+    if (had_format && !same_format(&old_format, display->format)) {
+        // Keep the picture and the back buffers in the display's format so
+        // that every copy stays a plain blit.
+        to_display_format(screen);
+        for (SDL_Surface *&buffer : screen2) to_display_format(buffer);
+    }
+    clear_display = true;
+    placed_display_w = -1;
+    return display;
+}
+
+void place() {
+    SDL_Surface *display = SDL_GetVideoSurface();
+    if (!display || !screen) return;
+    if (display->w == placed_display_w && display->h == placed_display_h && screen->w == placed_pic_w &&
+        screen->h == placed_pic_h)
+        return;
+    placement = place_picture(screen->w, screen->h, display->w, display->h);
+    placed_display_w = display->w;
+    placed_display_h = display->h;
+    placed_pic_w = screen->w;
+    placed_pic_h = screen->h;
+    clear_display = true;
+}
+
+void set_icon() {
+    // A game folder without the icon still runs, with the desktop's default one.
+    const std::string path = media_dir + "icon.png";
+    if (media_dir.empty() || access(path.c_str(), F_OK) != 0 || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+    SDL_Surface *icon = IMG_Load(path.c_str());
+    if (!icon) {
+        std::fprintf(stderr, "Couldn't load the window icon %s: %s\n", path.c_str(), IMG_GetError());
+        return;
+    }
+    SDL_WM_SetIcon(icon, nullptr);  // the mask comes from the picture's own transparency
+    SDL_FreeSurface(icon);
 }
 }  // namespace
 
@@ -31,13 +124,15 @@ void apply_display_size(int current_w, int current_h) {
         landscape = true;
 }
 
-bool video_open(const char *caption, int width, int height) {
-    screen_width = width;
-    screen_height = height;
-    landscape = false;
-
+void video_init() {
+    // Once, and again after SDL's video was started and shut down since.
+    if (video_started && !(video_was_up && !SDL_WasInit(SDL_INIT_VIDEO))) return;
+    video_started = true;
+    // The window's class names the desktop entry (SDL takes it from here).
+    setenv("SDL_VIDEO_X11_WMCLASS", ORCHARDIA_APP_ID, 0);
     if (SDL_Init(SDL_INIT_VIDEO) < 0)
         std::fprintf(stderr, "Couldn't initialize SDL_VIDEO: %s\n", SDL_GetError());
+    video_was_up = SDL_WasInit(SDL_INIT_VIDEO) != 0;
 
     speaker.open(22050, 16, true, 1, 16);
 
@@ -48,88 +143,164 @@ bool video_open(const char *caption, int width, int height) {
         if (!joystick) std::fprintf(stderr, "Couldn't open joystick 0: %s\n", SDL_GetError());
         SDL_JoystickEventState(SDL_ENABLE);
     }
+    // Before the first mode the current size is the desktop's.
+    const SDL_VideoInfo *info = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetVideoInfo() : nullptr;
+    if (info && info->current_w > 0 && info->current_h > 0) {
+        desktop_w = info->current_w;
+        desktop_h = info->current_h;
+    }
+}
 
-    const SDL_VideoInfo *info = SDL_GetVideoInfo();
+int desktop_width() { return desktop_w; }
+int desktop_height() { return desktop_h; }
+
+bool video_open(const char *caption, int width, int height, int zoom) {
+    video_init();
+    screen_width = width;
+    screen_height = height;
+    landscape = false;
+
+    const SDL_VideoInfo *info = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetVideoInfo() : nullptr;
     int bpp = info ? info->vfmt->BitsPerPixel : 0;
     if (bpp <= 8) {
         std::fprintf(stderr, "forced 16 bpp mode\n");
         bpp = 16;
     }
-    if (info) apply_display_size(info->current_w, info->current_h);
-
-    // A desktop window by default; --fullscreen asks for the handheld's flags.
-    Uint32 full = video_fullscreen ? SDL_FULLSCREEN : 0;
-    Uint32 flags = full | SDL_ASYNCBLIT | SDL_HWSURFACE;
-    // SDL cannot judge a mode without its video subsystem (it crashes when
-    // asked); SDL_SetVideoMode below then tries to start the subsystem itself.
-    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_VideoModeOK(screen_width, screen_height, bpp, flags) == 0) {
-        std::fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", screen_width, screen_height,
-                     bpp, SDL_GetError());
-        flags = full;
-    }
     mode_bpp = bpp;
-    mode_extra = flags & ~SDL_FULLSCREEN;
-    screen = SDL_SetVideoMode(screen_width, screen_height, bpp, flags);
-    if (!screen) {
-        std::fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", screen_width, screen_height,
-                     bpp, SDL_GetError());
+    apply_display_size(desktop_w, desktop_h);
+
+    if (zoom < 1) zoom = 1;
+    window_w = screen_width * zoom;
+    window_h = screen_height * zoom;
+    int w = window_w, h = window_h;
+    if (video_fullscreen) full_size(&w, &h);
+    set_icon();  // SDL takes the icon only before the first mode
+    // SDL asked about a mode without its video subsystem crashes, so the
+    // mode is set straight away; SDL then tries to start the subsystem itself.
+    SDL_Surface *display = SDL_SetVideoMode(w, h, bpp, mode_flags(video_fullscreen));
+    screen = nullptr;
+    if (!display) {
+        mode_failed(w, h);
         return false;
     }
+    // The picture: the game's size in the display's format, whatever the
+    // display's size.
+    screen = SDL_CreateRGBSurface(SDL_SWSURFACE, screen_width, screen_height, display->format->BitsPerPixel,
+                                  display->format->Rmask, display->format->Gmask, display->format->Bmask, 0);
+    if (!screen) {
+        std::fprintf(stderr, "Couldn't make the %dx%d picture: %s\n", screen_width, screen_height, SDL_GetError());
+        return false;
+    }
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    clear_display = true;
+    placed_display_w = -1;
     for (SDL_Surface *&buffer : screen2) buffer = SDL_DisplayFormat(screen);
-    SDL_WM_SetCaption(caption, nullptr);
+    title.clear();
+    set_window_title(caption);
     return true;
 }
 
-bool screen_is_fullscreen() { return screen && (screen->flags & SDL_FULLSCREEN); }
+bool screen_is_fullscreen() {
+    SDL_Surface *display = SDL_GetVideoSurface();
+    return display && (display->flags & SDL_FULLSCREEN);
+}
 
 bool toggle_fullscreen() {
-    if (!screen) return false;
+    if (!screen || !SDL_GetVideoSurface()) return false;
     const bool want = !screen_is_fullscreen();
-    // Where the platform switches in place, the surface and its pixels stay.
-    if (SDL_WM_ToggleFullScreen(screen)) {
-        video_fullscreen = want;
-        flip();
-        return true;
-    }
-    // Otherwise a new mode of the same size and depth, and the picture put back.
-    const int w = screen->w, h = screen->h;
-    SDL_PixelFormat old_format = *screen->format;
-    SDL_Surface *picture = SDL_DisplayFormat(screen);
-    SDL_Surface *s = SDL_SetVideoMode(w, h, mode_bpp, mode_extra | (want ? SDL_FULLSCREEN : 0));
+    int w = window_w, h = window_h;
+    if (want) full_size(&w, &h);
     bool now = want;
-    if (!s) {
-        std::fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", w, h, mode_bpp, SDL_GetError());
+    SDL_Surface *display = set_mode(w, h, want);
+    if (!display) {
+        mode_failed(w, h);
         now = !want;
-        s = SDL_SetVideoMode(w, h, mode_bpp, mode_extra | (now ? SDL_FULLSCREEN : 0));
-        if (!s) {
-            std::fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", w, h, mode_bpp, SDL_GetError());
-            if (picture) SDL_FreeSurface(picture);
-            screen = nullptr;
+        w = window_w;
+        h = window_h;
+        if (now) full_size(&w, &h);
+        display = set_mode(w, h, now);
+        if (!display) {
+            mode_failed(w, h);
             return false;
         }
     }
-    screen = s;
     video_fullscreen = now;
-    if (!same_format(&old_format, screen->format)) {
-        // Keep the back buffers in the display's format so copies stay plain blits.
-        for (SDL_Surface *&buffer : screen2) {
-            SDL_Surface *converted = buffer ? SDL_DisplayFormat(buffer) : nullptr;
-            if (!converted) continue;
-            SDL_FreeSurface(buffer);
-            buffer = converted;
+    flip();
+    return true;
+}
+
+bool video_resized(int w, int h) {
+    SDL_Surface *display = SDL_GetVideoSurface();
+    if (!screen || !display || screen_is_fullscreen() || w < 1 || h < 1) return true;
+    if (display->w == w && display->h == h) return true;
+    if (set_mode(w, h, false)) {
+        window_w = w;
+        window_h = h;
+    } else {
+        // The old size again; without any mode there is nothing to show on.
+        mode_failed(w, h);
+        if (!set_mode(window_w, window_h, false)) {
+            mode_failed(window_w, window_h);
+            return false;
         }
-    }
-    if (picture) {
-        SDL_Rect dst = {0, 0, 0, 0};
-        SDL_UpperBlit(picture, nullptr, screen, &dst);
-        SDL_FreeSurface(picture);
     }
     flip();
     return true;
 }
 
+void video_exposed() {
+    clear_display = true;
+    flip();
+}
+
+Placement picture_placement() {
+    place();
+    return placement;
+}
+
+bool display_point(int x, int y, int *px, int *py) {
+    SDL_Surface *display = SDL_GetVideoSurface();
+    if (!screen || !display || display == screen) {
+        *px = x;
+        *py = y;
+        return true;
+    }
+    place();
+    return display_to_picture(placement, screen->w, screen->h, x, y, px, py);
+}
+
+void set_window_title(const std::string &text) {
+    if (text == title) return;
+    title = text;
+    SDL_WM_SetCaption(title.c_str(), nullptr);
+}
+
 void flip() {
-    if (SDL_Flip(screen) == -1) std::fprintf(stderr, "No flip");
+    SDL_Surface *display = SDL_GetVideoSurface();
+    if (!screen || !display) return;
+    if (display == screen) {
+        // The picture is the display itself (a display opened by hand).
+        if (SDL_Flip(screen) == -1) std::fprintf(stderr, "No flip");
+        return;
+    }
+    place();
+    const bool whole = clear_display;
+    if (!present_picture(screen, display, placement, whole)) {
+        std::fprintf(stderr, "No flip");
+        return;
+    }
+    clear_display = false;
+    // Only the picture's part of the display changed, unless the black
+    // around it was painted too.
+    SDL_Rect r = {0, 0, static_cast<Uint16>(display->w), static_cast<Uint16>(display->h)};
+    if (!whole) {
+        const int x0 = placement.x < 0 ? 0 : placement.x, y0 = placement.y < 0 ? 0 : placement.y;
+        const int x1 = placement.x + placement.w > display->w ? display->w : placement.x + placement.w;
+        const int y1 = placement.y + placement.h > display->h ? display->h : placement.y + placement.h;
+        r = {static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0),
+             static_cast<Uint16>(y1 - y0)};
+    }
+    SDL_UpdateRects(display, 1, &r);
 }
 
 void screen_screen2(int n) {

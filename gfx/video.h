@@ -1,24 +1,50 @@
-// The display surface, the three back buffers and the copies between them.
+// The game's picture, the display it is shown on, the three back buffers and
+// the copies between them.
 #pragma once
+#include <string>
+
+#include "gfx/present.h"
 
 struct SDL_Surface;
 
+// The game's picture, screen_width x screen_height: everything draws here,
+// and flip() shows it on the display (window or full screen).
 extern SDL_Surface *screen;
 extern SDL_Surface *screen2[3];
-extern bool video_fullscreen;  // desktop choice: ask for a full-screen mode
+extern bool video_fullscreen;  // desktop choice: full screen rather than a window
 
-// The desktop's window / full-screen switch. Keeps the size, the depth and the
-// picture on the display; the back buffers and every picture stay usable.
-// False, with the message written, when no mode can be set any more: the
-// display surface is then gone and the game cannot go on.
+// Starts SDL's video, the sound device and the joystick, and learns the
+// desktop's size; video_open does it when it has not been done.
+void video_init();
+// The desktop's size before the game set a mode; 0 when the driver does not
+// tell (the dummy driver).
+int desktop_width();
+int desktop_height();
+
+// Opens the display for a picture of width x height: a resizable window of
+// the picture times zoom, or, with video_fullscreen set, the whole desktop
+// at its own resolution. Makes the picture and the back buffers. False, with
+// the message written, when no mode can be set.
+bool video_open(const char *caption, int width, int height, int zoom = 1);
+// The desktop's window / full-screen switch. Keeps the picture, the back
+// buffers and every picture loaded; only the display changes. False, with
+// the message written, when no mode can be set any more: the display is then
+// gone and the game cannot go on.
 bool toggle_fullscreen();
-// True while the display surface is a full-screen mode.
+// True while the display is full screen.
 bool screen_is_fullscreen();
+// The desktop resized the window to w x h. False, as toggle_fullscreen.
+bool video_resized(int w, int h);
+// The desktop uncovered the window: show the picture whole again.
+void video_exposed();
+// Where the picture is shown on the display.
+Placement picture_placement();
+// The picture pixel under a display point (a mouse position); false on the
+// black around the picture.
+bool display_point(int x, int y, int *px, int *py);
+// Sets the window's title; does nothing when it is already this one.
+void set_window_title(const std::string &title);
 
-// Starts SDL's video, the sound device and the first joystick, and sets the
-// mode and the back buffers. False, with the message written, when no mode
-// can be set.
-bool video_open(const char *caption, int width, int height);
 // The square and landscape rules for a display whose current size is given.
 void apply_display_size(int current_w, int current_h);
 void flip();

@@ -45,7 +45,8 @@ void set_frame(sprite &s, int size) {
 }
 
 void load_font(BitmapFont &font, const char *picture, const char *metrics, bool alpha, int space_w, int line_h) {
-    const char *dir = media_dir.c_str();
+    const std::string folder = picture_dir();
+    const char *dir = folder.c_str();
     font.Load(dir, picture, true, alpha);
     font.LoadMetrics(dir, metrics, space_w * scale, line_h * scale);
 }
@@ -53,19 +54,24 @@ void load_font(BitmapFont &font, const char *picture, const char *metrics, bool 
 }  // namespace
 
 void show_title(const char *name) {
-    title_picture.Load(media_dir.c_str(), name, false, false);
+    title_picture.Load(picture_dir().c_str(), name, false, false);
     title_picture.Blit();
     flip();
 }
 
 bool open_packs() {
-    const char *dir = media_dir.c_str();
-    return ReadPackIndex(msx, dir, "msx.pak", "msx.def") && ReadPackIndex(gfx, dir, "gfx.pak", "gfx.def");
+    // The pictures and font metrics are those of the scale in use; sounds
+    // and levels are the same at every scale.
+    const std::string pictures = picture_dir();
+    return ReadPackIndex(msx, media_dir.c_str(), "msx.pak", "msx.def") &&
+           ReadPackIndex(gfx, pictures.c_str(), "gfx.pak", "gfx.def");
 }
 
 bool load_assets() {
     const char *dir = media_dir.c_str();
-    end_picture.Load(dir, "thexnd.jpg", false, false);
+    const std::string picture_folder = picture_dir();
+    const char *pictures = picture_folder.c_str();
+    end_picture.Load(pictures, "thexnd.jpg", false, false);
 
     // A damaged level file would make every level unplayable: stop here.
     std::string error;
@@ -74,24 +80,24 @@ bool load_assets() {
         return false;
     }
 
-    fruits_picture.Load(dir, "fruits.png", true, true);
+    fruits_picture.Load(pictures, "fruits.png", true, true);
     set_frame(fruits_picture, 16);
-    player_picture.Load(dir, "ja.png", true, true);
+    player_picture.Load(pictures, "ja.png", true, true);
     set_frame(player_picture, 16);
-    arrival_picture.Load(dir, "ja_in.png", true, true);
+    arrival_picture.Load(pictures, "ja_in.png", true, true);
     set_frame(arrival_picture, 24);
-    spark_picture.Load(dir, "part2.bmp", false, false);
-    puff_picture.Load(dir, "part.png", true, true);
+    spark_picture.Load(pictures, "part2.bmp", false, false);
+    puff_picture.Load(pictures, "part.png", true, true);
     set_frame(puff_picture, 2);
-    smoke_picture.Load(dir, "smoke.png", true, true);
+    smoke_picture.Load(pictures, "smoke.png", true, true);
     set_frame(smoke_picture, 10);
-    exit_picture.Load(dir, "exit.png", true, true);
+    exit_picture.Load(pictures, "exit.png", true, true);
     set_frame(exit_picture, 24);
 
-    for (int i = 0; i < 10; i++) opponent_pictures[i].Load(dir, opponent_files[i], true, true);
+    for (int i = 0; i < 10; i++) opponent_pictures[i].Load(pictures, opponent_files[i], true, true);
     for (sprite &p : opponent_pictures) set_frame(p, 16);
 
-    status_picture.Load(dir, "back_x1.jpg", false, false);
+    status_picture.Load(pictures, "back_x1.jpg", false, false);
 
     load_font(bar_font, "BahamasHeavy22.png", "BahamasHeavy22.txt", true, 6, 0);
     load_font(popup_font, "chalk14bold.bmp", "chalk14bold.txt", false, 4, 0);
@@ -99,15 +105,15 @@ bool load_assets() {
     load_font(small_font, "MaszynaAEG16Bold.bmp", "MaszynaAEG16Bold.txt", false, 5, 19);
     load_font(countdown_font, "BNJinx100.bmp", "BNJinx100.txt", false, 5, 0);
 
-    title_picture.Load(dir, "tytulowa.jpg", false, false);
+    title_picture.Load(pictures, "tytulowa.jpg", false, false);
 
-    credits_picture.Load(dir, "code.jpg", false, false);
-    stats_pictures[0].Load(dir, "level_stats.jpg", false, false);
-    stats_pictures[1].Load(dir, "level_stats2.png", true, true);
+    credits_picture.Load(pictures, "code.jpg", false, false);
+    stats_pictures[0].Load(pictures, "level_stats.jpg", false, false);
+    stats_pictures[1].Load(pictures, "level_stats2.png", true, true);
     stats_pictures[1].y = static_cast<float>(210 * scale);
-    stats_pictures[2].Load(dir, "level_stats3.png", true, true);
+    stats_pictures[2].Load(pictures, "level_stats3.png", true, true);
     stats_pictures[2].x = static_cast<float>(18 * scale);
-    stats_pictures[3].Load(dir, "level_stats4.jpg", false, false);
+    stats_pictures[3].Load(pictures, "level_stats4.jpg", false, false);
 
     for (int i = 0; i < 8; i++) sounds[i].Load(dir, sound_files[i]);
     return true;

@@ -14,7 +14,7 @@ void draw_credits_page() {
     credits_picture.Blit();
 }
 
-void load_page(const char *name) { credits_picture.Load(media_dir.c_str(), name, false, false); }
+void load_page(const char *name) { credits_picture.Load(picture_dir().c_str(), name, false, false); }
 
 bool skip_requested() { return input.last_key_down > 0 || input.stylus_down; }
 }  // namespace

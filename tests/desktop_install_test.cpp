@@ -91,6 +91,16 @@ TEST_F(Installed, LayoutAndTheDesktopValidatorsAcceptIt) {
     for (const char *name : {"config.tll", "gfx.def", "gfx.pak", "msx.def", "msx.pak", "data.lvl", "BahamasHeavy22.txt",
                              "chalk14bold.txt", "MaszynaAEG28Bold.txt", "MaszynaAEG16Bold.txt", "BNJinx100.txt"})
         EXPECT_TRUE(exists(share(std::string("orchardia/media/") + name))) << name;
+    EXPECT_TRUE(exists(share("orchardia/media/icon.png"))) << "the window's icon";
+    // The pictures of every other scale, each in a folder of its own.
+    for (int n = 1; n <= 4; n++) {
+        if (n == ORCHARDIA_TEST_SCALE) continue;
+        const std::string folder = "orchardia/media/scale" + std::to_string(n) + "/";
+        for (const char *name : {"gfx.def", "gfx.pak", "BahamasHeavy22.txt", "BNJinx100.txt"})
+            EXPECT_EQ(read_file(share(folder + name)),
+                      read_file(std::string(ORCHARDIA_MEDIA) + "scale" + std::to_string(n) + "/" + name))
+                << folder << name;
+    }
     EXPECT_FALSE(exists(share("orchardia/media/cont.tll"))) << "a save of the build is not installed";
     EXPECT_EQ(read_file(share("orchardia/media/config.tll")), read_file(std::string(ORCHARDIA_MEDIA) + "config.tll"));
 
@@ -105,6 +115,8 @@ TEST_F(Installed, LayoutAndTheDesktopValidatorsAcceptIt) {
     const std::string text = read_file(desktop);
     EXPECT_NE(text.find("\nExec=orchardia\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nIcon=" + app_id + "\n"), std::string::npos) << text;
+    // Docks pair the window with the entry by the window's class.
+    EXPECT_NE(text.find("\nStartupWMClass=" + app_id + "\n"), std::string::npos) << text;
 
     ProgramRun d = run_program({"desktop-file-validate", desktop});
     EXPECT_EQ(d.exit_code, 0) << "desktop-file-validate (Debian package desktop-file-utils): " << d.output;

@@ -23,6 +23,9 @@ TEST(Options, HelpVersionAndUsageErrors) {
                                          {"--seed", "x12"},
                                          {"--seed", "-1"},
                                          {"--script"},
+                                         {"--scale", "0"},
+                                         {"--scale", "5"},
+                                         {"--scale"},
                                          {"extra"}}) {
         TempGame::Result r = game.run(bad);
         EXPECT_EQ(r.exit_code, 2) << bad[0];

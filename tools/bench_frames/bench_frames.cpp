@@ -68,8 +68,8 @@ double cpu_now() {
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-// Every presented frame, recorded by the wrapped SDL_Flip (the game's flip()
-// calls it): when it happened, in wall and thread CPU time.
+// Every presented frame, recorded by the wrapped SDL_UpdateRects (the game's
+// flip() ends with it): when it happened, in wall and thread CPU time.
 struct FlipMark {
     double wall, cpu;
 };
@@ -98,12 +98,11 @@ extern "C" FILE *__wrap_fopen(const char *path, const char *mode) {
     return __real_fopen(path, mode);
 }
 
-extern "C" int __real_SDL_Flip(SDL_Surface *surface);
-extern "C" int __wrap_SDL_Flip(SDL_Surface *surface) {
+extern "C" void __real_SDL_UpdateRects(SDL_Surface *surface, int count, SDL_Rect *rects);
+extern "C" void __wrap_SDL_UpdateRects(SDL_Surface *surface, int count, SDL_Rect *rects) {
     if (record_pictures && surface) pictures.push_back(picture_checksum(surface));
-    int r = __real_SDL_Flip(surface);
+    __real_SDL_UpdateRects(surface, count, rects);
     flips.push_back({wall_now(), cpu_now()});
-    return r;
 }
 
 namespace {

@@ -1,0 +1,115 @@
+#include "gfx/present.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstring>
+
+Placement place_picture(int pic_w, int pic_h, int area_w, int area_h) {
+    Placement p;
+    int zoom = 1;
+    if (pic_w > 0 && pic_h > 0)
+        while (pic_w * (zoom + 1) <= area_w && pic_h * (zoom + 1) <= area_h) zoom++;
+    p.zoom = zoom;
+    p.w = pic_w * zoom;
+    p.h = pic_h * zoom;
+    // Halving a negative difference rounds towards zero on both sides alike.
+    p.x = (area_w - p.w) / 2;
+    p.y = (area_h - p.h) / 2;
+    return p;
+}
+
+Fit best_fit(int unit_w, int unit_h, int area_w, int area_h, unsigned scales) {
+    Fit best;
+    long best_h = 0;
+    if (unit_w <= 0 || unit_h <= 0) return best;
+    for (int scale = 1; scale <= 4; scale++) {
+        const long w = static_cast<long>(unit_w) * scale, h = static_cast<long>(unit_h) * scale;
+        if (w > area_w || h > area_h) break;
+        if (!(scales & (1u << scale))) continue;
+        int zoom = 1;
+        while (w * (zoom + 1) <= area_w && h * (zoom + 1) <= area_h) zoom++;
+        if (h * zoom >= best_h) {  // ties go to the higher scale
+            best_h = h * zoom;
+            best.scale = scale;
+            best.zoom = zoom;
+        }
+    }
+    return best;
+}
+
+namespace {
+template <typename Pixel>
+void zoom_rows(const SDL_Surface *src, const SDL_Rect &from, SDL_Surface *dst, int dx, int dy, int zoom) {
+    const int row_bytes = from.w * zoom * static_cast<int>(sizeof(Pixel));
+    for (int y = 0; y < from.h; y++) {
+        const Pixel *in = reinterpret_cast<const Pixel *>(static_cast<const uint8_t *>(src->pixels) +
+                                                          (from.y + y) * src->pitch) + from.x;
+        uint8_t *first = static_cast<uint8_t *>(dst->pixels) + (dy + y * zoom) * dst->pitch;
+        Pixel *out = reinterpret_cast<Pixel *>(first) + dx;
+        for (int x = 0; x < from.w; x++) {
+            const Pixel v = in[x];
+            for (int k = 0; k < zoom; k++) *out++ = v;
+        }
+        // The other rows of the zoomed row are copies of the first.
+        for (int k = 1; k < zoom; k++)
+            std::memcpy(first + k * dst->pitch + dx * static_cast<int>(sizeof(Pixel)),
+                        first + dx * static_cast<int>(sizeof(Pixel)), static_cast<size_t>(row_bytes));
+    }
+}
+
+void zoom_rows_3(const SDL_Surface *src, const SDL_Rect &from, SDL_Surface *dst, int dx, int dy, int zoom) {
+    const int row_bytes = from.w * zoom * 3;
+    for (int y = 0; y < from.h; y++) {
+        const uint8_t *in = static_cast<const uint8_t *>(src->pixels) + (from.y + y) * src->pitch + from.x * 3;
+        uint8_t *first = static_cast<uint8_t *>(dst->pixels) + (dy + y * zoom) * dst->pitch + dx * 3;
+        uint8_t *out = first;
+        for (int x = 0; x < from.w; x++, in += 3)
+            for (int k = 0; k < zoom; k++, out += 3) std::memcpy(out, in, 3);
+        for (int k = 1; k < zoom; k++) std::memcpy(first + k * dst->pitch, first, static_cast<size_t>(row_bytes));
+    }
+}
+}  // namespace
+
+bool present_picture(SDL_Surface *picture, SDL_Surface *display, const Placement &at, bool clear) {
+    if (!picture || !display) return false;
+    const SDL_PixelFormat *a = picture->format, *b = display->format;
+    if (a->BytesPerPixel != b->BytesPerPixel || a->Rmask != b->Rmask || a->Gmask != b->Gmask ||
+        a->Bmask != b->Bmask)
+        return false;
+    if (clear) SDL_FillRect(display, nullptr, SDL_MapRGB(display->format, 0, 0, 0));
+    if (at.zoom <= 1) {
+        // A plain copy; SDL clips a picture larger than the display.
+        SDL_Rect dst = {static_cast<Sint16>(at.x), static_cast<Sint16>(at.y), 0, 0};
+        const bool ok = SDL_UpperBlit(picture, nullptr, display, &dst) == 0;
+        return ok;
+    }
+    // Zoomed: only ever chosen when the whole zoomed picture fits.
+    if (at.x < 0 || at.y < 0 || at.x + at.w > display->w || at.y + at.h > display->h) return false;
+    if (SDL_MUSTLOCK(picture) && SDL_LockSurface(picture) < 0) return false;
+    if (SDL_MUSTLOCK(display) && SDL_LockSurface(display) < 0) {
+        if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
+        return false;
+    }
+    const SDL_Rect from = {0, 0, static_cast<Uint16>(picture->w), static_cast<Uint16>(picture->h)};
+    switch (a->BytesPerPixel) {
+    case 1: zoom_rows<uint8_t>(picture, from, display, at.x, at.y, at.zoom); break;
+    case 2: zoom_rows<uint16_t>(picture, from, display, at.x, at.y, at.zoom); break;
+    case 3: zoom_rows_3(picture, from, display, at.x, at.y, at.zoom); break;
+    default: zoom_rows<uint32_t>(picture, from, display, at.x, at.y, at.zoom); break;
+    }
+    if (SDL_MUSTLOCK(display)) SDL_UnlockSurface(display);
+    if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
+    return true;
+}
+
+bool display_to_picture(const Placement &at, int pic_w, int pic_h, int x, int y, int *px, int *py) {
+    const int zoom = at.zoom < 1 ? 1 : at.zoom;
+    const int dx = x - at.x, dy = y - at.y;
+    if (dx < 0 || dy < 0) return false;
+    const int qx = dx / zoom, qy = dy / zoom;
+    if (qx >= pic_w || qy >= pic_h) return false;
+    *px = qx;
+    *py = qy;
+    return true;
+}

@@ -1,0 +1,340 @@
+// The picture on the display: the scale and zoom chosen for a desktop, the
+// picture's place, the zoomed copy, the mouse mapped back onto the picture,
+// the window's title, and the game run headless at every scale.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "app/event_pump.h"
+#include "app/input.h"
+#include "app/settings.h"
+#include "app/loop.h"
+#include "app/startup.h"
+#include "app/states.h"
+#include "game/level_setup.h"
+#include "gfx/present.h"
+#include "gfx/video.h"
+#include "tests/support/game_runner.h"
+#include "tests/support/video_fixture.h"
+
+namespace {
+
+// ---- scale and zoom for a desktop -----------------------------------------
+
+TEST(DisplayFit, LargestSharpPictureForTheArea) {
+    struct Case {
+        const char *what;
+        int area_w, area_h;
+        unsigned scales;
+        int scale, zoom;
+    };
+    const Case cases[] = {
+        // A window: the desktop's height less the room for a title bar and a panel.
+        {"1366 x 768 window", 1366, 768 - window_room, 0x1e, 2, 1},
+        {"1920 x 1080 window", 1920, 1080 - window_room, 0x1e, 3, 1},
+        {"2560 x 1440 window", 2560, 1440 - window_room, 0x1e, 4, 1},
+        {"1280 x 1024 window", 1280, 1024 - window_room, 0x1e, 2, 1},
+        {"800 x 600 window", 800, 600 - window_room, 0x1e, 1, 1},
+        {"3840 x 2160 window: scale 3 twice beats scale 4", 3840, 2160 - window_room, 0x1e, 3, 2},
+        // Full screen: the whole desktop.
+        {"1920 x 1080 full", 1920, 1080, 0x1e, 3, 1},
+        {"1280 x 1024 full", 1280, 1024, 0x1e, 3, 1},
+        {"3840 x 2160 full", 3840, 2160, 0x1e, 3, 2},
+        {"a wide, low desktop goes by the height", 3000, 700, 0x1e, 2, 1},
+        {"a narrow, tall one by the width", 500, 3000, 0x1e, 2, 1},
+        // Equal sizes go to the higher scale; missing scales are passed over.
+        {"scale 4 over 2 x 2 and 1 x 4", 1000, 1300, 0x1e, 4, 1},
+        {"without scale 3", 1920, 1080, 0x16, 1, 3},
+        {"nothing fits", 200, 300, 0x1e, 0, 1},
+    };
+    for (const Case &c : cases) {
+        const Fit f = best_fit(240, 320, c.area_w, c.area_h, c.scales);
+        EXPECT_EQ(f.scale, c.scale) << c.what;
+        EXPECT_EQ(f.zoom, c.zoom) << c.what;
+    }
+}
+
+TEST(DisplayFit, PictureCentredAtTheLargestWholeZoom) {
+    struct Case {
+        int pic_w, pic_h, area_w, area_h;
+        int x, y, w, h, zoom;
+    };
+    const Case cases[] = {
+        {720, 960, 1920, 1080, 600, 60, 720, 960, 1},
+        {720, 960, 3840, 2160, 1200, 120, 1440, 1920, 2},
+        {480, 640, 1600, 1000, 560, 180, 480, 640, 1},
+        {480, 640, 1500, 1400, 270, 60, 960, 1280, 2},
+        {480, 640, 480, 640, 0, 0, 480, 640, 1},
+        // Smaller than the picture: zoom 1, cropped alike on both sides.
+        {480, 640, 400, 500, -40, -70, 480, 640, 1},
+    };
+    for (const Case &c : cases) {
+        const Placement p = place_picture(c.pic_w, c.pic_h, c.area_w, c.area_h);
+        const std::string what = std::to_string(c.area_w) + "x" + std::to_string(c.area_h);
+        EXPECT_EQ(p.zoom, c.zoom) << what;
+        EXPECT_EQ(p.x, c.x) << what;
+        EXPECT_EQ(p.y, c.y) << what;
+        EXPECT_EQ(p.w, c.w) << what;
+        EXPECT_EQ(p.h, c.h) << what;
+    }
+}
+
+// ---- the copy onto the display ----------------------------------------------
+
+SDL_Surface *surface(int w, int h, int bpp) {
+    if (bpp == 16) return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xf800, 0x07e0, 0x001f, 0);
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xff0000, 0x00ff00, 0x0000ff, 0);
+}
+
+TEST(DisplayCopy, EveryPixelRepeatedZoomTimesAndBlackAround) {
+    for (int bpp : {16, 32}) {
+        SDL_Surface *picture = surface(5, 4, bpp);
+        SDL_Surface *display = surface(17, 13, bpp);
+        ASSERT_TRUE(picture && display);
+        for (int y = 0; y < 4; y++)
+            for (int x = 0; x < 5; x++) fill_rect_rgb(picture, x, y, 1, 1, 40 * x + 8, 60 * y + 8, 200);
+        for (bool clear : {true, false}) {
+            fill_rgb(display, 250, 0, 0);  // what was on the display before
+            const Rgb before = pixel_rgb(display, 0, 0);
+            const Placement at = place_picture(5, 4, 17, 13);
+            ASSERT_EQ(at.zoom, 3);
+            ASSERT_TRUE(present_picture(picture, display, at, clear));
+            // The black around is painted only when asked.
+            const Rgb around = clear ? Rgb{0, 0, 0} : before;
+            for (int y = 0; y < 13; y++)
+                for (int x = 0; x < 17; x++) {
+                    int px, py;
+                    const Rgb want = display_to_picture(at, 5, 4, x, y, &px, &py) ? pixel_rgb(picture, px, py)
+                                                                                  : around;
+                    ASSERT_EQ(pixel_rgb(display, x, y), want) << bpp << " bpp, " << x << "," << y;
+                }
+        }
+        // Zoom 1, the picture larger than the display: the middle shows.
+        SDL_Surface *small = surface(3, 2, bpp);
+        const Placement at = place_picture(5, 4, 3, 2);
+        ASSERT_TRUE(present_picture(picture, small, at, true));
+        EXPECT_EQ(pixel_rgb(small, 0, 0), pixel_rgb(picture, 1, 1));
+        EXPECT_EQ(pixel_rgb(small, 2, 1), pixel_rgb(picture, 3, 2));
+        // Surfaces of two formats are refused, not copied wrong.
+        SDL_Surface *other = surface(17, 13, bpp == 16 ? 32 : 16);
+        EXPECT_FALSE(present_picture(picture, other, place_picture(5, 4, 17, 13), true));
+        for (SDL_Surface *s : {picture, display, small, other}) SDL_FreeSurface(s);
+    }
+}
+
+TEST(DisplayCopy, DisplayPointsMapOntoThePicture) {
+    const Placement at = place_picture(240, 320, 1000, 700);  // zoom 2 at 260, 30
+    ASSERT_EQ(at.zoom, 2);
+    struct Case {
+        int x, y;
+        bool inside;
+        int px, py;
+    };
+    const Case cases[] = {
+        {260, 30, true, 0, 0},    {261, 31, true, 0, 0},     {262, 30, true, 1, 0},
+        {739, 669, true, 239, 319}, {259, 30, false, 0, 0},  {260, 29, false, 0, 0},
+        {740, 100, false, 0, 0},  {300, 670, false, 0, 0},   {0, 0, false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        int px = -1, py = -1;
+        EXPECT_EQ(display_to_picture(at, 240, 320, c.x, c.y, &px, &py), c.inside) << c.x << "," << c.y;
+        if (c.inside) {
+            EXPECT_EQ(std::make_pair(px, py), std::make_pair(c.px, c.py)) << c.x << "," << c.y;
+        }
+    }
+}
+
+// ---- the display of the game ------------------------------------------------
+
+SDL_Event mouse(bool down, int x, int y) {
+    SDL_Event e = {};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<Uint16>(x);
+    e.button.y = static_cast<Uint16>(y);
+    return e;
+}
+
+void poll_with(SDL_Event e) {
+    SDL_Event old;
+    while (SDL_PollEvent(&old)) {
+    }
+    ASSERT_EQ(SDL_PushEvent(&e), 0);
+    input_poll();
+}
+
+TEST(DisplayWindow, ResizedWindowShowsThePictureZoomedAndTheMouseFollows) {
+    video_fullscreen = false;
+    video_open("Orchardia", 240, 320);
+    ASSERT_NE(screen, nullptr);
+    fill_rgb(screen, 10, 20, 30);
+    fill_rect_rgb(screen, 0, 0, 1, 1, 200, 100, 50);
+    input_reset();
+
+    SDL_Event resize = {};
+    resize.type = SDL_VIDEORESIZE;
+    resize.resize.w = 600;
+    resize.resize.h = 700;
+    poll_with(resize);
+    SDL_Surface *display = SDL_GetVideoSurface();
+    ASSERT_EQ(display->w, 600);
+    ASSERT_EQ(display->h, 700);
+    EXPECT_EQ(screen->w, 240) << "the picture keeps the game's size";
+    EXPECT_EQ(screen_width, 240);
+    const Placement at = picture_placement();
+    EXPECT_EQ(at.zoom, 2);
+    EXPECT_EQ(std::make_pair(at.x, at.y), std::make_pair(60, 30));
+    const Rgb corner = pixel_rgb(screen, 0, 0), rest = pixel_rgb(screen, 1, 0);
+    ASSERT_NE(corner, rest);
+    EXPECT_EQ(pixel_rgb(display, 60, 30), corner);
+    EXPECT_EQ(pixel_rgb(display, 61, 31), corner);
+    EXPECT_EQ(pixel_rgb(display, 62, 30), rest);
+    EXPECT_EQ(pixel_rgb(display, 59, 30), (Rgb{0, 0, 0}));
+    EXPECT_EQ(pixel_rgb(display, 300, 699), (Rgb{0, 0, 0}));
+
+    // A click lands on the picture pixel under it; one on the black touches nothing.
+    poll_with(mouse(true, 60 + 2 * 100 + 1, 30 + 2 * 150));
+    EXPECT_EQ(input.stylus_down, 1);
+    EXPECT_EQ(std::make_pair(input.press_x, input.press_y), std::make_pair(100, 150));
+    poll_with(mouse(false, 5, 5));
+    EXPECT_EQ(input.stylus_down, 0) << "a release anywhere lifts the stylus";
+    poll_with(mouse(true, 5, 5));
+    EXPECT_EQ(input.stylus_down, 0);
+
+    // Full screen and back: the window keeps its size.
+    toggle_fullscreen();
+    EXPECT_TRUE(screen_is_fullscreen());
+    toggle_fullscreen();
+    EXPECT_EQ(SDL_GetVideoSurface()->w, 600);
+    EXPECT_EQ(SDL_GetVideoSurface()->h, 700);
+    free_screens();
+}
+
+TEST(DisplayWindow, TitleNamesTheLevelDuringPlay) {
+    StateName = "gra";
+    level_index = 11;
+    EXPECT_EQ(window_title(), "Orchardia \xe2\x80\x94 level 12");
+    level_index = 0;
+    EXPECT_EQ(window_title(), "Orchardia \xe2\x80\x94 level 1");
+    for (const char *state : {"intro", "poziom_trudnosci", "gameover", "the_end"}) {
+        StateName = state;
+        EXPECT_EQ(window_title(), "Orchardia") << state;
+    }
+}
+
+// ---- the scale the game runs at --------------------------------------------
+
+class ScaleChoiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        media_dir = dir.path();
+        dir.write("config.tll", "0 2 480 640\n");
+        mkdir(dir.file("scale1").c_str(), 0755);
+        mkdir(dir.file("scale3").c_str(), 0755);  // no scale 4
+        read_settings();
+    }
+    void TearDown() override {
+        rmdir(dir.file("scale1").c_str());
+        rmdir(dir.file("scale3").c_str());
+        std::remove(dir.file("config.tll").c_str());
+        read_settings();
+    }
+    ScratchDir dir;
+};
+
+TEST_F(ScaleChoiceTest, OptionThenTheFittedScaleThenTheFile) {
+    struct Case {
+        const char *what;
+        int asked, desktop_w, desktop_h;
+        bool full;
+        int scale, zoom;
+        bool complains;
+    };
+    const Case cases[] = {
+        {"asked for", 3, 1366, 768, false, 3, 1, false},
+        {"asked for, the file's own", 2, 3840, 2160, false, 2, 1, false},
+        {"asked for without pictures: the fitted one", 4, 1920, 1080, false, 3, 1, true},
+        {"asked for without pictures, no desktop: the file's", 4, 0, 0, false, 2, 1, true},
+        {"fitted window", 0, 1920, 1080, false, 3, 1, false},
+        {"fitted window, 768 lines", 0, 1366, 768, false, 2, 1, false},
+        {"fitted, no scale 4: scale 2 twice", 0, 2560, 1440, false, 2, 2, false},
+        {"fitted full screen, zoom of the window after it", 0, 3840, 2160, true, 3, 2, false},
+        {"unknown desktop: the file's", 0, 0, 0, false, 2, 1, false},
+        {"a desktop too small for any: the smallest", 0, 200, 200, false, 1, 1, false},
+    };
+    for (const Case &c : cases) {
+        testing::internal::CaptureStderr();
+        const ScaleChoice got = choose_scale(c.asked, c.desktop_w, c.desktop_h, c.full);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(got.scale, c.scale) << c.what;
+        EXPECT_EQ(got.zoom, c.zoom) << c.what;
+        if (c.complains)
+            EXPECT_NE(err.find(dir.file("scale4/")), std::string::npos) << c.what << ": " << err;
+        else
+            EXPECT_EQ(err, "") << c.what;
+    }
+}
+
+TEST_F(ScaleChoiceTest, ScaleSetsThePictureSizeAndItsFolder) {
+    use_scale(3);
+    EXPECT_EQ(scale, 3);
+    EXPECT_EQ(std::make_pair(screen_width, screen_height), std::make_pair(720, 960));
+    EXPECT_EQ(picture_dir(), dir.file("scale3/"));
+    use_scale(2);
+    EXPECT_EQ(std::make_pair(screen_width, screen_height), std::make_pair(480, 640));
+    EXPECT_EQ(picture_dir(), dir.path()) << "the file's scale is the media folder's own";
+    // A landscape file converts alike.
+    dir.write("config.tll", "1 1 320 240\n");
+    read_settings();
+    use_scale(4);
+    EXPECT_EQ(std::make_pair(screen_width, screen_height), std::make_pair(1280, 960));
+    EXPECT_EQ(rotate_keys, 1);
+}
+
+// ---- the real program at every scale ----------------------------------------
+
+TEST(DisplayProgram, EveryScaleRunsWithItsOwnPictures) {
+    TempGame game;
+    for (int n = 1; n <= 4; n++) {
+        const std::string at = std::to_string(5 * n) + " " + std::to_string(300 * n);
+        const std::string script = game.script(
+            "wait 2\nstylus down " + at + "\nwait 2\nstylus up " + at + "\nwait 4\n" +
+            "key down 39\nwait 2\nkey up 39\nwait 2\nkey down 13\nwait 2\nkey up 13\nwait 40\n" +
+            "dump " + game.path("d.txt") + "\nshot " + game.path("menu.bmp") + "\nquit\n");
+        TempGame::Result r = game.run({"--fast", "--seed", "3", "--scale", std::to_string(n), "--script", script});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.err.find("Couldn't"), std::string::npos) << "scale " << n << ": " << r.err;
+        auto d = read_dump(game.path("d.txt"));
+        EXPECT_EQ(d["scale"], std::to_string(n));
+        EXPECT_EQ(d["screen_width"], std::to_string(240 * n));
+        EXPECT_EQ(d["screen_height"], std::to_string(320 * n));
+        EXPECT_EQ(d["StateName"], "intro") << "scale " << n << ": the taps at this scale reached the menu";
+        SDL_Surface *shot = SDL_LoadBMP(game.path("menu.bmp").c_str());
+        ASSERT_NE(shot, nullptr);
+        EXPECT_EQ(std::make_pair(shot->w, shot->h), std::make_pair(240 * n, 320 * n));
+        SDL_FreeSurface(shot);
+    }
+    // Without the option and without a desktop to fit: config.tll's scale.
+    const std::string script = game.script("wait 3\ndump " + game.path("d.txt") + "\nquit\n");
+    ASSERT_EQ(game.run({"--fast", "--script", script}).exit_code, 0);
+    EXPECT_EQ(read_dump(game.path("d.txt"))["scale"], std::to_string(ORCHARDIA_TEST_SCALE));
+}
+
+TEST(DisplayProgram, MissingPicturesOfAScaleAreNamedAndTheFileScaleRuns) {
+    TempGame game;
+    const int other = ORCHARDIA_TEST_SCALE == 3 ? 4 : 3;
+    game.remove_media("scale" + std::to_string(other));
+    const std::string script = game.script("wait 3\ndump " + game.path("d.txt") + "\nquit\n");
+    TempGame::Result r = game.run({"--fast", "--scale", std::to_string(other), "--script", script});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find(game.media("scale" + std::to_string(other) + "/")), std::string::npos) << r.err;
+    EXPECT_EQ(read_dump(game.path("d.txt"))["scale"], std::to_string(ORCHARDIA_TEST_SCALE));
+}
+
+}  // namespace
