@@ -7,13 +7,14 @@
 #include "app/settings.h"
 #include "res/pack.h"
 
-static void skip_chars(FILE *f, int n) {
+namespace {
+void skip_chars(FILE *f, int n) {
     for (int i = 0; i < n; i++) std::getc(f);
 }
 
 // Reads a "%d" number and the one separator character after it; a number
 // that cannot be read is 0 and sets *failed.
-static int read_number(FILE *f, bool *failed) {
+int read_number(FILE *f, bool *failed) {
     int v = 0;
     if (std::fscanf(f, "%d", &v) != 1) {
         v = 0;
@@ -22,6 +23,7 @@ static int read_number(FILE *f, bool *failed) {
     std::getc(f);
     return v;
 }
+}  // namespace
 
 void BitmapFont::LoadMetrics(const char *dir, const char *name, int space, int line) {
     line_h = line;
@@ -37,7 +39,7 @@ void BitmapFont::LoadMetrics(const char *dir, const char *name, int space, int l
 
     FILE *f = nullptr;
     if (std::strlen(dir) + std::strlen(name) >= kMaxPathLength)
-        std::fprintf(stderr, "Path of %d characters or more: %s%s\n", (int)kMaxPathLength, dir, name);
+        std::fprintf(stderr, "Path of %d characters or more: %s%s\n", static_cast<int>(kMaxPathLength), dir, name);
     else
         f = std::fopen((std::string(dir) + name).c_str(), "rb");
     if (!f) {
@@ -57,9 +59,9 @@ void BitmapFont::LoadMetrics(const char *dir, const char *name, int space, int l
         n = 0;
     }
     int kept = n;
-    if (kept > kMaxGlyphs) {
-        std::fprintf(stderr, "%s: %d glyphs, only the first %d are used\n", name, n, kMaxGlyphs);
-        kept = kMaxGlyphs;
+    if (kept > max_glyphs) {
+        std::fprintf(stderr, "%s: %d glyphs, only the first %d are used\n", name, n, max_glyphs);
+        kept = max_glyphs;
     }
 
     // A count larger than the file must not keep the loops below reading
@@ -110,33 +112,35 @@ void BitmapFont::LoadMetrics(const char *dir, const char *name, int space, int l
     std::fclose(f);
 }
 
+namespace {
 // The glyph table row for a text character. Characters outside 0-127 are
 // drawn as glyph 0 and reported once per font.
-static const int *glyph_for(BitmapFont &font, char c) {
-    unsigned char ch = (unsigned char)c;
+const int *glyph_for(BitmapFont &font, char c) {
+    unsigned char ch = static_cast<unsigned char>(c);
     if (ch > 127) {
         if (!font.bad_char_reported)
             std::fprintf(stderr, "%s: text character %d outside 0-127 drawn as the first glyph\n",
-                         font.metrics_name.c_str(), (int)ch);
+                         font.metrics_name.c_str(), static_cast<int>(ch));
         font.bad_char_reported = true;
         return font.glyph_rect[0];
     }
     return font.glyph_rect[font.glyph_of[ch]];
 }
+}  // namespace
 
 int BitmapFont::TextWidth(const char *text) {
     float w = 0.0f;
     for (const char *p = text; *p; p++) {
         if (*p == ' ')
-            w += (float)space_w;
+            w += static_cast<float>(space_w);
         else
-            w += (float)(glyph_for(*this, *p)[2] + 1);
+            w += static_cast<float>(glyph_for(*this, *p)[2] + 1);
     }
     last_w = w;
     last_h = frame_h;
     start_x = x;
     start_y = y;
-    return (int)w;
+    return static_cast<int>(w);
 }
 
 void BitmapFont::Print(const char *text, int align, int left, int right) {
@@ -144,25 +148,25 @@ void BitmapFont::Print(const char *text, int align, int left, int right) {
     if (align == 1) {
         int tw = TextWidth(text);
         if (left == 0 && right == 0)
-            x = (float)((screen_width - tw) / 2);
+            x = static_cast<float>((screen_width - tw) / 2);
         else
-            x = (float)((right - tw - left) / 2) + (float)left;
+            x = static_cast<float>((right - tw - left) / 2) + static_cast<float>(left);
     } else if (align == 2) {
         int tw = TextWidth(text);
         if (left == 0 && right == 0)
-            x = (float)(screen_width - tw);
+            x = static_cast<float>(screen_width - tw);
         else
-            x = (float)(right - tw);
+            x = static_cast<float>(right - tw);
     } else if (align == 3) {
         int tw = TextWidth(text);
-        if (left != 0) x = (float)left;
+        if (left != 0) x = static_cast<float>(left);
         int avail = (right != 0 ? right : screen_width) - left;
         int n = 0;
         for (const char *p = text; *p; p++)
             if (*p == ' ') n++;
         // Without spaces there is nothing to stretch.
-        if (n > 0) extra = (float)(avail - tw) / (float)n;
-        if ((double)tw * 1.6 < (double)avail) extra = 0.0f;
+        if (n > 0) extra = static_cast<float>(avail - tw) / static_cast<float>(n);
+        if (static_cast<double>(tw) * 1.6 < static_cast<double>(avail)) extra = 0.0f;
     }
 
     start_x = x;
@@ -170,14 +174,14 @@ void BitmapFont::Print(const char *text, int align, int left, int right) {
     float carry = 0.0f;
     for (const char *p = text; *p; p++) {
         if (*p == ' ') {
-            int e = (int)extra;
-            carry += extra - (float)e;
-            x += (float)((int)carry + e + space_w);
+            int e = static_cast<int>(extra);
+            carry += extra - static_cast<float>(e);
+            x += static_cast<float>(static_cast<int>(carry) + e + space_w);
             if (carry >= 1.0f) carry -= 1.0f;
         } else {
             const int *r = glyph_for(*this, *p);
             BlitPart(r[0], r[1] + style * line_h, r[2], r[3]);
-            x += (float)r[2];
+            x += static_cast<float>(r[2]);
             x += 1.0f;
         }
     }
@@ -189,7 +193,7 @@ void BitmapFont::Print(const char *text, int align, int left, int right) {
 
 void BitmapFont::PrintWrapped(const char *text, int line_step, int align, int left, int right) {
     int limit = right != 0 ? right - left : screen_width - left;
-    int n = (int)std::strlen(text);
+    int n = static_cast<int>(std::strlen(text));
     int s = 0;
     while (s < n) {
         int width = 0;
@@ -221,11 +225,11 @@ void BitmapFont::PrintWrapped(const char *text, int line_step, int align, int le
         std::string line(text + s, text + e);
         Print(line.c_str(), line_align, left, right);
         s = next;
-        y += (float)line_step;
+        y += static_cast<float>(line_step);
     }
 }
 
 bool BitmapFont::Contains(int px, int py) {
-    float fx = (float)px, fy = (float)py;
-    return x < fx && fx < x + last_w && y < fy && fy < y + (float)line_h;
+    float fx = static_cast<float>(px), fy = static_cast<float>(py);
+    return x < fx && fx < x + last_w && y < fy && fy < y + static_cast<float>(line_h);
 }

@@ -22,7 +22,7 @@ public:
     int style = 0;
 
     // At most this many glyphs: indexes are stored in signed bytes.
-    static constexpr int kMaxGlyphs = 128;
+    static constexpr int max_glyphs = 128;
     std::string metrics_name;          // the metrics file, for messages
     bool bad_char_reported = false;    // a text character outside 0-127 was reported
 };

@@ -109,7 +109,7 @@ BLEND_LOOP void blend_key_alpha(const uint16_t *s, uint16_t *d, int w, uint32_t 
         dr = (((sr - dr) * a + 255) >> 8) + dr;
         dg = (((sg - dg) * a + 255) >> 8) + dg;
         db = (((sb - db) * a + 255) >> 8) + db;
-        d[i] = (uint16_t)(((dr >> 3) << 11) | ((dg >> 2) << 5) | (db >> 3));
+        d[i] = static_cast<uint16_t>(((dr >> 3) << 11) | ((dg >> 2) << 5) | (db >> 3));
     }
 }
 
@@ -120,7 +120,7 @@ BLEND_LOOP void blend_surface_alpha(const uint16_t *s, uint16_t *d, int w, unsig
     if (alpha == 128) {
         for (int i = 0; i < w; i++) {
             uint32_t sp = s[i], dp = d[i];
-            d[i] = (uint16_t)((((sp & 0xf7de) + (dp & 0xf7de)) >> 1) + (sp & dp & 0x0821));
+            d[i] = static_cast<uint16_t>((((sp & 0xf7de) + (dp & 0xf7de)) >> 1) + (sp & dp & 0x0821));
         }
         return;
     }
@@ -140,7 +140,7 @@ BLEND_LOOP void blend_surface_alpha(const uint16_t *s, uint16_t *d, int w, unsig
         dp = (dp | dp << 16) & 0x07e0f81f;
         dp += (sp - dp) * a >> 5;
         dp &= 0x07e0f81f;
-        d[i] = (uint16_t)(dp | dp >> 16);
+        d[i] = static_cast<uint16_t>(dp | dp >> 16);
     }
 }
 
@@ -165,7 +165,7 @@ BLEND_LOOP void blend_pixel_alpha(const uint32_t *s, uint16_t *d, int w) {
         unsigned a = sp >> 27;
         if (a == 0) continue;
         if (a == 31) {
-            d[i] = (uint16_t)((sp >> 8 & 0xf800) + (sp >> 5 & 0x7e0) + (sp >> 3 & 0x1f));
+            d[i] = static_cast<uint16_t>((sp >> 8 & 0xf800) + (sp >> 5 & 0x7e0) + (sp >> 3 & 0x1f));
             continue;
         }
         uint32_t dp = d[i];
@@ -173,7 +173,7 @@ BLEND_LOOP void blend_pixel_alpha(const uint32_t *s, uint16_t *d, int w) {
         dp = (dp | dp << 16) & 0x07e0f81f;
         dp += (sp - dp) * a >> 5;
         dp &= 0x07e0f81f;
-        d[i] = (uint16_t)(dp | dp >> 16);
+        d[i] = static_cast<uint16_t>(dp | dp >> 16);
     }
 }
 
@@ -232,28 +232,32 @@ int blit_surface(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect
         dstrect->w = dstrect->h = 0;
         return 0;
     }
-    dstrect->w = (Uint16)w;
-    dstrect->h = (Uint16)h;
+    dstrect->w = static_cast<Uint16>(w);
+    dstrect->h = static_cast<Uint16>(h);
 
     const int sbpp = src->format->BytesPerPixel;
-    const Uint8 *sp = (const Uint8 *)src->pixels + sy * src->pitch + sx * sbpp;
-    Uint8 *dp = (Uint8 *)dst->pixels + dstrect->y * dst->pitch + dstrect->x * 2;
+    const Uint8 *sp = static_cast<const Uint8 *>(src->pixels) + sy * src->pitch + sx * sbpp;
+    Uint8 *dp = static_cast<Uint8 *>(dst->pixels) + dstrect->y * dst->pitch + dstrect->x * 2;
+    const Uint32 key = src->format->colorkey;
+    const Uint8 alpha = src->format->alpha;
     for (int row = 0; row < h; row++, sp += src->pitch, dp += dst->pitch) {
+        const uint16_t *src16 = reinterpret_cast<const uint16_t *>(sp);
+        uint16_t *dst16 = reinterpret_cast<uint16_t *>(dp);
         switch (mode) {
         case Mode::copy:
-            std::memcpy(dp, sp, (size_t)w * 2);
+            std::memcpy(dp, sp, static_cast<size_t>(w) * 2);
             break;
         case Mode::key:
-            copy_key((const uint16_t *)sp, (uint16_t *)dp, w, src->format->colorkey);
+            copy_key(src16, dst16, w, key);
             break;
         case Mode::key_alpha:
-            blend_key_alpha((const uint16_t *)sp, (uint16_t *)dp, w, src->format->colorkey, src->format->alpha);
+            blend_key_alpha(src16, dst16, w, key, alpha);
             break;
         case Mode::surface_alpha:
-            blend_surface_alpha((const uint16_t *)sp, (uint16_t *)dp, w, src->format->alpha);
+            blend_surface_alpha(src16, dst16, w, alpha);
             break;
         case Mode::pixel_alpha:
-            blend_pixel_alpha((const uint32_t *)sp, (uint16_t *)dp, w);
+            blend_pixel_alpha(reinterpret_cast<const uint32_t *>(sp), dst16, w);
             break;
         case Mode::none:
             break;

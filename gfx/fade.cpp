@@ -32,27 +32,27 @@ void fill_pixels(SDL_Surface *surface, int w, int h, uint32_t color) {
     if (w > surface->w) w = surface->w;
     if (h > surface->h) h = surface->h;
     if (w <= 0 || h <= 0 || bpp < 1 || bpp > 4) return;
-    Uint8 *first = (Uint8 *)surface->pixels;
+    Uint8 *first = static_cast<Uint8 *>(surface->pixels);
     switch (bpp) {
     case 1:
-        std::memset(first, (Uint8)color, (size_t)w);
+        std::memset(first, static_cast<Uint8>(color), static_cast<size_t>(w));
         break;
     case 2:
-        std::fill((Uint16 *)first, (Uint16 *)first + w, (Uint16)color);
+        std::fill(reinterpret_cast<Uint16 *>(first), reinterpret_cast<Uint16 *>(first) + w, static_cast<Uint16>(color));
         break;
     case 3:
         for (int x = 0; x < w; x++) {
-            first[3 * x] = (Uint8)(color & 0xff);
-            first[3 * x + 1] = (Uint8)((color >> 8) & 0xff);
-            first[3 * x + 2] = (Uint8)((color >> 16) & 0xff);
+            first[3 * x] = static_cast<Uint8>(color & 0xff);
+            first[3 * x + 1] = static_cast<Uint8>((color >> 8) & 0xff);
+            first[3 * x + 2] = static_cast<Uint8>((color >> 16) & 0xff);
         }
         break;
     case 4:
-        std::fill((Uint32 *)first, (Uint32 *)first + w, (Uint32)color);
+        std::fill(reinterpret_cast<Uint32 *>(first), reinterpret_cast<Uint32 *>(first) + w, static_cast<Uint32>(color));
         break;
     }
-    const size_t row_bytes = (size_t)w * bpp;
-    for (int y = 1; y < h; y++) std::memcpy(first + (size_t)y * surface->pitch, first, row_bytes);
+    const size_t row_bytes = static_cast<size_t>(w) * bpp;
+    for (int y = 1; y < h; y++) std::memcpy(first + static_cast<size_t>(y) * surface->pitch, first, row_bytes);
 }
 
 void fade::Start(int kind, int n) {
@@ -89,27 +89,27 @@ void fade::Start(int kind, int n) {
 
     done = 0;
     step = 1;
-    alpha_step = 255.0f / (float)steps;
+    alpha_step = 255.0f / static_cast<float>(steps);
     if (type == 2) {
-        param1_step = (float)param1 / (float)steps;
-        param2_step = (float)param2 / (float)steps;
+        param1_step = static_cast<float>(param1) / static_cast<float>(steps);
+        param2_step = static_cast<float>(param2) / static_cast<float>(steps);
     } else if (type == 3) {
         lock_surface(screen2[1]);
         fill_pixels(screen2[1], W, H, map_rgb(color[0], color[1], color[2]));
         unlock_surface(screen2[1]);
     } else if (type == 9) {
         int band = (dir >= 3 ? W : H) / param1;
-        band_step = (float)band / (float)steps;
+        band_step = static_cast<float>(band) / static_cast<float>(steps);
     }
 }
 
 int fade::maluj() {
     if (done == 0) {
         if (type == 1 || type == 3) {
-            int a = (int)((float)step * alpha_step);
+            int a = static_cast<int>(static_cast<float>(step) * alpha_step);
             if (a > 255) a = 255;
             screen2_screen(0, 0, 0);
-            if (!screen2[1] || SDL_SetAlpha(screen2[1], SDL_SRCALPHA, (Uint8)a) < 0)
+            if (!screen2[1] || SDL_SetAlpha(screen2[1], SDL_SRCALPHA, static_cast<Uint8>(a)) < 0)
                 std::fprintf(stderr, "Alpha error: fade::maluj() type1");
             screen2_screen(1, 0, 0);
         } else if (type == 2) {
@@ -142,27 +142,28 @@ void advance_fade(const char *next_phase) {
 }
 
 uint32_t map_rgb(int r, int g, int b) {
-    return SDL_MapRGB(screen->format, (Uint8)(r & 255), (Uint8)(g & 255), (Uint8)(b & 255));
+    return SDL_MapRGB(screen->format, static_cast<Uint8>(r & 255), static_cast<Uint8>(g & 255),
+                      static_cast<Uint8>(b & 255));
 }
 
 void put_pixel(int px, int py, uint32_t color, SDL_Surface *surface) {
     if (!surface || px < 0 || py < 0 || px >= surface->w || py >= surface->h) return;
     int bpp = surface->format->BytesPerPixel;
-    Uint8 *p = (Uint8 *)surface->pixels + py * surface->pitch + px * bpp;
+    Uint8 *p = static_cast<Uint8 *>(surface->pixels) + py * surface->pitch + px * bpp;
     switch (bpp) {
     case 1:
-        *p = (Uint8)color;
+        *p = static_cast<Uint8>(color);
         break;
     case 2:
-        *(Uint16 *)p = (Uint16)color;
+        *reinterpret_cast<Uint16 *>(p) = static_cast<Uint16>(color);
         break;
     case 3:
-        p[0] = (Uint8)(color & 0xff);
-        p[1] = (Uint8)((color >> 8) & 0xff);
-        p[2] = (Uint8)((color >> 16) & 0xff);
+        p[0] = static_cast<Uint8>(color & 0xff);
+        p[1] = static_cast<Uint8>((color >> 8) & 0xff);
+        p[2] = static_cast<Uint8>((color >> 16) & 0xff);
         break;
     case 4:
-        *(Uint32 *)p = (Uint32)color;
+        *reinterpret_cast<Uint32 *>(p) = static_cast<Uint32>(color);
         break;
     default:
         break;

@@ -9,8 +9,10 @@
 #include "gfx/sprite.h"
 #include "res/audio.h"
 
+namespace {
 // One draw of the runtime generator as a float in [0, 1).
-static float unit(int r) { return (float)(r % 10000) * 0.0001f; }
+float unit(int r) { return static_cast<float>(r % 10000) * 0.0001f; }
+}  // namespace
 
 void ParticleEmitter::Reset() {
     carry = 0.0f;
@@ -47,8 +49,8 @@ void ParticleEmitter::Spawn() {
     // has nowhere to put a particle: it spawns nothing and draws nothing.
     if (area_w < 1 || area_h < 1) return;
     Particle *p = new Particle();
-    p->x = (float)(origin_x + std::rand() % area_w);
-    p->y = (float)(origin_y + std::rand() % area_h);
+    p->x = static_cast<float>(origin_x + std::rand() % area_w);
+    p->y = static_cast<float>(origin_y + std::rand() % area_h);
 
     if (speed_var != 0.0f)
         p->speed = speed + unit(std::rand()) * speed_var - 0.5f;
@@ -66,19 +68,20 @@ void ParticleEmitter::Spawn() {
     else
         a = angle + (std::rand() % angle_steps + 1) * (angle_spread / angle_steps);
     a -= angle_spread / 2;
-    float theta = (float)a * 0.017453292f;
-    p->vx = (float)std::sin((double)theta);
-    p->vy = (float)std::cos((double)theta);
+    float theta = static_cast<float>(a) * 0.017453292f;
+    p->vx = static_cast<float>(std::sin(static_cast<double>(theta)));
+    p->vy = static_cast<float>(std::cos(static_cast<double>(theta)));
 
     if (life_var != 0)
         p->life = life + std::rand() % life_var - life_var / 2;
     else
         p->life = life;
 
-    p->fade_step = fade_start != 0 ? (float)(p->alpha / fade_start) : 0.0f;
+    p->fade_step = fade_start != 0 ? static_cast<float>(p->alpha / fade_start) : 0.0f;
 
     p->frame = 0.0f;
-    if (frames > 0) p->frame = random_frame ? (float)(std::rand() % frames) : (float)(life / frames);
+    if (frames > 0)
+        p->frame = random_frame ? static_cast<float>(std::rand() % frames) : static_cast<float>(life / frames);
 
     p->next = particles;
     particles = p;
@@ -94,7 +97,7 @@ void ParticleEmitter::Update() {
     if (age >= start_delay && (age < duration || duration == -1)) {
         carry += rate + unit(std::rand()) * rate_var;
         if (carry >= 1.0f && since_emit >= min_interval) {
-            for (int n = 0; (float)n <= carry - 1.0f; n++) Spawn();
+            for (int n = 0; static_cast<float>(n) <= carry - 1.0f; n++) Spawn();
             carry = 0.0f;
             since_emit = 0;
         }
@@ -105,7 +108,7 @@ void ParticleEmitter::Update() {
         p->x += p->vx * p->speed;
         p->y += p->vy * p->speed;
         p->life -= 1;
-        if (p->life < fade_start) p->alpha -= (int)p->fade_step;
+        if (p->life < fade_start) p->alpha -= static_cast<int>(p->fade_step);
     }
     Particle **link = &particles;
     while (*link) {
@@ -131,9 +134,9 @@ void ParticleEmitter::Draw(sprite &picture) {
         if (frames == 0)
             number = 0;
         else if (random_frame)
-            number = (int)p->frame;
+            number = static_cast<int>(p->frame);
         else
-            number = (int)((float)p->life / p->frame);
+            number = static_cast<int>(static_cast<float>(p->life) / p->frame);
         picture.ChooseBlit(number);
     }
 }
@@ -153,7 +156,7 @@ int ParticleEmitter::Count() const {
 }
 
 void start_opponent_puff(ParticleEmitter &e, int x, int y) {
-    const float per_second = 1.0f / (float)fps;
+    const float per_second = 1.0f / static_cast<float>(fps);
     e.Reset();
     e.origin_x = x;
     e.origin_y = y;
@@ -176,7 +179,7 @@ void start_opponent_puff(ParticleEmitter &e, int x, int y) {
 }
 
 void start_exit_smoke(ParticleEmitter &e, int x, int y) {
-    const float per_second = 1.0f / (float)fps;
+    const float per_second = 1.0f / static_cast<float>(fps);
     e.Reset();
     e.origin_x = x;
     e.origin_y = y;
@@ -199,7 +202,7 @@ void start_exit_smoke(ParticleEmitter &e, int x, int y) {
 }
 
 void start_player_sparks(ParticleEmitter &e, int x, int y) {
-    const float per_second = 1.0f / (float)fps;
+    const float per_second = 1.0f / static_cast<float>(fps);
     e.Reset();
     e.origin_x = x + 16 * scale;
     e.origin_y = y + 16 * scale;
@@ -222,7 +225,7 @@ void start_player_sparks(ParticleEmitter &e, int x, int y) {
 }
 
 void start_fountain(ParticleEmitter &e, int x, int y, const char *direction) {
-    const float per_second = 1.0f / (float)fps;
+    const float per_second = 1.0f / static_cast<float>(fps);
     e.Reset();
     e.origin_x = x;
     e.origin_y = y;
@@ -233,8 +236,8 @@ void start_fountain(ParticleEmitter &e, int x, int y, const char *direction) {
     e.duration = 2 * fps;
     e.life = fps / 2;
     e.life_var = 0;
-    e.speed = (float)(120 * scale) * per_second;
-    e.speed_var = (float)(120 * scale) * per_second;
+    e.speed = static_cast<float>(120 * scale) * per_second;
+    e.speed_var = static_cast<float>(120 * scale) * per_second;
     if (std::strcmp(direction, "lewo") == 0)
         e.angle = 90;
     else if (std::strcmp(direction, "prawo") == 0)
@@ -242,7 +245,7 @@ void start_fountain(ParticleEmitter &e, int x, int y, const char *direction) {
     e.angle_spread = 20;
     e.alpha = 550;
     e.alpha_var = 50;
-    e.fade_start = (int)((float)fps * 0.33333334f);
+    e.fade_start = static_cast<int>(static_cast<float>(fps) * 0.33333334f);
     e.frames = 1;
     e.random_frame = true;
     sounds[snd_countdown].Play(2, false);

@@ -13,7 +13,7 @@
 
 namespace {
 
-Uint32 le32(const unsigned char *p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((Uint32)p[3] << 24); }
+Uint32 le32(const unsigned char *p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<Uint32>(p[3]) << 24); }
 unsigned le16(const unsigned char *p) { return p[0] | (p[1] << 8); }
 
 // A BMP whose header SDL_image can take without overrunning its palette or
@@ -30,14 +30,14 @@ bool bmp_header_ok(const unsigned char *p, size_t size) {
     unsigned bits;
     Uint32 coding = 0, colours = 0;
     if (header == 12) {
-        w = (Sint32)le16(p + 18);
-        h = (Sint32)le16(p + 20);
+        w = static_cast<Sint32>(le16(p + 18));
+        h = static_cast<Sint32>(le16(p + 20));
         bits = le16(p + 24);
         if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return false;
     } else {
         if (size < 54 || header < 40 || header > 124) return false;
-        w = (Sint32)le32(p + 18);
-        h = (Sint32)le32(p + 22);
+        w = static_cast<Sint32>(le32(p + 18));
+        h = static_cast<Sint32>(le32(p + 22));
         bits = le16(p + 28);
         coding = le32(p + 30);
         colours = le32(p + 46);
@@ -83,7 +83,7 @@ SDL_Surface *load_picture_file(const char *path) {
     for (;;) {
         if (size == room) {
             room = room ? room * 2 : 65536;
-            unsigned char *more = (unsigned char *)std::realloc(data, room);
+            unsigned char *more = reinterpret_cast<unsigned char *>(std::realloc(data, room));
             if (!more) break;
             data = more;
         }
@@ -93,7 +93,7 @@ SDL_Surface *load_picture_file(const char *path) {
     }
     std::fclose(f);
     SDL_Surface *loaded = nullptr;
-    SDL_RWops *rw = data && size <= 0x7fffffff ? SDL_RWFromMem(data, (int)size) : nullptr;
+    SDL_RWops *rw = data && size <= 0x7fffffff ? SDL_RWFromMem(data, static_cast<int>(size)) : nullptr;
     if (rw) {
         loaded = decode_picture(rw, data, size);
         SDL_RWclose(rw);
@@ -129,7 +129,7 @@ int sprite::Load(const char *dir, const char *name, bool color_key, bool alpha) 
         if (data) {
             SDL_RWops *rw = SDL_RWFromMem(data, size);
             if (rw) {
-                loaded = decode_picture(rw, data, (size_t)size);
+                loaded = decode_picture(rw, data, static_cast<size_t>(size));
                 SDL_RWclose(rw);
             }
             std::free(data);
@@ -143,7 +143,7 @@ int sprite::Load(const char *dir, const char *name, bool color_key, bool alpha) 
     // Palettised pictures: the top-left pixel's colour is the transparent one.
     if (color_key && loaded->format->palette) {
         if (SDL_MUSTLOCK(loaded)) SDL_LockSurface(loaded);
-        Uint8 key = *(Uint8 *)loaded->pixels;
+        Uint8 key = *static_cast<Uint8 *>(loaded->pixels);
         if (SDL_MUSTLOCK(loaded)) SDL_UnlockSurface(loaded);
         SDL_SetColorKey(loaded, SDL_SRCCOLORKEY, key);
     }
@@ -157,15 +157,15 @@ int sprite::Load(const char *dir, const char *name, bool color_key, bool alpha) 
     }
     width = image->w;
     height = image->h;
-    frame_w = (float)width;
-    frame_h = (float)height;
+    frame_w = static_cast<float>(width);
+    frame_h = static_cast<float>(height);
     return 0;
 }
 
 void sprite::Blit() {
     SDL_Rect dst;
-    dst.x = (Sint16)(int)x;
-    dst.y = (Sint16)(int)y;
+    dst.x = static_cast<Sint16>(static_cast<int>(x));
+    dst.y = static_cast<Sint16>(static_cast<int>(y));
     dst.w = dst.h = 0;
     if (blit_surface(image, nullptr, screen, &dst) < 0)
         std::fprintf(stderr, "Blit error: sprite::Blit()\n");
@@ -173,22 +173,22 @@ void sprite::Blit() {
 
 void sprite::ChooseBlit(int number) {
     if (number < 0) return;
-    if (!(frame_w > 0.0f) || (float)width < frame_w) {
+    if (!(frame_w > 0.0f) || static_cast<float>(width) < frame_w) {
         // No picture, or a frame wider than it: no frame can be cut out.
         std::fprintf(stderr, "Blit error: sprite::ChooseBlit(int number)\n");
         return;
     }
-    int columns = (int)((float)width / frame_w);
+    int columns = static_cast<int>(static_cast<float>(width) / frame_w);
     int column = number % columns;
     int row = number / columns;
     SDL_Rect src;
-    src.x = (Sint16)(int)((float)column * frame_w);
-    src.y = (Sint16)(int)((float)row * frame_h);
-    src.w = (Uint16)(int)frame_w;
-    src.h = (Uint16)(int)frame_h;
+    src.x = static_cast<Sint16>(static_cast<int>(static_cast<float>(column) * frame_w));
+    src.y = static_cast<Sint16>(static_cast<int>(static_cast<float>(row) * frame_h));
+    src.w = static_cast<Uint16>(static_cast<int>(frame_w));
+    src.h = static_cast<Uint16>(static_cast<int>(frame_h));
     SDL_Rect dst;
-    dst.x = (Sint16)(int)x;
-    dst.y = (Sint16)(int)y;
+    dst.x = static_cast<Sint16>(static_cast<int>(x));
+    dst.y = static_cast<Sint16>(static_cast<int>(y));
     dst.w = dst.h = 0;
     if (blit_surface(image, &src, screen, &dst) < 0)
         std::fprintf(stderr, "Blit error: sprite::ChooseBlit(int number)\n");
@@ -196,19 +196,19 @@ void sprite::ChooseBlit(int number) {
 
 void sprite::BlitPart(int px, int py, int x1, int y1) {
     SDL_Rect src;
-    src.x = (Sint16)px;
-    src.y = (Sint16)py;
-    src.w = (Uint16)x1;
-    src.h = (Uint16)y1;
+    src.x = static_cast<Sint16>(px);
+    src.y = static_cast<Sint16>(py);
+    src.w = static_cast<Uint16>(x1);
+    src.h = static_cast<Uint16>(y1);
     SDL_Rect dst;
-    dst.x = (Sint16)(int)x;
-    dst.y = (Sint16)(int)y;
+    dst.x = static_cast<Sint16>(static_cast<int>(x));
+    dst.y = static_cast<Sint16>(static_cast<int>(y));
     dst.w = dst.h = 0;
     if (blit_surface(image, &src, screen, &dst) < 0)
         std::fprintf(stderr, "Blit error: sprite::BlitPart(int x, int y, int x1, int y1)\n");
 }
 
 void sprite::Alpha(int value) {
-    if (!image || SDL_SetAlpha(image, SDL_SRCALPHA, (Uint8)(value & 255)) < 0)
+    if (!image || SDL_SetAlpha(image, SDL_SRCALPHA, static_cast<Uint8>(value & 255)) < 0)
         std::fprintf(stderr, "Alpha error: sprite::Alpha(int value)");
 }

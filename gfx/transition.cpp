@@ -9,15 +9,15 @@
 #include "gfx/video.h"
 
 void fade::draw_slide() {
-    int a = (int)((float)step * alpha_step);
+    int a = static_cast<int>(static_cast<float>(step) * alpha_step);
     if (a > 255) a = 255;
-    int f = (int)((float)step * param1_step);
+    int f = static_cast<int>(static_cast<float>(step) * param1_step);
     if (f > param1) f = param1;
-    int g = (int)((float)step * param2_step);
+    int g = static_cast<int>(static_cast<float>(step) * param2_step);
     if (g > param2) g = param2;
 
     screen2_screen(0, 0, 0);
-    if (!screen2[1] || SDL_SetAlpha(screen2[1], SDL_SRCALPHA, (Uint8)a) < 0)
+    if (!screen2[1] || SDL_SetAlpha(screen2[1], SDL_SRCALPHA, static_cast<Uint8>(a)) < 0)
         std::fprintf(stderr, "Alpha error: fade::maluj() type2 or type4");
 
     int pos_x, pos_y;
@@ -38,7 +38,7 @@ void fade::draw_slide() {
 void fade::draw_blinds() {
     const int W = screen_width, H = screen_height;
     int band = (dir >= 3 ? W : H) / param1;
-    int s = (int)((float)step * band_step);
+    int s = static_cast<int>(static_cast<float>(step) * band_step);
     if (s > band) s = band;
 
     switch (dir) {

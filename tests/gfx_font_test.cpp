@@ -422,7 +422,7 @@ TEST(BadInput, FontMetricsLeaveAUsableFontAndNameTheFile) {
             return true;
         });
         EXPECT_GE(font.glyph_count, 0) << c.what;
-        EXPECT_LE(font.glyph_count, BitmapFont::kMaxGlyphs) << c.what;
+        EXPECT_LE(font.glyph_count, BitmapFont::max_glyphs) << c.what;
         for (int ch = 0; ch < 128; ch++) {
             EXPECT_GE(font.glyph_rect[font.glyph_of[ch]][2], 0) << c.what;
             EXPECT_LE(font.glyph_rect[font.glyph_of[ch]][2], 32767) << c.what;

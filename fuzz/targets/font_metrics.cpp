@@ -12,7 +12,7 @@ BitmapFont font;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     scratch_write("font.txt", data, size);
     font.LoadMetrics(scratch_dir().c_str(), "font.txt", 5, 19);
-    FUZZ_CHECK(font.glyph_count >= 0 && font.glyph_count <= BitmapFont::kMaxGlyphs);
+    FUZZ_CHECK(font.glyph_count >= 0 && font.glyph_count <= BitmapFont::max_glyphs);
     for (int ch = 0; ch < 256; ch++) {
         int g = font.glyph_of[ch];
         FUZZ_CHECK(g >= 0 && (g < font.glyph_count || g == 0));
