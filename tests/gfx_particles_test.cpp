@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -345,54 +346,72 @@ TEST_F(ParticlesTest, FadingParticlesLoseTheirStepInTheLastUpdates) {
     EXPECT_EQ(alphas, (std::vector<int>{500, 500, 500, 500, 500, 500, 375, 250, 125, 0}));
 }
 
-TEST_F(ParticlesTest, PresetsSetTheirFields) {
-    ParticleEmitter puff, smoke, sparks, fountain;
-    start_opponent_puff(puff, 100, 200);
-    start_exit_smoke(smoke, 30, 40);
-    start_player_sparks(sparks, 64, 96);
-    start_fountain(fountain, 7, 8, "lewo");
+// What each preset shows, at 25 frames a second and scale 2, measured on the
+// particles it makes: where they appear, how long they live, how opaque and
+// how fast they are, which frames they show, and how long the effect lasts
+// (it emits for its seconds, then its last particles die). The fountain's
+// directions and the emission counts are checked below.
+TEST_F(ParticlesTest, PresetsMakeTheirParticles) {
     struct Row {
         const char *name;
-        ParticleEmitter &e;
-        int origin_x, origin_y, area_w, area_h, burst;
-        float rate;
-        int duration, life, life_var;
-        float speed, speed_var;
-        int angle, angle_spread, alpha, alpha_var, fade_start, frames;
-        bool random_frame;
+        void (*start)(ParticleEmitter &);
+        int x0, x1, y0, y1;        // the spawn area, inclusive
+        int life_lo, life_hi;      // updates a particle lives
+        int alpha_lo, alpha_hi;
+        float speed_lo, speed_hi;  // pixels an update: lo <= speed < hi
+        std::set<int> frames;      // the first frames shown
+        int emits_for;             // updates
     } rows[] = {
-        {"puff", puff, 100, 200, 32, 32, 25, 1.0f, 75, 25, 12, 0.4f, 0.0f, 0, 360, 1023, 0, 0, 4, false},
-        {"smoke", smoke, 30, 40, 32, 32, 10, 0.4f, 125, 25, 12, 0.72f, 0.0f, 0, 360, 1023, 0, 0, 4, true},
-        {"sparks", sparks, 96, 128, 1, 1, 30, 20.0f, 25, 12, 12, 4.8f, 2.4f, 0, 360, 550, 50, 0, 1, false},
-        {"fountain", fountain, 7, 8, 1, 1, 2, 20.0f, 50, 12, 0, 9.6f, 9.6f, 90, 20, 550, 50, 8, 1, true},
+        {"puff", [](ParticleEmitter &e) { start_opponent_puff(e, 100, 200); }, 100, 131, 200, 231, 19, 30, 1023, 1023,
+         0.4f, 0.40001f, {6}, 3 * 25},
+        {"smoke", [](ParticleEmitter &e) { start_exit_smoke(e, 30, 40); }, 30, 61, 40, 71, 19, 30, 1023, 1023, 0.72f,
+         0.72001f, {0, 1, 2, 3}, 5 * 25},
+        {"sparks at the player's centre", [](ParticleEmitter &e) { start_player_sparks(e, 64, 96); }, 96, 96, 128, 128,
+         6, 17, 525, 574, 4.3f, 6.7f, {12}, 25},
+        {"fountain", [](ParticleEmitter &e) { start_fountain(e, 7, 8, "lewo"); }, 7, 7, 8, 8, 12, 12, 525, 574, 9.1f,
+         18.7f, {0}, 2 * 25},
     };
     for (const Row &r : rows) {
-        EXPECT_EQ(r.e.origin_x, r.origin_x) << r.name;
-        EXPECT_EQ(r.e.origin_y, r.origin_y) << r.name;
-        EXPECT_EQ(r.e.area_w, r.area_w) << r.name;
-        EXPECT_EQ(r.e.area_h, r.area_h) << r.name;
-        EXPECT_EQ(r.e.burst, r.burst) << r.name;
-        EXPECT_FLOAT_EQ(r.e.rate, r.rate) << r.name;
-        EXPECT_EQ(r.e.duration, r.duration) << r.name;
-        EXPECT_EQ(r.e.life, r.life) << r.name;
-        EXPECT_EQ(r.e.life_var, r.life_var) << r.name;
-        EXPECT_FLOAT_EQ(r.e.speed, r.speed) << r.name;
-        EXPECT_FLOAT_EQ(r.e.speed_var, r.speed_var) << r.name;
-        EXPECT_EQ(r.e.angle, r.angle) << r.name;
-        EXPECT_EQ(r.e.angle_spread, r.angle_spread) << r.name;
-        EXPECT_EQ(r.e.alpha, r.alpha) << r.name;
-        EXPECT_EQ(r.e.alpha_var, r.alpha_var) << r.name;
-        EXPECT_EQ(r.e.fade_start, r.fade_start) << r.name;
-        EXPECT_EQ(r.e.frames, r.frames) << r.name;
-        EXPECT_EQ(r.e.random_frame, r.random_frame) << r.name;
-        EXPECT_EQ(r.e.start_delay, 0) << r.name;
-        EXPECT_EQ(r.e.gravity_y, 0.0f) << r.name;
+        ParticleEmitter em;
+        r.start(em);
+        for (int i = 0; i < 3000; i++) em.Spawn();
+        int x0 = 1 << 20, x1 = -1, y0 = 1 << 20, y1 = -1, life_lo = 1 << 20, life_hi = -1, alpha_lo = 1 << 20,
+            alpha_hi = -1;
+        float speed_lo = 1e9f, speed_hi = -1.0f;
+        std::set<int> frames;
+        for (Particle *p : list_of(em)) {
+            x0 = std::min(x0, (int)p->x), x1 = std::max(x1, (int)p->x);
+            y0 = std::min(y0, (int)p->y), y1 = std::max(y1, (int)p->y);
+            life_lo = std::min(life_lo, p->life), life_hi = std::max(life_hi, p->life);
+            alpha_lo = std::min(alpha_lo, p->alpha), alpha_hi = std::max(alpha_hi, p->alpha);
+            speed_lo = std::min(speed_lo, p->speed), speed_hi = std::max(speed_hi, p->speed);
+            frames.insert((int)p->frame);
+        }
+        ParticleEmitter run;
+        r.start(run);
+        int updates = 0;
+        do {
+            run.Update();
+            updates++;
+        } while (run.Count() > 0 && updates < 10000);
+        EXPECT_EQ(x0, r.x0) << r.name;
+        EXPECT_EQ(x1, r.x1) << r.name;
+        EXPECT_EQ(y0, r.y0) << r.name;
+        EXPECT_EQ(y1, r.y1) << r.name;
+        EXPECT_EQ(life_lo, r.life_lo) << r.name;
+        EXPECT_EQ(life_hi, r.life_hi) << r.name;
+        EXPECT_EQ(alpha_lo, r.alpha_lo) << r.name;
+        EXPECT_EQ(alpha_hi, r.alpha_hi) << r.name;
+        EXPECT_GE(speed_lo, r.speed_lo - 1e-4f) << r.name;
+        EXPECT_LT(speed_hi, r.speed_hi) << r.name;
+        EXPECT_EQ(frames, r.frames) << r.name;
+        EXPECT_GT(updates, r.emits_for) << r.name;
+        EXPECT_LE(updates, r.emits_for + r.life_hi + 1) << r.name;
     }
-    // Twenty a second is exactly 20: every update spawns 20.
-    EXPECT_EQ(sparks.rate, 20.0f);
-    EXPECT_EQ(fountain.rate, 20.0f);
-    start_fountain(fountain, 7, 8, "prawo");
-    EXPECT_EQ(fountain.angle, 270);
+    // A fountain to the right is the left one turned half a circle.
+    ParticleEmitter right;
+    start_fountain(right, 7, 8, "prawo");
+    EXPECT_EQ(right.angle, 270);
 }
 
 TEST_F(ParticlesTest, PresetEmissionCounts) {

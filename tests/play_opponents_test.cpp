@@ -13,7 +13,33 @@ using namespace play_fixture;
 
 namespace {
 
-const char *const dir_of_draw[4] = {"left", "right", "up", "down"};
+// The program links with --wrap=rand: every std::rand() of the game's code
+// and of the tests comes here, and gives the scripted draws while a script is
+// set, else the C library's.
+std::vector<int> scripted_draws;
+size_t next_draw = 0;
+bool scripting = false;
+
+void script_draws(const std::vector<int> &draws) {
+    scripted_draws = draws;
+    next_draw = 0;
+    scripting = true;
+}
+size_t draws_taken() { return next_draw; }
+void stop_script() { scripting = false; }
+
+}  // namespace
+
+extern "C" int __real_rand();
+extern "C" int __wrap_rand() {
+    if (!scripting) return __real_rand();
+    if (next_draw < scripted_draws.size()) return scripted_draws[next_draw++];
+    ADD_FAILURE() << "more than the " << scripted_draws.size() << " scripted draws";
+    scripting = false;
+    return 0;
+}
+
+namespace {
 
 // Kind numbers by their chase value in the hard set (the tables' start).
 const int never_chases = 1;  // chase 1
@@ -28,6 +54,7 @@ struct OpponentTest : ::testing::Test {
             kind_chase[k] = skill_sets[2].chase[k];
         }
     }
+    void TearDown() override { stop_script(); }
     void use(const std::vector<std::string> &maze) {
         load_maze(maze);
         place_figures();
@@ -41,52 +68,6 @@ const std::vector<std::string> dead_end = {
     "###############", "###############", "###############", "###############", "###############",
 };
 
-TEST_F(OpponentTest, DeadEndTurnsBackAfterThreeRejectedTurnBackDraws) {
-    use(dead_end);
-    set_kind(0, never_chases);
-    bool saw_closed_draw_between = false;
-    for (unsigned seed = 1; seed <= 40; seed++) {
-        place_figures();
-        opponents[0].dir = "right";  // arrived walking right: left is the way back
-        std::srand(seed);
-        const std::string choice = choose_direction(0, never_chases - 1);
-        const int next_value = std::rand();
-        EXPECT_EQ(choice, "left") << "seed " << seed;
-        EXPECT_EQ(opponents[0].anim_frame, 16) << "group start of left";
-
-        // Replay: the accepted draw is the fourth "left" (r mod 4 == 0); draws
-        // of closed ways in between are not counted as rejects.
-        std::srand(seed);
-        int lefts = 0, others_before_last = 0;
-        while (lefts < 4) {
-            int r = std::rand() % 4;
-            if (r == 0)
-                lefts++;
-            else if (lefts > 0)
-                others_before_last++;
-        }
-        if (others_before_last > 0) saw_closed_draw_between = true;
-        EXPECT_EQ(std::rand(), next_value) << "seed " << seed << ": draws used";
-    }
-    EXPECT_TRUE(saw_closed_draw_between) << "no seed put closed draws between the rejects";
-}
-
-TEST_F(OpponentTest, FirstChoiceWithNoHeadingRejectsNothing) {
-    use(dead_end);
-    set_kind(0, never_chases);
-    for (unsigned seed = 1; seed <= 20; seed++) {
-        place_figures();
-        std::srand(seed);
-        EXPECT_EQ(choose_direction(0, never_chases - 1), "left");
-        const int next_value = std::rand();
-        // The first "left" drawn is taken.
-        std::srand(seed);
-        while (std::rand() % 4 != 0) {
-        }
-        EXPECT_EQ(std::rand(), next_value) << "seed " << seed;
-    }
-}
-
 // A junction at (8, 8) open on all four sides.
 const std::vector<std::string> junction = {
     "###############", "###############", "###############", "###############", "###############",
@@ -94,27 +75,41 @@ const std::vector<std::string> junction = {
     "###############", "###############", "###############", "###############", "###############",
 };
 
-TEST_F(OpponentTest, RandomChoiceAvoidsTurningBackUnlessForced) {
-    use(junction);
+// The draws of one choice, scripted: each number is what std::rand() gives,
+// so its remainder by 4 picks left, right, up or down (by 10, the chase roll).
+struct ScriptedChoice {
+    const char *what;
+    const std::vector<std::string> *maze;  // slot 0 stands on (8, 8)
+    const char *heading;
+    std::vector<int> draws;
+    const char *choice;
+    size_t draws_used;
+    int frame;  // the animation frame after it: its group's first, or 99 as before when the heading stays
+};
+
+// Three candidates that turn back are rejected, the fourth is taken; a draw of
+// a closed way is drawn again without counting as a reject.
+TEST_F(OpponentTest, RandomChoiceTurnsBackOnlyAfterThreeRejects) {
+    const ScriptedChoice cases[] = {
+        {"junction: the first open way not back", &junction, "up", {0}, "left", 1, 16},
+        {"junction: a turn back rejected, then right", &junction, "up", {3, 1}, "right", 2, 0},
+        {"junction: three turns back rejected, then up", &junction, "up", {3, 3, 3, 2}, "up", 4, 99},
+        {"junction: the fourth turn back is taken", &junction, "up", {3, 3, 3, 3}, "down", 4, 32},
+        {"junction: no heading rejects nothing", &junction, "none", {3}, "down", 1, 32},
+        {"dead end: the way back after three rejects", &dead_end, "right", {0, 0, 0, 0}, "left", 4, 16},
+        {"dead end: closed ways between the rejects are not counted", &dead_end, "right",
+         {1, 0, 2, 0, 3, 0, 0}, "left", 7, 16},
+        {"dead end: no heading takes the first left", &dead_end, "none", {1, 2, 3, 0}, "left", 4, 16},
+    };
     set_kind(0, never_chases);
-    for (unsigned seed = 1; seed <= 60; seed++) {
-        place_figures();
-        opponents[0].dir = "up";
-        std::srand(seed);
-        const std::string choice = choose_direction(0, never_chases - 1);
-        // Replay the rule: up to three "down" draws are rejected.
-        std::srand(seed);
-        int rejects = 0;
-        std::string expected;
-        while (expected.empty()) {
-            std::string c = dir_of_draw[std::rand() % 4];
-            if (c == "down" && rejects < 3) {
-                rejects++;
-                continue;
-            }
-            expected = c;
-        }
-        EXPECT_EQ(choice, expected) << "seed " << seed;
+    for (const ScriptedChoice &c : cases) {
+        use(*c.maze);
+        opponents[0].dir = c.heading;
+        opponents[0].anim_frame = 99;
+        script_draws(c.draws);
+        EXPECT_EQ(choose_direction(0, never_chases - 1), c.choice) << c.what;
+        EXPECT_EQ(draws_taken(), c.draws_used) << c.what;
+        EXPECT_EQ(opponents[0].anim_frame, c.frame) << c.what;
     }
 }
 
@@ -127,27 +122,23 @@ const std::vector<std::string> column_below = {
 };
 
 TEST_F(OpponentTest, ChaseTakesTheOpenFirstTileTowardsThePlayer) {
-    use(column_below);
-    play_map.tile[8][6] = 1;  // the wall between does not matter
     set_kind(0, chases_9);
-    int chased = 0;
-    for (unsigned seed = 1; seed <= 40; seed++) {
-        place_figures();
-        opponents[0].dir = "down";  // a chase may turn it straight back
-        std::srand(seed);
-        const int roll = std::rand() % 10;
-        std::srand(seed);
-        const std::string choice = choose_direction(0, chases_9 - 1);
-        if (roll < 9) {
-            EXPECT_EQ(choice, "up") << "seed " << seed;
-            EXPECT_EQ(opponents[0].anim_frame, 48);
-            chased++;
-        } else {
-            // No chase: a random choice, and "up" is the way back.
-            EXPECT_TRUE(choice == "down" || choice == "up") << choice;
-        }
+    // The roll (remainder by 10) chases below 9; a chase may turn straight back.
+    const ScriptedChoice cases[] = {
+        {"roll 0 chases", &column_below, "down", {0}, "up", 1, 48},
+        {"roll 8 chases", &column_below, "down", {18}, "up", 1, 48},
+        {"roll 9 draws a way: up is the way back", &column_below, "down", {9, 2, 3}, "down", 3, 99},
+    };
+    for (const ScriptedChoice &c : cases) {
+        use(column_below);
+        play_map.tile[8][6] = 1;  // the wall between does not matter
+        opponents[0].dir = c.heading;
+        opponents[0].anim_frame = 99;
+        script_draws(c.draws);
+        EXPECT_EQ(choose_direction(0, chases_9 - 1), c.choice) << c.what;
+        EXPECT_EQ(draws_taken(), c.draws_used) << c.what;
+        EXPECT_EQ(opponents[0].anim_frame, c.frame) << c.what;
     }
-    EXPECT_GT(chased, 0);
 }
 
 TEST_F(OpponentTest, ChaseCasesByPosition) {
@@ -203,6 +194,7 @@ TEST_F(OpponentTest, ChaseCasesByPosition) {
 
 TEST_F(OpponentTest, ChaseValueOneNeverRollsOnAnySkill) {
     use(column_below);
+    int kinds = 0;
     for (int skill = 0; skill < 3; skill++) {
         for (int k = 0; k < 10; k++) {
             kind_speed[k] = skill_sets[skill].speed[k];
@@ -210,30 +202,17 @@ TEST_F(OpponentTest, ChaseValueOneNeverRollsOnAnySkill) {
         }
         for (int k = 0; k < 10; k++) {
             if (kind_chase[k] > 1) continue;
+            kinds++;
             set_kind(0, k + 1);
-            for (unsigned seed = 1; seed <= 10; seed++) {
-                place_figures();
-                opponents[0].dir = "up";  // at (8, 8): up and down open, down turns back
-                std::srand(seed);
-                const std::string choice = choose_direction(0, k);
-                const int next_value = std::rand();
-                // Without a chase roll the draws are direction draws only.
-                std::srand(seed);
-                int rejects = 0;
-                std::string expected;
-                while (expected.empty()) {
-                    std::string cand = dir_of_draw[std::rand() % 4];
-                    if (cand == "down" && rejects < 3) {
-                        rejects++;
-                    } else if (cand == "up" || cand == "down") {
-                        expected = cand;
-                    }
-                }
-                EXPECT_EQ(choice, expected) << "skill " << skill << " kind " << k + 1 << " seed " << seed;
-                EXPECT_EQ(std::rand(), next_value);
-            }
+            place_figures();
+            opponents[0].dir = "up";  // at (8, 8): up and down open, down turns back
+            // Four downs: with no roll drawn first, the fourth is taken.
+            script_draws({3, 3, 3, 3});
+            EXPECT_EQ(choose_direction(0, k), "down") << "skill " << skill << " kind " << k + 1;
+            EXPECT_EQ(draws_taken(), 4u) << "skill " << skill << " kind " << k + 1;
         }
     }
+    EXPECT_GT(kinds, 0);
 }
 
 TEST_F(OpponentTest, OppositeDirections) {
