@@ -52,6 +52,9 @@ void dump_game(FILE *f) {
     put(f, "music_volume", music_volume);
     put(f, "sound_volume", sound_volume);
     for (const StateValue &v : level_values()) put(f, v);
+    // Whether each effect's voice still plays (a looping one until it is stopped).
+    for (int i = 0; i < 8; i++)
+        put(f, "sound." + std::to_string(i) + ".playing", speaker.channel(sounds[i].channel) ? 1 : 0);
 }
 
 // The desktop's window state.

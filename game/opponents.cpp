@@ -137,6 +137,15 @@ void move_opponents() {
         Opponent &o = opponents[i];
         if (o.dir == "none") {
             o.dir = choose_direction(i, k);
+        } else if (!is_open(o.tile_x, o.tile_y, o.dir)) {
+            // Only a save can head an opponent into a wall (in play every
+            // heading leads to an open tile). It goes back onto its tile and
+            // chooses again; boxed in, it keeps standing there.
+            if (o.dir == "left" || o.dir == "right")
+                o.offset_x = 0.0f;
+            else
+                o.offset_y = 0.0f;
+            o.dir = choose_direction(i, k);
         } else if (o.dir == "down") {
             walk(i, k, o.offset_y, o.tile_y, 1, 8 * d, 12 * d, "left", "right");
         } else if (o.dir == "up") {

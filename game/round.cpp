@@ -84,7 +84,7 @@ void draw_puffs() {
     }
 }
 
-void check_collisions() {
+bool check_collisions() {
     const int s = scale;
     for (int i = 0; i < 14; i++) {
         if (opponent_kind(i) <= 0 || player.blink != 0) continue;
@@ -97,12 +97,13 @@ void check_collisions() {
         sounds[snd_dead].Play(2, false);
         if (lives == 0) {
             enter_gameover();
-            return;
+            return true;
         }
         lives -= 1;
         // Protected from here on, so no other opponent is tested this frame.
         player.blink = fps * 4;
     }
+    return false;
 }
 
 void start_fireworks() {
@@ -215,7 +216,12 @@ void play_frame() {
             return;
         }
         move_opponents();
-        check_collisions();
+        if (check_collisions()) {
+            // The game is lost: nothing of the level's end may follow in this
+            // frame (no exit bonus, next level, unlock, save or statistics).
+            flip();
+            return;
+        }
         update_exit();
         if (player.move_dir == "none") player_input();
         player_step();

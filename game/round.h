@@ -22,7 +22,8 @@ void play_frame();
 void draw_level_screen();
 void draw_puffs();
 void start_puff(int x, int y);   // in the first free puff slot; dropped when all are busy
-void check_collisions();
+// True when a touch with no life left has ended the game (the game-over screen is entered).
+bool check_collisions();
 void update_exit();
 void start_fireworks();
 bool boxes_touch(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh);

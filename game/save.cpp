@@ -345,6 +345,30 @@ void apply_save(const SaveData &d) {
     for (size_t i = 0; i < list.size(); ++i) store(list[i], d.values[i]);
 }
 
+// Whether the map in play is level `level`'s own, with or without its fruits.
+bool map_is_level(int level) {
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < 16; ++y) {
+            const int own = levels.grid[level][x][y], now = play_map.tile[x][y];
+            if (now != own && !(now == 0 && own >= 100 && own <= 115)) return false;
+        }
+    return true;
+}
+
+// The save written at the level end that unlocks a start level holds the
+// next level's number with the map of the level just finished, every fruit
+// eaten and the exit still open. Resumed as it stands, the exit countdown
+// would run out over that map and credit the new level unplayed; so the new
+// level starts as a level start makes it, with the saved score, lives, bonus
+// counter, skill tables and unlocked start levels.
+void start_a_finished_level_afresh() {
+    const int level = level_index;
+    if (level < 10 || level > 50 || level % 10 != 0) return;
+    if (fruits_left != 0 || exit_countdown < 1) return;
+    if (!map_is_level(level - 1) || map_is_level(level)) return;
+    set_up_level();
+}
+
 }  // namespace
 
 std::string value_text(const StateValue &v) {
@@ -454,6 +478,7 @@ bool load_game() {
         return false;
     }
     apply_save(data);
+    start_a_finished_level_afresh();
     return true;
 }
 

@@ -32,6 +32,8 @@ void draw_end_screen(sprite &background) {
 
 void enter_end_screen(Sound &sound, void (*draw)(), const char *state) {
     StopMusic();
+    // The level's screens end here, and their looping effect with them.
+    sounds[snd_statistic].Stop();
     sound.Play(1, true);
     change_screen(draw, 1, fps, "przejscie_1");
     StateName = state;

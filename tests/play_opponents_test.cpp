@@ -355,13 +355,19 @@ TEST_F(OpponentTest, BoxedInOpponentStandsStillWithItsHeading) {
         EXPECT_EQ(choice, heading);
         EXPECT_EQ(opponents[0].anim_frame, 21);
     }
-    // Frame after frame it keeps standing on its tile.
-    place_figures();
-    for (int f = 0; f < 50; f++) move_opponents();
-    EXPECT_EQ(opponents[0].dir, "none");
-    EXPECT_EQ(opponents[0].tile_x, 7);
-    EXPECT_EQ(opponents[0].offset_x, 0.0f);
-    EXPECT_EQ(opponents[0].offset_y, 0.0f);
+    // Frame after frame it keeps standing on its tile, also with a heading
+    // (and an offset towards it) that a save gave it.
+    for (const char *heading : {"none", "left", "down"}) {
+        place_figures();
+        opponents[0].dir = heading;
+        opponents[0].offset_x = -3.0f;
+        for (int f = 0; f < 50; f++) move_opponents();
+        EXPECT_EQ(opponents[0].dir, heading);
+        EXPECT_EQ(opponents[0].tile_x, 7);
+        EXPECT_EQ(opponents[0].tile_y, 8);
+        EXPECT_EQ(opponents[0].offset_x, std::string(heading) == "left" ? 0.0f : -3.0f) << heading;
+        EXPECT_EQ(opponents[0].offset_y, 0.0f);
+    }
 }
 
 TEST_F(OpponentTest, FirstFrameOfPlayChoosesThenWalks) {
