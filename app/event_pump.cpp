@@ -18,9 +18,68 @@ bool lost = false;
 // input, whatever the desktop said before: without a window manager the
 // focus is never handed back after the window was hidden.
 void took_input() { input_focus = window_active = true; }
+
+// Feeds one event of input into the record.
+void input_event_from(const SDL_Event &event);
+
+// The joystick's axes as the queue last gave them: a moving stick sends a
+// stream of axis events, of which only the newest value of each axis counts.
+void take_axes(const SDL_Event &first) {
+    int value[2] = {0, 0};
+    bool moved[2] = {false, false};
+    auto note = [&](const SDL_JoyAxisEvent &e) {
+        if (e.which == 0 && e.axis < 2) {
+            value[e.axis] = e.value;
+            moved[e.axis] = true;
+        }
+    };
+    note(first.jaxis);
+    SDL_Event more[32];
+    int n;
+    while ((n = SDL_PeepEvents(more, 32, SDL_GETEVENT, SDL_JOYAXISMOTIONMASK)) > 0)
+        for (int i = 0; i < n; i++) note(more[i].jaxis);
+    for (int axis = 0; axis < 2; axis++)
+        if (moved[axis]) pad_axis(axis, value[axis]);
+}
+
+// Events about the window rather than input: handled as they come, so that
+// they never hold back the frame's one event. A burst of resizes while the
+// window is dragged sets the display once, at the last size.
+struct WindowEvents {
+    bool resized = false;
+    int w = 0, h = 0;
+    bool exposed = false;
+};
+bool window_event(const SDL_Event &event, WindowEvents *pending) {
+    switch (event.type) {
+    case SDL_ACTIVEEVENT:
+        if (event.active.state & SDL_APPINPUTFOCUS) input_focus = event.active.gain != 0;
+        if (event.active.state & SDL_APPACTIVE) window_active = event.active.gain != 0;
+        return true;
+    case SDL_VIDEORESIZE:
+        pending->resized = true;
+        pending->w = event.resize.w;
+        pending->h = event.resize.h;
+        return true;
+    case SDL_VIDEOEXPOSE:
+        pending->exposed = true;
+        return true;
+    case SDL_MOUSEMOTION:     // the stylus is read from the buttons alone
+    case SDL_JOYBALLMOTION:
+    case SDL_SYSWMEVENT:
+        return true;
+    default:
+        return false;
+    }
+}
 }  // namespace
 
 void event_pump_reset() {
+    // What the game never reads is not queued at all: mouse motion would
+    // fill SDL's queue of 127 events within a second of pointer movement and
+    // push out key presses and releases.
+    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+    SDL_EventState(SDL_JOYBALLMOTION, SDL_IGNORE);
     pad_reset();
     swallowed_key = 0;
 }
@@ -31,8 +90,19 @@ void input_poll() {
     script_before_poll();
     input_tick();
 
+    // At most one event of input a frame, as the game reads its input;
+    // window events on the way are handled and do not count.
     SDL_Event event;
-    if (!SDL_PollEvent(&event)) return;
+    WindowEvents pending;
+    bool got = false;
+    while (!got && SDL_PollEvent(&event)) got = !window_event(event, &pending);
+    if (pending.resized && !video_resized(pending.w, pending.h)) lost = true;
+    if (pending.exposed && !pending.resized) video_exposed();
+    if (got) input_event_from(event);
+}
+
+namespace {
+void input_event_from(const SDL_Event &event) {
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN: {
         // The mouse is on the display; the stylus touches the picture. A
@@ -48,12 +118,6 @@ void input_poll() {
         input_event(InputEvent::stylus_up, x, y);  // a release always lifts the stylus
         break;
     }
-    case SDL_VIDEORESIZE:
-        if (!video_resized(event.resize.w, event.resize.h)) lost = true;
-        break;
-    case SDL_VIDEOEXPOSE:
-        video_exposed();
-        break;
     case SDL_KEYDOWN: {
         // The window switch and the Alt keys belong to the desktop, never to the game.
         const int sym = event.key.keysym.sym;
@@ -76,7 +140,7 @@ void input_poll() {
         break;
     }
     case SDL_JOYAXISMOTION:
-        if (event.jaxis.which == 0) pad_axis(event.jaxis.axis, event.jaxis.value);
+        take_axes(event);
         break;
     case SDL_JOYHATMOTION:
         if (event.jhat.which == 0 && event.jhat.hat == 0) pad_hat(event.jhat.value);
@@ -84,10 +148,6 @@ void input_poll() {
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
         if (event.jbutton.which == 0) pad_button(event.jbutton.button, event.type == SDL_JOYBUTTONDOWN);
-        break;
-    case SDL_ACTIVEEVENT:
-        if (event.active.state & SDL_APPINPUTFOCUS) input_focus = event.active.gain != 0;
-        if (event.active.state & SDL_APPACTIVE) window_active = event.active.gain != 0;
         break;
     case SDL_USEREVENT: {
         // Scripted keys carry the device code itself, scripted taps the
@@ -113,3 +173,4 @@ void input_poll() {
         break;
     }
 }
+}  // namespace

@@ -484,6 +484,59 @@ TEST_F(Desktop, EveryLayoutKeepsTheDesktopKeys) {
 
 // ---- gamepad --------------------------------------------------------------
 
+// ---- input never waits behind other input ----------------------------------
+
+SDL_Event motion(int x, int y) {
+    SDL_Event e = {};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<Uint16>(x);
+    e.motion.y = static_cast<Uint16>(y);
+    return e;
+}
+
+int queued() { return SDL_PeepEvents(nullptr, 127, SDL_PEEKEVENT, SDL_ALLEVENTS); }
+
+TEST_F(Desktop, KeysAreSeenAtOnceBehindPointerMotionAndWindowEvents) {
+    // A second of a 125 Hz mouse, focus and expose events, then the key: the
+    // next frame's poll takes it, and its release too.
+    for (bool down : {true, false}) {
+        drain();
+        for (int i = 0; i < 100; i++) push(motion(i, i));
+        push(active(1, SDL_APPINPUTFOCUS));
+        for (int i = 0; i < 10; i++) {
+            SDL_Event expose = {};
+            expose.type = SDL_VIDEOEXPOSE;
+            push(expose);
+        }
+        push(key(down, SDLK_RIGHT));
+        input_poll();
+        EXPECT_EQ(input.keys[key_right], down ? 1 : 0) << (down ? "press" : "release");
+    }
+    // The pointer moving over the window is not even queued.
+    event_pump_reset();
+    EXPECT_EQ(SDL_EventState(SDL_MOUSEMOTION, SDL_QUERY), SDL_IGNORE);
+}
+
+TEST_F(Desktop, AStreamOfStickEventsCountsAsOneAndKeepsTheNewestPosition) {
+    drain();
+    // The stick swept back and forth and left held to the left, then Return.
+    for (int i = 0; i < 60; i++) push(axis(0, i % 2 ? 32767 : 0));
+    for (int i = 0; i < 30; i++) push(axis(1, 100 * i));  // small moves of the other axis
+    push(axis(0, -32767));
+    push(key(true, SDLK_RETURN));
+    input_poll();
+    EXPECT_EQ(input.keys[key_left], 1) << "the newest position of the axis";
+    EXPECT_EQ(input.keys[key_right], 0);
+    EXPECT_EQ(input.keys[key_up] + input.keys[key_down], 0);
+    EXPECT_EQ(queued(), 1) << "the whole stream was one frame's event";
+    input_poll();
+    EXPECT_EQ(input.keys[key_action], 1) << "the key came in the next frame";
+    // Back to the middle: released, nothing held.
+    push(axis(0, 0));
+    input_poll();
+    EXPECT_EQ(input.keys[key_left], 0);
+}
+
 TEST_F(Desktop, PadEventsPressAndReleaseTheGameKeys) {
     struct Step {
         SDL_Event event;
