@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char *const kFolders[] = {"app", "gfx", "res", "game", "screens", "platform"};
+const char *const game_folders[] = {"app", "gfx", "res", "game", "screens", "platform"};
 
 struct Allow {
     int line;
@@ -99,7 +99,7 @@ std::vector<std::string> check_tree(const std::string &root, const std::string &
     const std::regex ends_process(R"re(\b(exit|_exit|_Exit|quick_exit|abort)\s*\()re");
     const int top = static_cast<int>(t.tiers.size()) - 1;
     std::vector<std::string> files;
-    for (const char *folder : kFolders) {
+    for (const char *folder : game_folders) {
         const fs::path dir = fs::path(root) / folder;
         if (!fs::is_directory(dir)) continue;
         for (const auto &entry : fs::recursive_directory_iterator(dir)) {
