@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/files.h"
+
 // Set by the build from the install prefix.
 #ifndef ORCHARDIA_INSTALLED_MEDIA
 #define ORCHARDIA_INSTALLED_MEDIA "/usr/local/share/orchardia/media/"
@@ -45,9 +47,10 @@ bool is_folder(const std::string &path) {
 
 // The folder with "." and ".." resolved, ending in '/'.
 std::string resolved_folder(const std::string &path) {
-    char buffer[PATH_MAX];
-    if (!realpath(path.c_str(), buffer)) return path;
-    std::string r = buffer;
+    char *resolved = realpath(path.c_str(), nullptr);  // of any length
+    if (!resolved) return path;
+    std::string r = resolved;
+    std::free(resolved);
     if (r.empty() || r.back() != '/') r += '/';
     return r;
 }
@@ -93,13 +96,13 @@ void derive_paths(const std::string &executable_path) {
 }
 
 namespace {
+// The file holds four numbers; anything longer is not a settings file.
+const size_t kSettingsLimit = 64 * 1024;
+
 // Reads up to four integers the way "%d %d %d %d" does: white space is
 // skipped, the scan stops at the first item that is not a number. A number
 // outside the int range stops the scan too. Returns how many were read.
-int scan_settings(FILE *f, int *values) {
-    std::string text;  // the whole file: white space may run on for any length
-    char chunk[4096];
-    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, got);
+int scan_settings(const std::string &text, int *values) {
     const char *p = text.c_str();
     int n = 0;
     while (n < 4) {
@@ -118,14 +121,12 @@ int scan_settings(FILE *f, int *values) {
 void read_settings() {
     file_path = media_dir + "config.tll";
     rotate_keys = scale = screen_width = screen_height = 0;
-    const char *problem = nullptr;
-    FILE *f = std::fopen(file_path.c_str(), "rb");
-    if (!f) {
-        problem = "cannot be opened";
+    std::string problem, text;
+    if (!read_file(file_path, kSettingsLimit, &text, &problem)) {
+        problem = "cannot be read (" + problem + ")";
     } else {
         int values[4] = {0, 0, 0, 0};
-        int n = scan_settings(f, values);
-        std::fclose(f);
+        int n = scan_settings(text, values);
         rotate_keys = values[0];
         scale = values[1];
         screen_width = values[2];
@@ -137,9 +138,9 @@ void read_settings() {
         else if (screen_width < 1 || screen_height < 1)
             problem = "gives a width or height below 1";
     }
-    if (problem) {
+    if (!problem.empty()) {
         // Without usable settings nothing would be drawn at all.
-        std::fprintf(stderr, "%s %s; using 0 2 480 640\n", file_path.c_str(), problem);
+        std::fprintf(stderr, "%s %s; using 0 2 480 640\n", file_path.c_str(), problem.c_str());
         rotate_keys = 0;
         scale = 2;
         screen_width = 480;

@@ -7,35 +7,37 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/files.h"
+
 LevelSet levels;
 
 namespace {
 
-// Reads whitespace-separated tokens of any length from a file.
+// The real file is about 90 KB; anything far beyond is not a level file. The
+// bound holds every token too.
+const size_t kLevelFileLimit = 4 * 1024 * 1024;
+
+// Hands out the whitespace-separated tokens of the file's text in order.
 class TokenReader {
 public:
-    explicit TokenReader(std::FILE *f) : f_(f) {}
+    explicit TokenReader(const std::string &text) : text_(text) {}
 
-    // Next token into *out; false at the end of the file.
+    // Next token into *out; false at the end of the text.
     bool next(std::string *out) {
-        out->clear();
-        int c;
-        do {
-            c = std::getc(f_);
-            if (c == EOF) return false;
-        } while (is_space(c));
-        while (c != EOF && !is_space(c)) {
-            out->push_back(static_cast<char>(c));
-            c = std::getc(f_);
-        }
+        while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
+        if (pos_ == text_.size()) return false;
+        size_t start = pos_;
+        while (pos_ < text_.size() && !is_space(text_[pos_])) ++pos_;
+        *out = text_.substr(start, pos_ - start);
         return true;
     }
 
 private:
-    static bool is_space(int c) {
+    static bool is_space(char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
     }
-    std::FILE *f_;
+    const std::string &text_;
+    size_t pos_ = 0;
 };
 
 // An optionally signed decimal integer that fills the whole token and fits an int.
@@ -56,7 +58,7 @@ bool parse_int(const std::string &token, int *value) {
 
 std::string shown(const std::string &token) {
     if (token.size() <= 40) return "\"" + token + "\"";
-    return "\"" + token.substr(0, 40) + "...\"";
+    return "\"" + token.substr(0, 40) + "...\" (" + std::to_string(token.size()) + " characters)";
 }
 
 const char *point_row_name(int row) {
@@ -70,7 +72,7 @@ const char *point_row_name(int row) {
 
 class Parser {
 public:
-    Parser(std::FILE *f, const std::string &path) : in_(f), path_(path) {}
+    Parser(const std::string &text, const std::string &path) : in_(text), path_(path) {}
 
     bool run(LevelSet *out, std::string *error) {
         std::string token;
@@ -144,16 +146,15 @@ private:
 
 bool load_levels(const char *dir, const char *name, std::string *error) {
     std::string path = std::string(dir ? dir : "") + (name ? name : "");
-    std::FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        if (error) *error = path + ": cannot open the level file: " + std::strerror(errno);
+    std::string text, why;
+    if (!read_file(path, kLevelFileLimit, &text, &why)) {
+        if (error) *error = path + ": cannot open the level file: " + why;
         return false;
     }
     // Parse into a scratch copy so that a damaged file leaves the levels in memory untouched.
     std::unique_ptr<LevelSet> scratch(new LevelSet());
-    Parser parser(f, path);
+    Parser parser(text, path);
     bool ok = parser.run(scratch.get(), error);
-    std::fclose(f);
     if (ok) std::memcpy(&levels, scratch.get(), sizeof levels);
     return ok;
 }

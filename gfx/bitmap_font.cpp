@@ -1,11 +1,12 @@
 #include "gfx/bitmap_font.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "app/settings.h"
-#include "res/pack.h"
+#include "platform/files.h"
 
 namespace {
 void skip_chars(FILE *f, int n) {
@@ -37,12 +38,19 @@ void BitmapFont::LoadMetrics(const char *dir, const char *name, int space, int l
     std::memset(glyph_of, 0, sizeof glyph_of);
     std::memset(glyph_rect, 0, sizeof glyph_rect);
 
+    // A real metrics file is under 2 KB: 128 glyphs of a character and five numbers.
+    const size_t limit = 1024 * 1024;
+    std::string text, why;
     FILE *f = nullptr;
-    if (std::strlen(dir) + std::strlen(name) >= kMaxPathLength)
-        std::fprintf(stderr, "Path of %d characters or more: %s%s\n", static_cast<int>(kMaxPathLength), dir, name);
-    else
-        f = std::fopen((std::string(dir) + name).c_str(), "rb");
+    bool missing = false;
+    if (read_file(std::string(dir) + name, limit, &text, &why)) {
+        f = memory_stream(text);
+        if (!f) why = "out of memory";
+    } else {
+        missing = errno == ENOENT;
+    }
     if (!f) {
+        if (!missing) std::fprintf(stderr, "%s%s: %s\n", dir, name, why.c_str());
         std::fprintf(stderr, "Couldn't load %s\n", name);
         return;
     }

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "gfx/blit.h"
 #include "gfx/video.h"
+#include "platform/files.h"
 #include "res/pack.h"
 
 namespace {
@@ -72,35 +74,18 @@ SDL_Surface *decode_picture(SDL_RWops *rw, const unsigned char *data, size_t siz
 }
 
 // A loose picture file, read whole so that it is checked like a pack entry.
-SDL_Surface *load_picture_file(const char *path) {
-    FILE *f = std::fopen(path, "rb");
-    if (!f) {
-        SDL_SetError("Couldn't open %s", path);
+// The largest picture is under 1 MB.
+SDL_Surface *load_picture_file(const std::string &path) {
+    std::string bytes, why;
+    if (!read_file(path, 64 * 1024 * 1024, &bytes, &why)) {
+        SDL_SetError("Couldn't open %s: %s", path.c_str(), why.c_str());
         return nullptr;
     }
-    unsigned char *data = nullptr;
-    size_t size = 0, room = 0;
-    for (;;) {
-        if (size == room) {
-            room = room ? room * 2 : 65536;
-            unsigned char *more = reinterpret_cast<unsigned char *>(std::realloc(data, room));
-            if (!more) break;
-            data = more;
-        }
-        size_t got = std::fread(data + size, 1, room - size, f);
-        if (got == 0) break;
-        size += got;
-    }
-    std::fclose(f);
-    SDL_Surface *loaded = nullptr;
-    SDL_RWops *rw = data && size <= 0x7fffffff ? SDL_RWFromMem(data, static_cast<int>(size)) : nullptr;
-    if (rw) {
-        loaded = decode_picture(rw, data, size);
-        SDL_RWclose(rw);
-    } else {
-        SDL_SetError("Couldn't read %s", path);
-    }
-    std::free(data);
+    const unsigned char *data = reinterpret_cast<const unsigned char *>(bytes.data());
+    SDL_RWops *rw = SDL_RWFromConstMem(data, static_cast<int>(bytes.size()));
+    if (!rw) return nullptr;
+    SDL_Surface *loaded = decode_picture(rw, data, bytes.size());
+    SDL_RWclose(rw);
     return loaded;
 }
 
@@ -112,17 +97,9 @@ sprite::~sprite() {
 }
 
 int sprite::Load(const char *dir, const char *name, bool color_key, bool alpha) {
-    char path[kMaxPathLength];
-    if (std::strlen(dir) + std::strlen(name) >= sizeof path) {
-        std::fprintf(stderr, "Couldn't load %s: %s\n", name, "path of 256 characters or more");
-        return -1;
-    }
-    std::strcpy(path, dir);
-    std::strcat(path, name);
-
     SDL_Surface *loaded = nullptr;
     if (gfx.count == 0) {
-        loaded = load_picture_file(path);
+        loaded = load_picture_file(std::string(dir) + name);
     } else {
         int size = 0;
         unsigned char *data = ReadEntry(gfx, name, &size);

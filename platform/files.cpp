@@ -28,7 +28,7 @@ std::string kind_refusal(mode_t mode) {
                        : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
                        : S_ISSOCK(mode)                  ? "a socket"
                                                          : "something else";
-    return std::string("is ") + kind + ", not a regular file";
+    return std::string(kind) + ", not a regular file";
 }
 
 // Opens a regular file for reading. What lies at the name is looked at
@@ -76,7 +76,7 @@ bool read_file(const std::string &path, size_t limit, std::string *bytes, std::s
     struct stat st;
     int fd = open_regular(path, &st, why);
     if (fd < 0) return false;
-    const std::string too_large = "is larger than " + std::to_string(limit) + " bytes";
+    const std::string too_large = "larger than " + std::to_string(limit) + " bytes";
     if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > limit) {
         close(fd);
         return fail(why, too_large, 0);

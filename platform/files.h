@@ -9,9 +9,10 @@
 // Reads the whole regular file at `path` into *bytes. A FIFO, device, socket
 // or folder is refused without waiting for it (nothing is read from it), and
 // so is a file longer than `limit` bytes. On failure *why says what is wrong
-// ("is a FIFO, not a regular file", "is larger than 65536 bytes", or the
-// system's error text) and errno is the system's error number, or 0 when the
-// file was refused for its kind or size: ENOENT only for a missing file.
+// and errno is the system's error number, or 0 when the file was refused for
+// its kind or size: ENOENT only for a missing file.
+// The reasons read after a colon: "a FIFO, not a regular file", "larger than
+// 65536 bytes", "Permission denied".
 bool read_file(const std::string &path, size_t limit, std::string *bytes, std::string *why);
 
 // Opens the regular file at `path` for reading in binary mode, refusing

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/hss_internal.h"
 
 namespace {
@@ -45,17 +46,13 @@ std::string hss_utf8_path(const unsigned short *path) {
 }
 
 bool hss_read_file(const std::string &path, std::vector<unsigned char> &bytes) {
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        hss_set_error(std::strerror(errno));
+    // The largest effect or module is under 1 MB.
+    std::string text, why;
+    bytes.clear();
+    if (!read_file(path, 64 * 1024 * 1024, &text, &why)) {
+        hss_set_error(why);
         return false;
     }
-    bytes.clear();
-    unsigned char chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (!ok) hss_set_error("read error");
-    return ok;
+    bytes.assign(text.begin(), text.end());
+    return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "res/pack.h"
@@ -59,16 +60,10 @@ std::vector<unsigned short> widen(const char *text) {
 // and says which file it was.
 template <typename Target>
 void load_from_media(Target &target, const char *dir, const char *name) {
-    char path[256];
-    int length = std::snprintf(path, sizeof path, "%s%s", dir, name);
-    if (length < 0 || length >= static_cast<int>(sizeof path)) {
-        target.load(nullptr, true, 0);
-        std::fprintf(stderr, "Couldn't load %s%s: path too long\n", dir, name);
-        return;
-    }
     if (msx.count == 0) {
-        std::vector<unsigned short> wide = widen(path);
-        if (target.load(wide.data()) < 0) std::fprintf(stderr, "Couldn't load %s: %s\n", path, hss_error());
+        const std::string path = std::string(dir) + name;
+        std::vector<unsigned short> wide = widen(path.c_str());
+        if (target.load(wide.data()) < 0) std::fprintf(stderr, "Couldn't load %s: %s\n", path.c_str(), hss_error());
         return;
     }
     int size = 0;

@@ -3,13 +3,23 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "platform/files.h"
 
 ResourcePack gfx;
 ResourcePack msx;
+
+// A real index is under 2 KB, and 1000 rows of 31-character names fit in
+// 60 KB. A real data file is under 3 MB, its largest stored file under 1 MB.
+static const size_t kIndexLimit = 1024 * 1024;
+static const long long kPakLimit = 1024LL * 1024 * 1024;
+static const size_t kEntryLimit = 64 * 1024 * 1024;
 
 // Reads one white-space separated token, as "%s" would, but stores at most
 // 31 characters. Returns 0 at the end of the file (name untouched), 1 for a
@@ -38,12 +48,17 @@ bool ReadPackIndex(ResourcePack &pack, const char *dir, const char *pak_name, co
     pack.pak_path = std::string(dir) + pak_name;
     pack.def_path = std::string(dir) + def_name;
 
+    std::string text, why;
     FILE *f = nullptr;
-    if (pack.def_path.size() >= kMaxPathLength)
-        std::fprintf(stderr, "Path of %d characters or more: %s\n", (int)kMaxPathLength, pack.def_path.c_str());
-    else
-        f = std::fopen(pack.def_path.c_str(), "rb");
+    bool missing = false;
+    if (read_file(pack.def_path, kIndexLimit, &text, &why)) {
+        f = memory_stream(text);
+        if (!f) why = "out of memory";
+    } else {
+        missing = errno == ENOENT;
+    }
     if (!f) {
+        if (!missing) std::fprintf(stderr, "%s: %s\n", pack.def_path.c_str(), why.c_str());
         std::fprintf(stderr, "Couldn't load %s\n", pack.def_path.c_str());
         pack.count = 0;
         return false;
@@ -85,14 +100,19 @@ int FindEntry(const ResourcePack &pack, const char *name) {
 
 // Writes why an entry cannot be read to standard error and leaves the same
 // text in SDL's error text for the loader's message.
+static void entry_failure(const char *format, ...) __attribute__((format(printf, 1, 2)));
 static void entry_failure(const char *format, ...) {
-    char text[2 * kMaxPathLength + 128];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    va_list again;
+    va_copy(again, args);
+    int length = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
-    SDL_SetError("%s", text);
-    std::fprintf(stderr, "%s\n", text);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    std::vsnprintf(&text[0], text.size() + 1, format, again);
+    va_end(again);
+    SDL_SetError("%s", text.c_str());
+    std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 unsigned char *ReadEntry(const ResourcePack &pack, const char *name, int *size) {
@@ -104,21 +124,26 @@ unsigned char *ReadEntry(const ResourcePack &pack, const char *name, int *size) 
     }
     const PackEntry &e = pack.entries[i];
 
-    if (pack.pak_path.size() >= kMaxPathLength) {
-        entry_failure("path of %d characters or more: %s", (int)kMaxPathLength, pack.pak_path.c_str());
-        return nullptr;
-    }
-    FILE *f = std::fopen(pack.pak_path.c_str(), "rb");
+    std::string why;
+    long long file_size = -1;
+    FILE *f = open_regular_file(pack.pak_path, &file_size, &why);
     if (!f) {
-        entry_failure("cannot open %s", pack.pak_path.c_str());
+        entry_failure("cannot open %s: %s", pack.pak_path.c_str(), why.c_str());
         return nullptr;
     }
-    long file_size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) file_size = std::ftell(f);
-    if (e.offset < 0 || e.size < 0 || file_size < 0 ||
-        (long long)e.offset + (long long)e.size > (long long)file_size) {
-        entry_failure("entry %s (offset %d, size %d) lies outside %s (%ld bytes)", e.name, e.offset,
+    if (file_size > kPakLimit) {
+        entry_failure("cannot open %s: larger than %lld bytes", pack.pak_path.c_str(), kPakLimit);
+        std::fclose(f);
+        return nullptr;
+    }
+    if (e.offset < 0 || e.size < 0 || file_size < 0 || (long long)e.offset + (long long)e.size > file_size) {
+        entry_failure("entry %s (offset %d, size %d) lies outside %s (%lld bytes)", e.name, e.offset,
                      e.size, pack.pak_path.c_str(), file_size);
+        std::fclose(f);
+        return nullptr;
+    }
+    if ((size_t)e.size > kEntryLimit) {
+        entry_failure("entry %s of %s is larger than %zu bytes", e.name, pack.pak_path.c_str(), kEntryLimit);
         std::fclose(f);
         return nullptr;
     }

@@ -3,9 +3,6 @@
 #include <cstddef>
 #include <string>
 
-// Longest path (folder plus file name) the loaders accept is one less.
-constexpr size_t kMaxPathLength = 256;
-
 struct PackEntry {
     char name[32];
     int offset;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -376,14 +377,15 @@ TEST_F(FontTest, AMetricsFileThatEndsEarlyStopsReadingAndSaysSo) {
     }
 }
 
-TEST_F(FontTest, AMetricsPathOf256CharactersIsRefused) {
-    std::string name(256 - dir.path().size(), 'm');
-    dir.write(name, metrics_text(kGlyphs));
-    testing::internal::CaptureStderr();
-    font.LoadMetrics(dir.path().c_str(), name.c_str(), 5, kLineH);
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Couldn't load " + name + "\n"), std::string::npos) << err;
-    EXPECT_EQ(font.glyph_count, 0);
+// No path length is too long for a metrics file (a deep game folder).
+TEST_F(FontTest, AMetricsPathOfAnyLengthIsRead) {
+    for (size_t length : {255, 256, 1000, 4000}) {
+        const std::string folder = dir.folder_of_length(length - 11);
+        ASSERT_EQ(folder.size() + std::string("metrics.txt").size(), length);
+        std::ofstream(folder + "metrics.txt", std::ios::binary) << metrics_text(kGlyphs);
+        font.LoadMetrics(folder.c_str(), "metrics.txt", 5, kLineH);
+        EXPECT_EQ(font.glyph_count, 3) << length;
+    }
 }
 
 std::string metrics_file(int count, int boxes) {

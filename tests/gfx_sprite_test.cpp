@@ -280,17 +280,15 @@ TEST_F(SpriteTest, AFailedLoadReportsAndKeepsTheOldPicture) {
     }
 }
 
-TEST_F(SpriteTest, APathOf256CharactersIsRefused) {
-    std::string name(256 - dir.path().size(), 'p');
-    save_coordinate_bmp(dir.file(name), 4, 4);  // the file exists
-    std::string fitting(255 - dir.path().size(), 'f');
-    save_coordinate_bmp(dir.file(fitting), 4, 4);
-    sprite s;
-    EXPECT_EQ(s.Load(dir.path().c_str(), fitting.c_str(), false, false), 0);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(s.Load(dir.path().c_str(), name.c_str(), false, false), -1);
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.rfind("Couldn't load " + name + ": ", 0), 0u) << err;
+// No path length is too long for a loose picture (a deep game folder).
+TEST_F(SpriteTest, APictureOfAnyPathLengthLoads) {
+    for (size_t length : {255, 256, 1000, 4000}) {
+        const std::string folder = dir.folder_of_length(length - 5);
+        save_coordinate_bmp(folder + "p.bmp", 4, 4);
+        sprite s;
+        EXPECT_EQ(s.Load(folder.c_str(), "p.bmp", false, false), 0) << length;
+        EXPECT_NE(s.image, nullptr) << length;
+    }
 }
 
 TEST_F(SpriteTest, ASpriteWithoutAPictureReportsEveryDraw) {

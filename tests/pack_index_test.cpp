@@ -4,9 +4,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -210,37 +212,30 @@ TEST(PackIndex, AMissingIndexIsReportedToTheCaller) {
     EXPECT_EQ(pack->count, 0) << "a pack without its index lists nothing";
 }
 
-TEST(PackIndex, AnIndexPathOf256CharactersIsRefusedLikeAMissingIndex) {
+// No path length is too long for an index or a data file (a deep game folder).
+TEST(PackIndex, AnIndexAndADataFileOfAnyPathLengthAreRead) {
     ScratchDir dir;
-    // A real file whose path is exactly 256 characters long.
-    std::string name(256 - dir.path().size(), 'd');
-    dir.write(name, "a 0 1\nend\n");
-    std::string fitting_name(255 - dir.path().size(), 'f');
-    dir.write(fitting_name, "a 0 1\nend\n");
-
-    auto pack = new_pack();
-    EXPECT_TRUE(ReadPackIndex(*pack, dir.path().c_str(), "x.pak", fitting_name.c_str()));
-    EXPECT_EQ(pack->count, 1);
-    // The data file's path is held to the same length.
-    std::string long_pak(256 - dir.path().size(), 'k');
-    dir.write(long_pak, "A");
-    ReadPackIndex(*pack, dir.path().c_str(), long_pak.c_str(), fitting_name.c_str());
-    int size = 7;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(ReadEntry(*pack, "a", &size), nullptr);
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("256 characters"), std::string::npos) << err;
-    EXPECT_EQ(size, 0);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(ReadPackIndex(*pack, dir.path().c_str(), "x.pak", name.c_str()));
-    err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Couldn't load " + dir.file(name) + "\n"), std::string::npos) << err;
+    for (size_t length : {255, 256, 1000, 4000}) {
+        const std::string folder = dir.folder_of_length(length - 5);
+        std::ofstream(folder + "x.def") << "a 0 1\nend\n";
+        std::ofstream(folder + "x.pak") << "A";
+        auto pack = new_pack();
+        ASSERT_TRUE(ReadPackIndex(*pack, folder.c_str(), "x.pak", "x.def")) << length;
+        EXPECT_EQ(pack->count, 1) << length;
+        int size = 0;
+        unsigned char *data = ReadEntry(*pack, "a", &size);
+        ASSERT_NE(data, nullptr) << length;
+        EXPECT_EQ(size, 1);
+        EXPECT_EQ(data[0], 'A');
+        std::free(data);
+    }
 }
 
 TEST_F(PackDeathTest, RunningOutOfMemoryForAnEntryIsReportedLikeAnUnreadableEntry) {
     ScratchDir dir;
-    // A sparse data file of 1.5 GB holding one entry as large.
-    const long big = 1500L * 1000 * 1000;
+    // A sparse data file of 60 MB holding one entry as large (the most an
+    // entry may hold is 64 MB).
+    const long big = 60L * 1000 * 1000;
     FILE *f = std::fopen(dir.file("big.pak").c_str(), "wb");
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(std::fseek(f, big - 1, SEEK_SET), 0);
@@ -260,7 +255,7 @@ TEST_F(PackDeathTest, RunningOutOfMemoryForAnEntryIsReportedLikeAnUnreadableEntr
                 std::fclose(statm);
             }
             rlimit limit;
-            limit.rlim_cur = limit.rlim_max = (rlim_t)pages * 4096 + 256L * 1024 * 1024;
+            limit.rlim_cur = limit.rlim_max = (rlim_t)pages * 4096 + 16L * 1024 * 1024;
             setrlimit(RLIMIT_AS, &limit);
             int size = 7;
             unsigned char *data = ReadEntry(*pack, "huge", &size);
@@ -350,6 +345,32 @@ TEST(BadInput, PackEntriesThatLieGiveNothingAndNameThePackFile) {
             }
             std::free(bytes);
         }
+    }
+}
+
+// An entry far larger than any real one (here 100 MB of a sparse data file)
+// is refused before any memory is taken for it, and so is a data file far
+// larger than any real one (3 GB).
+TEST(PackIndex, AnEntryOrADataFileBeyondItsLimitIsRefusedAtOnce) {
+    ScratchDir dir;
+    struct Case {
+        long long pak_size, entry_size;
+        std::string message;
+    } cases[] = {
+        {100LL << 20, 100LL << 20, "entry huge of " + dir.file("big.pak") + " is larger than 67108864 bytes\n"},
+        {3LL << 30, 100, "cannot open " + dir.file("big.pak") + ": larger than 1073741824 bytes\n"},
+    };
+    for (const Case &c : cases) {
+        dir.write("big.pak", "");
+        ASSERT_EQ(truncate(dir.file("big.pak").c_str(), c.pak_size), 0);
+        dir.write("big.def", "huge 0 " + std::to_string(c.entry_size) + "\nend\n");
+        auto pack = new_pack();
+        ASSERT_TRUE(ReadPackIndex(*pack, dir.path().c_str(), "big.pak", "big.def"));
+        int size = 7;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ReadEntry(*pack, "huge", &size), nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_EQ(size, 0);
     }
 }
 

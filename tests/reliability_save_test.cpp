@@ -138,7 +138,7 @@ TEST_F(SaveFolder, PlantedLinksAndFilesAreNeverWrittenThrough) {
     const Case cases[] = {
         {"save is a link to a private file", "cont.tll", 'l', true, ""},
         {"save is a dangling link", "cont.tll", 'd', true, ""},
-        {"save is a FIFO", "cont.tll", 'p', true, "cannot be read (is a FIFO, not a regular file): the new save replaces it"},
+        {"save is a FIFO", "cont.tll", 'p', true, "cannot be read (a FIFO, not a regular file): the new save replaces it"},
         {"save is another user's file", "cont.tll", 'f', true, ""},
         {"save is a folder", "cont.tll", 'D', false, "Couldn't save the game to "},
         {"old temporary name is a link to a private file", "cont.tll.tmp", 'l', true, ""},

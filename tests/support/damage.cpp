@@ -19,7 +19,9 @@ std::vector<DamagedFile> damage(const std::string &good, size_t number, size_t w
     std::vector<DamagedFile> cases;
     cases.push_back({"missing", false, ""});
     cases.push_back({"empty", true, ""});
-    cases.push_back({"oversized: 4 MB of junk after the content", true, good + " " + junk(4 << 20, 1)});
+    // Far more than any real file holds, yet within every reader's bound (the
+    // smallest, config.tll's and cont.tll's, is 64 KB).
+    cases.push_back({"oversized: 60 KB of junk after the content", true, good + " " + junk(60 << 10, 1)});
     cases.push_back({"binary junk", true, junk(4096, 2)});
     cases.push_back({"negative number", true, replace_token(number, "-2147483648")});
     cases.push_back({"huge number", true, replace_token(number, "99999999999999999999")});

@@ -21,7 +21,7 @@ struct DamagedFile {
 
 // The damage built from one good file. `number` and `word` are byte
 // positions of a number and a word token in it (std::string::npos: no word).
-// In this order: missing, empty, oversized (4 MB of junk after the content),
+// In this order: missing, empty, oversized (60 KB of junk after the content),
 // binary junk, negative number, huge number, non-number, over-long word
 // (when there is one), over-long number.
 std::vector<DamagedFile> damage(const std::string &good, size_t number, size_t word);

@@ -48,3 +48,15 @@ ScratchDir::~ScratchDir() {
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(path_, ignored);
 }
+
+std::string ScratchDir::folder_of_length(size_t length) const {
+    std::string folder = path_;
+    while (folder.size() < length) {
+        // Names of at most 200 characters; no step leaves a single one over.
+        size_t left = length - folder.size();
+        size_t n = left <= 201 ? left - 1 : left == 202 ? 199 : 200;
+        folder += std::string(n ? n : 1, 'd') + "/";
+        std::filesystem::create_directory(folder);
+    }
+    return folder;
+}

@@ -22,6 +22,9 @@ public:
     std::string dir() const { return path_.substr(0, path_.size() - 1); }
     std::string file(const std::string &name) const { return path_ + name; }
     void write(const std::string &name, const std::string &bytes) const { write_file(file(name), bytes); }
+    // Makes nested folders inside this one and returns the deepest, ending in
+    // '/', exactly `length` characters long (at least two more than path()).
+    std::string folder_of_length(size_t length) const;
 
 private:
     std::string path_;
