@@ -336,13 +336,49 @@ bool parse_save(const std::string &text, SaveData *d, std::string *error) {
     return true;
 }
 
+// The save holds the figures' positions within their tiles in pixels of
+// config.tll's scale, whatever scale the game runs at, so that a save goes
+// on exactly at any scale; at config.tll's own scale nothing is converted.
+// A figure steps whole pixels of two per scale, so its positions convert
+// without a remainder.
+bool is_position(const StateValue &v) {
+    const size_t n = v.name.size();
+    return n > 9 && (v.name.compare(n - 9, 9, ".offset_x") == 0 || v.name.compare(n - 9, 9, ".offset_y") == 0);
+}
+bool converts_positions() { return config_scale >= 1 && scale >= 1 && scale != config_scale; }
+
+// A position of the running scale as the save writes it.
+std::string saved_position_text(const StateValue &v) {
+    const double factor = static_cast<double>(config_scale) / scale;
+    if (v.kind == ValueKind::integer)
+        return std::to_string(static_cast<int>(std::lround(*static_cast<const int *>(v.at) * factor)));
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%f", *static_cast<const float *>(v.at) * factor);
+    return buffer;
+}
+
+// A position just read from the save, brought to the running scale.
+void position_to_running_scale(const StateValue &v) {
+    const double factor = static_cast<double>(scale) / config_scale;
+    if (v.kind == ValueKind::integer) {
+        int &p = *static_cast<int *>(v.at);
+        p = static_cast<int>(std::lround(p * factor));
+    } else if (v.kind == ValueKind::fraction) {
+        float &p = *static_cast<float *>(v.at);
+        p = static_cast<float>(p * factor);
+    }
+}
+
 // The stored level is set up first; the file's values then overwrite what
 // the set-up put there.
 void apply_save(const SaveData &d) {
     level_index = d.of(&level_index).integer;
     set_up_level();
     const std::vector<StateValue> &list = saved_values();
-    for (size_t i = 0; i < list.size(); ++i) store(list[i], d.values[i]);
+    for (size_t i = 0; i < list.size(); ++i) {
+        store(list[i], d.values[i]);
+        if (converts_positions() && is_position(list[i])) position_to_running_scale(list[i]);
+    }
 }
 
 // Whether the map in play is level `level`'s own, with or without its fruits.
@@ -418,7 +454,9 @@ std::vector<StateValue> level_values() {
 std::string save_text() {
     const std::vector<StateValue> &list = saved_values();
     std::string s;
-    for (size_t i = 0; i < list.size(); ++i) s += (i ? " " : "") + value_text(list[i]);
+    const bool convert = converts_positions();
+    for (size_t i = 0; i < list.size(); ++i)
+        s += (i ? " " : "") + (convert && is_position(list[i]) ? saved_position_text(list[i]) : value_text(list[i]));
     return s;
 }
 

@@ -9,7 +9,9 @@ void save_game();
 // Restores the game from the file. A file of the wrong shape is rejected
 // with a message and leaves the game state as it was; returns false then.
 bool load_game();
-// The one line save_game writes for the current game state.
+// The one line save_game writes for the current game state. The figures'
+// positions in it are pixels of config.tll's scale at any running scale;
+// load_game converts them back.
 std::string save_text();
 // Called when the window is closed: keeps a level in play as the quit
 // dialog's "Yes" would. Does nothing outside a level.
