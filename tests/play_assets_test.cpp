@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/automation.h"
 #include "app/frame_timer.h"
 #include "app/input.h"
 #include "app/settings.h"
@@ -127,6 +128,32 @@ TEST_F(AssetsTest, LoadsTheWholeCatalogueFromThePacks) {
     // The title picture ends as the menu's picture, not the waiting screens'.
     const int title = FindEntry(gfx, "tytulowa.jpg");
     EXPECT_STREQ(gfx.entries[title].name, "tytulowa.jpg");
+}
+
+// The start picture polls once a frame, each poll followed by the frame
+// timer's wait, instead of spinning on the input queue.
+TEST_F(AssetsTest, StartPictureWaitsOneFramePerPoll) {
+    media_dir = ORCHARDIA_MEDIA;
+    input.last_key_down = 0;
+    input.keys[key_action] = 0;
+    ScratchDir dir;
+    dir.write("keys.txt", "wait 6\nkey down 13\n");  // the action key on the seventh poll
+    dir.write("none.txt", "");
+    ASSERT_TRUE(script_load(dir.file("keys.txt")));
+    static int sleeps;
+    sleeps = 0;
+    set_timer_hooks([] { return 0u; }, [](uint32_t) { ++sleeps; });
+    fast_frames = false;
+    set_period(40);
+    start();
+    ::testing::internal::CaptureStderr();
+    const bool done = run_start_screens();
+    ::testing::internal::GetCapturedStderr();
+    set_timer_hooks(nullptr, nullptr);
+    ASSERT_TRUE(script_load(dir.file("none.txt")));
+    EXPECT_TRUE(done);
+    EXPECT_EQ(sleeps, 6) << "one frame's wait for each poll without input; the held key answers the prompt at once";
+    EXPECT_EQ(menu_cursor, 10);
 }
 
 TEST_F(AssetsTest, LoadsTheSameFromLooseFiles) {
