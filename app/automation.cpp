@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "gfx/video.h"
+#include "platform/files.h"
 
 Options options;
 
@@ -84,23 +84,47 @@ std::string parse_line(const std::string &line, Command *cmd) {
     return "";
 }
 
-void push_key(bool down, long code) {
+// The push functions return false when SDL's event queue (127 events) is full.
+bool push_key(bool down, long code) {
     SDL_Event e = {};
     e.type = SDL_USEREVENT;
     e.user.code = down ? 1 : 2;
     e.user.data1 = reinterpret_cast<void *>(static_cast<intptr_t>(code));
-    SDL_PushEvent(&e);
+    return SDL_PushEvent(&e) == 0;
 }
 
 // Scripted taps are picture positions, so they come as events of their own
 // that skip the mapping of mouse positions from the display.
-void push_stylus(bool down, long x, long y) {
+bool push_stylus(bool down, long x, long y) {
     SDL_Event e = {};
     e.type = SDL_USEREVENT;
     e.user.code = down ? 3 : 4;
     e.user.data1 = reinterpret_cast<void *>(static_cast<intptr_t>(x));
     e.user.data2 = reinterpret_cast<void *>(static_cast<intptr_t>(y));
-    SDL_PushEvent(&e);
+    return SDL_PushEvent(&e) == 0;
+}
+
+bool push_quit() {
+    SDL_Event e = {};
+    e.type = SDL_QUIT;
+    return SDL_PushEvent(&e) == 0;
+}
+
+// The display as a BMP file. SDL writes it into memory first, so that a write
+// that fails is seen and nothing but a regular file is written.
+void write_shot(const std::string &path) {
+    std::string why = "no display";
+    if (screen) {
+        // Room for the headers, a palette and rows of up to 4 bytes a pixel.
+        std::vector<unsigned char> bytes(54 + 1024 + static_cast<size_t>(screen->h) * (screen->w * 4 + 4));
+        SDL_RWops *rw = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
+        int size = -1;
+        if (rw && SDL_SaveBMP_RW(screen, rw, 0) == 0) size = SDL_RWtell(rw);
+        if (rw) SDL_RWclose(rw);
+        if (size > 0 && write_file(path, bytes.data(), static_cast<size_t>(size), &why)) return;
+        if (size <= 0) why = SDL_GetError();
+    }
+    std::fprintf(stderr, "shot: cannot write %s: %s\n", path.c_str(), why.c_str());
 }
 }  // namespace
 
@@ -141,11 +165,14 @@ bool script_load(const std::string &path) {
     script.clear();
     script_pos = 0;
     poll_number = next_poll = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot be opened\n", path.c_str());
+    // A script far larger than any test's, a folder, a FIFO or a device is
+    // refused: the run would never end as written.
+    std::string text, why;
+    if (!read_file(path, 64 * 1024 * 1024, &text, &why)) {
+        std::fprintf(stderr, "%s: cannot be read: %s\n", path.c_str(), why.c_str());
         return false;
     }
+    std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); number++) {
         size_t first = line.find_first_not_of(" \t\r");
@@ -166,27 +193,24 @@ void script_before_poll() {
     uint64_t now = poll_number++;
     if (now < next_poll) return;
     while (script_pos < script.size()) {
-        const Command &c = script[script_pos++];
+        const Command &c = script[script_pos];
+        // An event that finds SDL's queue full is tried again at the next
+        // poll, and the lines after it wait for it: every event arrives, in order.
+        bool done = true;
         switch (c.op) {
         case Op::wait:
             next_poll = now + static_cast<uint64_t>(c.a);
-            if (c.a > 0) return;
             break;
-        case Op::key_down: push_key(true, c.a); break;
-        case Op::key_up: push_key(false, c.a); break;
-        case Op::stylus_down: push_stylus(true, c.a, c.b); break;
-        case Op::stylus_up: push_stylus(false, c.a, c.b); break;
-        case Op::shot:
-            if (!screen || SDL_SaveBMP(screen, c.file.c_str()) != 0)
-                std::fprintf(stderr, "shot: cannot write %s\n", c.file.c_str());
-            break;
+        case Op::key_down: done = push_key(true, c.a); break;
+        case Op::key_up: done = push_key(false, c.a); break;
+        case Op::stylus_down: done = push_stylus(true, c.a, c.b); break;
+        case Op::stylus_up: done = push_stylus(false, c.a, c.b); break;
+        case Op::shot: write_shot(c.file); break;
         case Op::dump: write_dump(c.file.c_str()); break;
-        case Op::quit: {
-            SDL_Event e = {};
-            e.type = SDL_QUIT;
-            SDL_PushEvent(&e);
-            break;
+        case Op::quit: done = push_quit(); break;
         }
-        }
+        if (!done) return;
+        ++script_pos;
+        if (c.op == Op::wait && c.a > 0) return;
     }
 }

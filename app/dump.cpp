@@ -1,5 +1,6 @@
 // The program state as name=value lines, for scripted tests.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/automation.h"
@@ -9,6 +10,7 @@
 #include "app/states.h"
 #include "game/save.h"
 #include "gfx/video.h"
+#include "platform/files.h"
 #include "res/audio.h"
 
 namespace {
@@ -68,13 +70,20 @@ void dump_desktop(FILE *f) {
 }  // namespace
 
 void write_dump(const char *path) {
-    FILE *f = std::fopen(path, "wb");
+    // Made in memory first, so that a write that fails (a full disk) is seen
+    // and nothing but a regular file is written.
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *f = open_memstream(&text, &size);
     if (!f) {
-        std::fprintf(stderr, "dump: cannot write %s\n", path);
+        std::fprintf(stderr, "dump: cannot write %s: out of memory\n", path);
         return;
     }
     dump_shell(f);
     dump_game(f);
     dump_desktop(f);
     std::fclose(f);
+    std::string why;
+    if (!write_file(path, text, size, &why)) std::fprintf(stderr, "dump: cannot write %s: %s\n", path, why.c_str());
+    std::free(text);
 }

@@ -2,6 +2,7 @@
 // the quit request and the dumped start-up state; the script reader on
 // damaged scripts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/automation.h"
 #include "tests/support/damage.h"
@@ -85,6 +86,75 @@ TEST(Script, KeysAndStylusReachTheInputRecord) {
     auto d = read_dump(dump);
     EXPECT_EQ(d["input.last_key_down"], "502");
     EXPECT_EQ(d["input.stylus_down"], "0");
+}
+
+// SDL's event queue holds 127 events: a script with more events between two
+// waits feeds the rest over the following frames, in order, and its quit
+// always ends the run.
+TEST(Script, MoreEventsThanTheQueueHoldsAllArriveAndQuitEnds) {
+    TempGame game;
+    std::string flood;
+    for (int i = 0; i < 200; ++i) flood += "key down 200\nkey up 200\n";
+    const std::string dump = game.path("flood.dump");
+    struct Case {
+        const char *what;
+        std::string script;
+    } cases[] = {
+        {"quit right after the flood", flood + "quit\n"},
+        {"a last key after the flood", flood + "key down 39\nkey up 39\nwait 500\ndump " + dump + "\nquit\n"},
+    };
+    for (const Case &c : cases) {
+        TempGame::Result r = game.run({"--fast", "--script", game.script(c.script)}, 60);
+        EXPECT_EQ(r.exit_code, 0) << c.what << ": " << r.err;
+    }
+    EXPECT_EQ(read_dump(dump)["input.last_key_up"], "502") << "the key after 400 others arrived";
+}
+
+// A script that is not a regular file would never run as written: refused
+// with status 2 before the window opens, without waiting for a FIFO's writer.
+TEST(Script, AFolderAFifoOrADeviceIsRefusedWithStatusTwo) {
+    TempGame game;
+    const std::string fifo = game.path("fifo"), folder = game.path("folder");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    for (const std::string &path : {folder, fifo, std::string("/dev/zero")}) {
+        TempGame::Result r = game.run({"--fast", "--script", path}, 20);
+        EXPECT_EQ(r.exit_code, 2) << path << ": " << r.err;
+        EXPECT_EQ(r.err.rfind(path + ": cannot be read: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+    }
+}
+
+// A dump or a shot that cannot be written says so: to a full device, a FIFO
+// (never waited for), a folder, or a disk that fills up during the write.
+TEST(Script, DumpAndShotThatCannotBeWrittenSaySo) {
+    TempGame game;
+    const std::string fifo = game.path("fifo"), folder = game.path("folder");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    struct Case {
+        std::string path;
+        const char *reason;
+    } cases[] = {{"/dev/full", "a device, not a regular file"},
+                 {fifo, "a FIFO, not a regular file"},
+                 {folder, "a folder, not a regular file"}};
+    for (const Case &c : cases) {
+        const std::string script = game.script("wait 2\ndump " + c.path + "\nshot " + c.path + "\nquit\n");
+        TempGame::Result r = game.run({"--fast", "--script", script}, 20);
+        EXPECT_EQ(r.exit_code, 0) << c.path << ": " << r.err;
+        EXPECT_NE(r.err.find("dump: cannot write " + c.path + ": " + c.reason), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("shot: cannot write " + c.path + ": " + c.reason), std::string::npos) << r.err;
+    }
+    // A file size limit of 4 KB stands for a disk that fills up: the dump
+    // (some 10 KB) and the shot fail part-way.
+    const std::string dump = game.path("d.txt"), shot = game.path("s.bmp");
+    const std::string script = game.script("wait 2\ndump " + dump + "\nshot " + shot + "\nquit\n");
+    ProgramRun r = run_program({"sh", "-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" --fast --script \"$1\" 2>&1",
+                                game.path("orchardia"), script},
+                               {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(r.output.find("dump: cannot write " + dump + ": File too large"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("shot: cannot write " + shot + ": File too large"), std::string::npos) << r.output;
 }
 
 TEST(Settings, MissingConfigFallsBackWithAMessage) {
