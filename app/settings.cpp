@@ -97,7 +97,7 @@ void derive_paths(const std::string &executable_path) {
 
 namespace {
 // The file holds four numbers; anything longer is not a settings file.
-const size_t kSettingsLimit = 64 * 1024;
+const size_t settings_limit = 64 * 1024;
 
 // Reads up to four integers the way "%d %d %d %d" does: white space is
 // skipped, the scan stops at the first item that is not a number. A number
@@ -122,7 +122,7 @@ void read_settings() {
     file_path = media_dir + "config.tll";
     rotate_keys = scale = screen_width = screen_height = 0;
     std::string problem, text;
-    if (!read_file(file_path, kSettingsLimit, &text, &problem)) {
+    if (!read_file(file_path, settings_limit, &text, &problem)) {
         problem = "cannot be read (" + problem + ")";
     } else {
         int values[4] = {0, 0, 0, 0};

@@ -15,7 +15,7 @@ namespace {
 
 // The real file is about 90 KB; anything far beyond is not a level file. The
 // bound holds every token too.
-const size_t kLevelFileLimit = 4 * 1024 * 1024;
+const size_t level_file_limit = 4 * 1024 * 1024;
 
 // Hands out the whitespace-separated tokens of the file's text in order.
 class TokenReader {
@@ -147,7 +147,7 @@ private:
 bool load_levels(const char *dir, const char *name, std::string *error) {
     std::string path = std::string(dir ? dir : "") + (name ? name : "");
     std::string text, why;
-    if (!read_file(path, kLevelFileLimit, &text, &why)) {
+    if (!read_file(path, level_file_limit, &text, &why)) {
         if (error) *error = path + ": cannot open the level file: " + why;
         return false;
     }

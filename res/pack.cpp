@@ -15,16 +15,17 @@
 ResourcePack gfx;
 ResourcePack msx;
 
+namespace {
 // A real index is under 2 KB, and 1000 rows of 31-character names fit in
 // 60 KB. A real data file is under 3 MB, its largest stored file under 1 MB.
-static const size_t kIndexLimit = 1024 * 1024;
-static const long long kPakLimit = 1024LL * 1024 * 1024;
-static const size_t kEntryLimit = 64 * 1024 * 1024;
+const size_t index_limit = 1024 * 1024;
+const long long pak_limit = 1024LL * 1024 * 1024;
+const size_t entry_limit = 64 * 1024 * 1024;
 
 // Reads one white-space separated token, as "%s" would, but stores at most
 // 31 characters. Returns 0 at the end of the file (name untouched), 1 for a
 // token that fits, 2 for a longer one (consumed, name holds its start).
-static int read_name(FILE *f, char (&name)[32]) {
+int read_name(FILE *f, char (&name)[32]) {
     int c;
     do {
         c = std::getc(f);
@@ -34,7 +35,7 @@ static int read_name(FILE *f, char (&name)[32]) {
     bool too_long = false;
     while (c != EOF && !std::isspace(c)) {
         if (n < sizeof name - 1)
-            name[n++] = (char)c;
+            name[n++] = static_cast<char>(c);
         else
             too_long = true;
         c = std::getc(f);
@@ -43,6 +44,7 @@ static int read_name(FILE *f, char (&name)[32]) {
     if (c != EOF) std::ungetc(c, f);
     return too_long ? 2 : 1;
 }
+}  // namespace
 
 bool ReadPackIndex(ResourcePack &pack, const char *dir, const char *pak_name, const char *def_name) {
     pack.pak_path = std::string(dir) + pak_name;
@@ -51,7 +53,7 @@ bool ReadPackIndex(ResourcePack &pack, const char *dir, const char *pak_name, co
     std::string text, why;
     FILE *f = nullptr;
     bool missing = false;
-    if (read_file(pack.def_path, kIndexLimit, &text, &why)) {
+    if (read_file(pack.def_path, index_limit, &text, &why)) {
         f = memory_stream(text);
         if (!f) why = "out of memory";
     } else {
@@ -98,10 +100,11 @@ int FindEntry(const ResourcePack &pack, const char *name) {
     return pack.count - 1;
 }
 
+namespace {
 // Writes why an entry cannot be read to standard error and leaves the same
 // text in SDL's error text for the loader's message.
-static void entry_failure(const char *format, ...) __attribute__((format(printf, 1, 2)));
-static void entry_failure(const char *format, ...) {
+void entry_failure(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void entry_failure(const char *format, ...) {
     va_list args;
     va_start(args, format);
     va_list again;
@@ -114,6 +117,7 @@ static void entry_failure(const char *format, ...) {
     SDL_SetError("%s", text.c_str());
     std::fprintf(stderr, "%s\n", text.c_str());
 }
+}  // namespace
 
 unsigned char *ReadEntry(const ResourcePack &pack, const char *name, int *size) {
     *size = 0;
@@ -131,19 +135,20 @@ unsigned char *ReadEntry(const ResourcePack &pack, const char *name, int *size) 
         entry_failure("cannot open %s: %s", pack.pak_path.c_str(), why.c_str());
         return nullptr;
     }
-    if (file_size > kPakLimit) {
-        entry_failure("cannot open %s: larger than %lld bytes", pack.pak_path.c_str(), kPakLimit);
+    if (file_size > pak_limit) {
+        entry_failure("cannot open %s: larger than %lld bytes", pack.pak_path.c_str(), pak_limit);
         std::fclose(f);
         return nullptr;
     }
-    if (e.offset < 0 || e.size < 0 || file_size < 0 || (long long)e.offset + (long long)e.size > file_size) {
+    if (e.offset < 0 || e.size < 0 || file_size < 0 ||
+        static_cast<long long>(e.offset) + static_cast<long long>(e.size) > file_size) {
         entry_failure("entry %s (offset %d, size %d) lies outside %s (%lld bytes)", e.name, e.offset,
                      e.size, pack.pak_path.c_str(), file_size);
         std::fclose(f);
         return nullptr;
     }
-    if ((size_t)e.size > kEntryLimit) {
-        entry_failure("entry %s of %s is larger than %zu bytes", e.name, pack.pak_path.c_str(), kEntryLimit);
+    if (static_cast<size_t>(e.size) > entry_limit) {
+        entry_failure("entry %s of %s is larger than %zu bytes", e.name, pack.pak_path.c_str(), entry_limit);
         std::fclose(f);
         return nullptr;
     }
@@ -154,17 +159,17 @@ unsigned char *ReadEntry(const ResourcePack &pack, const char *name, int *size) 
     }
 
     // One byte more than needed, so that an empty entry still gets a buffer.
-    unsigned char *data = (unsigned char *)std::malloc((size_t)e.size + 1);
+    unsigned char *data = reinterpret_cast<unsigned char *>(std::malloc(static_cast<size_t>(e.size) + 1));
     if (!data) {
         entry_failure("out of memory for entry %s (%d bytes) of %s", e.name, e.size, pack.pak_path.c_str());
         std::fclose(f);
         return nullptr;
     }
 
-    size_t got = std::fread(data, 1, (size_t)e.size, f);
+    size_t got = std::fread(data, 1, static_cast<size_t>(e.size), f);
     std::fclose(f);
-    if (got != (size_t)e.size) {
-        entry_failure("read %d of %d bytes of entry %s from %s", (int)got, e.size, e.name,
+    if (got != static_cast<size_t>(e.size)) {
+        entry_failure("read %d of %d bytes of entry %s from %s", static_cast<int>(got), e.size, e.name,
                      pack.pak_path.c_str());
         std::free(data);
         return nullptr;
