@@ -52,8 +52,8 @@
 
 namespace {
 
-const char *const kSkillNames[3] = {"easy", "medium", "hard"};
-const int kFrameLimit = 25 * 180;  // three minutes of play
+const char *const skill_names[3] = {"easy", "medium", "hard"};
+const int frame_limit = 25 * 180;  // three minutes of play
 
 struct RunResult {
     int done;       // 1 once the run has been played
@@ -124,7 +124,7 @@ RunResult play_run(int level, int skill, int run) {
             break;
         }
         if (StateName != "gra") break;  // a touch: game over
-        if (level_frames >= kFrameLimit) {
+        if (level_frames >= frame_limit) {
             r.timed_out = 1;
             break;
         }
@@ -398,7 +398,7 @@ int main(int argc, char **argv) {
                 double a = stretch[st - 1][s] / 10, b = stretch[st][s] / 10;
                 if (b - a > 0.05 + 1e-9) {
                     rise_ok = false;
-                    std::snprintf(line, sizeof line, " (%s: %d-%d rises by %.3f)", kSkillNames[s], st * 10 + 1,
+                    std::snprintf(line, sizeof line, " (%s: %d-%d rises by %.3f)", skill_names[s], st * 10 + 1,
                                   st * 10 + 10, b - a);
                     worst += line;
                 }

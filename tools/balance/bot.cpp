@@ -20,16 +20,17 @@ struct Way {
     int dx, dy;
     SDLKey key;
 };
-const Way kWays[4] = {{"left", -1, 0, SDLK_LEFT}, {"right", 1, 0, SDLK_RIGHT}, {"up", 0, -1, SDLK_UP}, {"down", 0, 1, SDLK_DOWN}};
+const Way ways[4] = {
+    {"left", -1, 0, SDLK_LEFT}, {"right", 1, 0, SDLK_RIGHT}, {"up", 0, -1, SDLK_UP}, {"down", 0, 1, SDLK_DOWN}};
 
 // Everything below is in design pixels (scale 1) and frames.
-const int kTile = 16;
-const int kStepFrames = 8;     // the player walks a tile in 8 frames
-const float kTouch = 20.0f;    // an opponent this near a tile's centre may touch a player on it
-const float kSafeSlack = 0.0f; // frames to spare for a tile to count as safe
-const float kWarySlack = 24.0f;
-const int kUnsafeCost = 1000;
-const int kPatience = 75;      // frames of waiting before a riskier way is taken
+const int tile_px = 16;
+const int step_frames = 8;     // the player walks a tile in 8 frames
+const float touch_range = 20.0f;    // an opponent this near a tile's centre may touch a player on it
+const float safe_slack = 0.0f; // frames to spare for a tile to count as safe
+const float wary_slack = 24.0f;
+const int unsafe_cost = 1000;
+const int patience = 75;      // frames of waiting before a riskier way is taken
 
 // The step test for the four ways from every tile; walls do not change
 // during a level, so one table serves a whole decision.
@@ -41,13 +42,13 @@ OpenTable measure_open() {
     OpenTable t = {};
     for (int x = 1; x <= 15; x++)
         for (int y = 1; y <= 15; y++)
-            for (int d = 0; d < 4; d++) t.open[x][y][d] = is_open(x, y, kWays[d].dir);
+            for (int d = 0; d < 4; d++) t.open[x][y][d] = is_open(x, y, ways[d].dir);
     return t;
 }
 
 int way_of(const std::string &dir) {
     for (int d = 0; d < 4; d++)
-        if (dir == kWays[d].dir) return d;
+        if (dir == ways[d].dir) return d;
     return -1;
 }
 
@@ -82,9 +83,9 @@ Threat measure_threat(const OpenTable &open) {
             // Straight on to the next tile where it chooses again.
             for (int n = 0; n < 15; n++) {
                 if (!open.open[x][y][d]) break;
-                x += kWays[d].dx;
-                y += kWays[d].dy;
-                along += kTile;
+                x += ways[d].dx;
+                y += ways[d].dy;
+                along += tile_px;
                 dist[x][y] = std::min(dist[x][y], along);
                 int side1 = d < 2 ? 2 : 0, side2 = d < 2 ? 3 : 1;
                 if (!open.open[x][y][d] || open.open[x][y][side1] || open.open[x][y][side2]) break;
@@ -99,8 +100,8 @@ Threat measure_threat(const OpenTable &open) {
             head++;
             for (int w = 0; w < 4; w++) {
                 if (!open.open[cx][cy][w]) continue;
-                int nx = cx + kWays[w].dx, ny = cy + kWays[w].dy;
-                float nd = dist[cx][cy] + kTile;
+                int nx = cx + ways[w].dx, ny = cy + ways[w].dy;
+                float nd = dist[cx][cy] + tile_px;
                 if (nd >= dist[nx][ny]) continue;
                 dist[nx][ny] = nd;
                 if (tail < 256) queue[tail][0] = nx, queue[tail][1] = ny, tail++;
@@ -109,7 +110,7 @@ Threat measure_threat(const OpenTable &open) {
         for (int tx = 1; tx <= 15; tx++)
             for (int ty = 1; ty <= 15; ty++) {
                 if (dist[tx][ty] >= 1e9f) continue;
-                float r = std::max(0.0f, dist[tx][ty] - kTouch) / speed;
+                float r = std::max(0.0f, dist[tx][ty] - touch_range) / speed;
                 t.reach[tx][ty] = std::min(t.reach[tx][ty], r);
             }
     }
@@ -117,11 +118,11 @@ Threat measure_threat(const OpenTable &open) {
 }
 
 // Frames to spare when the player is on (x, y) at frame `when` from now.
-float slack(const Threat &t, int x, int y, float when) { return t.reach[x][y] - (when + kStepFrames / 2); }
+float slack(const Threat &t, int x, int y, float when) { return t.reach[x][y] - (when + step_frames / 2); }
 
 int step_cost(float s) {
-    if (s < kSafeSlack) return kUnsafeCost;
-    if (s < kWarySlack) return 1 + static_cast<int>((kWarySlack - s) / 3);
+    if (s < safe_slack) return unsafe_cost;
+    if (s < wary_slack) return 1 + static_cast<int>((wary_slack - s) / 3);
     return 1;
 }
 
@@ -148,9 +149,9 @@ int Bot::choose() {
     float lead = 0;
     if (player.move_dir != "none") {
         int done = (std::abs(player.offset_x) + std::abs(player.offset_y)) / scale;
-        for (const Way &w : kWays)
+        for (const Way &w : ways)
             if (player.move_dir == w.dir) sx += w.dx, sy += w.dy;
-        lead = static_cast<float>(kTile - done) / 2;
+        lead = static_cast<float>(tile_px - done) / 2;
     }
     const OpenTable open = measure_open();
     const Threat threat = measure_threat(open);
@@ -183,9 +184,9 @@ int Bot::choose() {
         }
         for (int d = 0; d < 4; d++) {
             if (!open.open[x][y][d]) continue;
-            int nx = x + kWays[d].dx, ny = y + kWays[d].dy;
+            int nx = x + ways[d].dx, ny = y + ways[d].dy;
             int k = steps[x][y] + 1;
-            int nc = c + step_cost(slack(threat, nx, ny, lead + kStepFrames * k));
+            int nc = c + step_cost(slack(threat, nx, ny, lead + step_frames * k));
             if (nc >= cost[nx][ny]) continue;
             cost[nx][ny] = nc;
             steps[nx][ny] = k;
@@ -197,30 +198,30 @@ int Bot::choose() {
     // Take the way when its first tiles are safe (only the first one once
     // the player has waited long).
     if (best >= 0) {
-        int fx = sx + kWays[best].dx, fy = sy + kWays[best].dy;
-        bool safe = slack(threat, fx, fy, lead + kStepFrames) >= kSafeSlack;
-        if (safe && waited_ < kPatience) {
+        int fx = sx + ways[best].dx, fy = sy + ways[best].dy;
+        bool safe = slack(threat, fx, fy, lead + step_frames) >= safe_slack;
+        if (safe && waited_ < patience) {
             // The second tile of the way: its cheapest continuation.
             int next = -1, next_cost = 1 << 30;
             for (int d = 0; d < 4; d++) {
                 if (!open.open[fx][fy][d]) continue;
-                int nx = fx + kWays[d].dx, ny = fy + kWays[d].dy;
+                int nx = fx + ways[d].dx, ny = fy + ways[d].dy;
                 if (nx == sx && ny == sy) continue;
                 if (cost[nx][ny] < next_cost && first[nx][ny] == best) next = d, next_cost = cost[nx][ny];
             }
             if (next >= 0 && !goal(fx, fy))
-                safe = slack(threat, fx + kWays[next].dx, fy + kWays[next].dy, lead + 2 * kStepFrames) >= kSafeSlack;
+                safe = slack(threat, fx + ways[next].dx, fy + ways[next].dy, lead + 2 * step_frames) >= safe_slack;
         }
         if (safe) return best;
     }
     // No safe way: stand while standing is safe, else step to the neighbour
     // (or stay on the tile) that an opponent reaches last.
-    if (slack(threat, sx, sy, lead + kStepFrames) >= kSafeSlack) return -1;
+    if (slack(threat, sx, sy, lead + step_frames) >= safe_slack) return -1;
     int pick = -1;
     float pick_reach = threat.reach[sx][sy];
     for (int d = 0; d < 4; d++) {
         if (!open.open[sx][sy][d]) continue;
-        float r = threat.reach[sx + kWays[d].dx][sy + kWays[d].dy];
+        float r = threat.reach[sx + ways[d].dx][sy + ways[d].dy];
         if (r > pick_reach) pick = d, pick_reach = r;
     }
     return pick;
@@ -231,9 +232,9 @@ void Bot::frame() {
     // new key is down by the time the step ends.
     bool standing = player.move_dir == "none";
     int done = (std::abs(player.offset_x) + std::abs(player.offset_y)) / scale;
-    if (standing || kTile - done <= 2 * 2) {
+    if (standing || tile_px - done <= 2 * 2) {
         int d = choose();
-        wanted_ = d >= 0 ? kWays[d].key : SDLK_UNKNOWN;
+        wanted_ = d >= 0 ? ways[d].key : SDLK_UNKNOWN;
         if (standing) waited_ = d >= 0 ? 0 : waited_ + 1;
     }
     // One key event per frame: release the old key, then press the new one.

@@ -46,7 +46,7 @@ private:
     uint64_t s_;
 };
 
-enum Symmetry { kNone, kMirrorX, kMirrorY, kRotate, kMirrorXY };
+enum Symmetry { sym_none, sym_mirror_x, sym_mirror_y, sym_rotate, sym_mirror_xy };
 
 struct Tile {
     int x, y;
@@ -59,16 +59,16 @@ std::vector<Tile> orbit(Symmetry sym, Tile t) {
     auto add = [&](Tile u) {
         if (std::find(out.begin(), out.end(), u) == out.end()) out.push_back(u);
     };
-    if (sym == kMirrorX || sym == kMirrorXY) add({16 - t.x, t.y});
-    if (sym == kMirrorY || sym == kMirrorXY) add({t.x, 16 - t.y});
-    if (sym == kRotate || sym == kMirrorXY) add({16 - t.x, 16 - t.y});
+    if (sym == sym_mirror_x || sym == sym_mirror_xy) add({16 - t.x, t.y});
+    if (sym == sym_mirror_y || sym == sym_mirror_xy) add({t.x, 16 - t.y});
+    if (sym == sym_rotate || sym == sym_mirror_xy) add({16 - t.x, 16 - t.y});
     return out;
 }
 
 // What a level is built from.
 struct Plan {
     int lattice = 1;      // first cell tile: 1 (cells reach the field's edge) or 2 (a wall frame)
-    Symmetry sym = kNone;
+    Symmetry sym = sym_none;
     int blocked = 0;      // groups of cells left solid, making thicker walls
     int braid = 100;      // chance in percent that a dead end is opened up
     int extra = 0;        // passages opened beyond braiding
@@ -335,8 +335,8 @@ bool place_exit(Level *level, const Plan &plan, Rng *rng) {
         for (int y = 1; y <= 15; ++y) {
             if (d.d[x][y] < 9 || d.d[x][y] > 24) continue;
             any.push_back({x, y});
-            bool on_axis = (plan.sym == kMirrorX || plan.sym == kMirrorXY) ? x == 8
-                           : plan.sym == kMirrorY                          ? y == 8
+            bool on_axis = (plan.sym == sym_mirror_x || plan.sym == sym_mirror_xy) ? x == 8
+                           : plan.sym == sym_mirror_y                          ? y == 8
                                                                           : false;
             if (on_axis) axis.push_back({x, y});
         }
@@ -456,11 +456,11 @@ bool place_opponents(Level *level, const Plan &plan, Rng *rng) {
 // skills early; kinds 6-8 (fast and chasing on medium and hard) follow from
 // level 26, 31 and 41, each taking the place of milder ones; kinds 9 and 10,
 // fast on every skill, come in at 46 and 51. Level 60 holds all ten.
-const int kFeatured[][9] = {
+const int featured[][9] = {
     {11, 5, 5},       {16, 5, 5, 3},    {21, 5, 5, 4, 3}, {26, 6, 5, 5, 4, 3}, {31, 7, 5, 5, 4, 3},
     {36, 7, 6, 5, 5, 3}, {41, 8, 7, 4, 3}, {46, 9, 8, 4, 3}, {51, 10, 9, 4, 3}, {60, 10, 9, 8, 7, 6, 5, 4, 3},
 };
-const int kFeaturedRuns = sizeof kFeatured / sizeof kFeatured[0];
+const int featured_count = sizeof featured / sizeof featured[0];
 
 // The plan of 1-based level n; how hard it is rises with n up to 60, and the
 // extra levels 61-100 stay at the hard end.
@@ -470,8 +470,9 @@ Plan plan_for(int n, Rng *rng) {
     double t = extra_set ? 1.0 : (n - 1) / 59.0;
     bool stretch_start = n == 1 || n == 10 || n == 20 || n == 30 || n == 40 || n == 50;
 
-    static const Symmetry cycle[] = {kMirrorX, kNone, kRotate, kMirrorY, kMirrorXY, kNone, kMirrorX, kRotate, kNone};
-    p.sym = stretch_start ? kMirrorX : cycle[(n * 7) % 9];
+    static const Symmetry cycle[] = {sym_mirror_x, sym_none,    sym_rotate,   sym_mirror_y, sym_mirror_xy,
+                                     sym_none,     sym_mirror_x, sym_rotate, sym_none};
+    p.sym = stretch_start ? sym_mirror_x : cycle[(n * 7) % 9];
     p.lattice = (stretch_start || (n * 5) % 7 < 4) ? 1 : 2;
     p.blocked = p.lattice == 1 ? 2 + rng->below(4) : 1 + rng->below(3);
     // The crowded last levels keep more floor to dodge on (see below for
@@ -489,9 +490,9 @@ Plan plan_for(int n, Rng *rng) {
     // From level 51, where the fastest kinds come in, farther still.
     if (!extra_set && n > 50) p.min_distance += 2;
     if (p.lattice == 1) {
-        p.start = p.sym == kMirrorY ? Tile{1, 8} : Tile{8, 15};
+        p.start = p.sym == sym_mirror_y ? Tile{1, 8} : Tile{8, 15};
     } else {
-        p.start = p.sym == kMirrorY ? Tile{2, 8} : Tile{8, 14};
+        p.start = p.sym == sym_mirror_y ? Tile{2, 8} : Tile{8, 14};
     }
 
     p.opponents = extra_set ? 14 : 2 + (12 * (n - 1)) / 59;
@@ -502,12 +503,12 @@ Plan plan_for(int n, Rng *rng) {
         return p;
     }
     int row = 0;
-    for (int r = 0; r < kFeaturedRuns; ++r)
-        if (n >= kFeatured[r][0]) row = r;
+    for (int r = 0; r < featured_count; ++r)
+        if (n >= featured[r][0]) row = r;
     // The run's dangerous kinds, then slow wanderers of kinds 1 and 2.
     int j = 0;
-    if (n >= kFeatured[0][0])
-        for (int i = 1; i <= 8 && kFeatured[row][i] && j < p.opponents; ++i) p.kinds[j++] = kFeatured[row][i];
+    if (n >= featured[0][0])
+        for (int i = 1; i <= 8 && featured[row][i] && j < p.opponents; ++i) p.kinds[j++] = featured[row][i];
     for (int w = 0; j < p.opponents; ++w) p.kinds[j++] = 1 + w % 2;
     return p;
 }

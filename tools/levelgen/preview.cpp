@@ -10,7 +10,7 @@
 
 namespace {
 
-const int kTile = 32;
+const int tile_px = 32;
 
 struct Rgb {
     double r, g, b;
@@ -38,33 +38,33 @@ void text(cairo_t *cr, double x, double y, double size, const std::string &s) {
 
 namespace {
 
-const int kWidth = 15 * kTile, kHeight = 15 * kTile + 28;
+const int picture_w = 15 * tile_px, picture_h = 15 * tile_px + 28;
 
-// Draws one level with its caption at the origin, kWidth x kHeight.
+// Draws one level with its caption at the origin, picture_w x picture_h.
 void draw_level(cairo_t *cr, const LevelSet &set, int number) {
     Level level = level_from_set(set, number - 1);
     LevelMeasures m = measure_level(level);
-    int w = kWidth;
+    int w = picture_w;
     cairo_set_source_rgb(cr, 0.93, 0.90, 0.80);  // floor
-    cairo_rectangle(cr, 0, 0, kWidth, kHeight);
+    cairo_rectangle(cr, 0, 0, picture_w, picture_h);
     cairo_fill(cr);
     for (int x = 1; x <= 15; ++x) {
         for (int y = 1; y <= 15; ++y) {
             int c = level.grid[x][y];
-            double px = (x - 1) * kTile, py = (y - 1) * kTile;
+            double px = (x - 1) * tile_px, py = (y - 1) * tile_px;
             if (is_wall_code(c)) {
                 // A block inset from the sides that have no wall beside them.
                 int mask = c == 16 ? 0 : c;
-                double in = kTile * 0.16;
+                double in = tile_px * 0.16;
                 double l = mask & 8 ? 0 : in, r = mask & 2 ? 0 : in;
                 double u = mask & 1 ? 0 : in, d = mask & 4 ? 0 : in;
                 cairo_set_source_rgb(cr, 0.20, 0.42, 0.25);
-                cairo_rectangle(cr, px + l, py + u, kTile - l - r, kTile - u - d);
+                cairo_rectangle(cr, px + l, py + u, tile_px - l - r, tile_px - u - d);
                 cairo_fill(cr);
             } else if (is_fruit_code(c)) {
                 Rgb col = fruit_colour(c);
                 cairo_set_source_rgb(cr, col.r, col.g, col.b);
-                cairo_arc(cr, px + kTile / 2.0, py + kTile / 2.0, kTile * 0.2, 0, 2 * M_PI);
+                cairo_arc(cr, px + tile_px / 2.0, py + tile_px / 2.0, tile_px * 0.2, 0, 2 * M_PI);
                 cairo_fill(cr);
             }
         }
@@ -73,38 +73,38 @@ void draw_level(cairo_t *cr, const LevelSet &set, int number) {
     int ex = level.points[1][0], ey = level.points[1][1];
     cairo_set_source_rgb(cr, 0.1, 0.5, 0.9);
     cairo_set_line_width(cr, 3);
-    cairo_rectangle(cr, (ex - 1) * kTile + 4, (ey - 1) * kTile + 4, kTile - 8, kTile - 8);
+    cairo_rectangle(cr, (ex - 1) * tile_px + 4, (ey - 1) * tile_px + 4, tile_px - 8, tile_px - 8);
     cairo_stroke(cr);
-    text(cr, (ex - 0.5) * kTile, (ey - 0.5) * kTile, 14, "E");
+    text(cr, (ex - 0.5) * tile_px, (ey - 0.5) * tile_px, 14, "E");
     int sx = level.points[0][0], sy = level.points[0][1];
     cairo_set_source_rgb(cr, 1.0, 0.80, 0.0);
-    cairo_arc(cr, (sx - 0.5) * kTile, (sy - 0.5) * kTile, kTile * 0.4, 0, 2 * M_PI);
+    cairo_arc(cr, (sx - 0.5) * tile_px, (sy - 0.5) * tile_px, tile_px * 0.4, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    text(cr, (sx - 0.5) * kTile, (sy - 0.5) * kTile, 14, "P");
+    text(cr, (sx - 0.5) * tile_px, (sy - 0.5) * tile_px, 14, "P");
     for (int s = 0; s < 14; ++s) {
         int kind = level.points[2 + s][2];
         if (kind == 0) continue;
-        double cx = (level.points[2 + s][0] - 0.5) * kTile, cy = (level.points[2 + s][1] - 0.5) * kTile;
+        double cx = (level.points[2 + s][0] - 0.5) * tile_px, cy = (level.points[2 + s][1] - 0.5) * tile_px;
         double heat = kind_threat(kind) / 50.0;
         cairo_set_source_rgb(cr, 0.5 + 0.5 * heat, 0.2, 0.6 - 0.5 * heat);
-        cairo_move_to(cr, cx, cy - kTile * 0.45);
-        cairo_line_to(cr, cx + kTile * 0.45, cy);
-        cairo_line_to(cr, cx, cy + kTile * 0.45);
-        cairo_line_to(cr, cx - kTile * 0.45, cy);
+        cairo_move_to(cr, cx, cy - tile_px * 0.45);
+        cairo_line_to(cr, cx + tile_px * 0.45, cy);
+        cairo_line_to(cr, cx, cy + tile_px * 0.45);
+        cairo_line_to(cr, cx - tile_px * 0.45, cy);
         cairo_close_path(cr);
         cairo_fill(cr);
         cairo_set_source_rgb(cr, 1, 1, 1);
         text(cr, cx, cy, 13, std::to_string(kind));
     }
     cairo_set_source_rgb(cr, 0.15, 0.15, 0.15);
-    cairo_rectangle(cr, 0, 15 * kTile, w, 28);
+    cairo_rectangle(cr, 0, 15 * tile_px, w, 28);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
     char caption[160];
     std::snprintf(caption, sizeof caption, "level %d  fruit %d  opponents %d  loops %d  dead ends %d  nearest %d",
                   number, m.fruit, m.opponents, m.loops, m.dead_ends, m.nearest_opponent);
-    text(cr, w / 2.0, 15 * kTile + 14, 13, caption);
+    text(cr, w / 2.0, 15 * tile_px + 14, 13, caption);
 }
 
 bool save(cairo_surface_t *surface, const char *path, std::string *error) {
@@ -120,7 +120,7 @@ bool save(cairo_surface_t *surface, const char *path, std::string *error) {
 }  // namespace
 
 bool write_preview(const LevelSet &set, int number, const char *path, std::string *error) {
-    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture_w, picture_h);
     cairo_t *cr = cairo_create(surface);
     draw_level(cr, set, number);
     cairo_destroy(cr);
@@ -132,7 +132,7 @@ bool write_sheet(const LevelSet &set, int first, int last, const char *path, std
     const double shrink = 0.5;
     int count = last - first + 1;
     int rows = (count + columns - 1) / columns;
-    int cw = static_cast<int>(kWidth * shrink) + 6, ch = static_cast<int>(kHeight * shrink) + 6;
+    int cw = static_cast<int>(picture_w * shrink) + 6, ch = static_cast<int>(picture_h * shrink) + 6;
     cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, columns * cw, rows * ch);
     cairo_t *cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);

@@ -28,7 +28,8 @@ bool valid_pack_name(const std::string &name, std::string *why) {
     return true;
 }
 
-static bool read_file(const std::string &path, std::string *data) {
+namespace {
+bool read_file(const std::string &path, std::string *data) {
     FILE *f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     char buf[65536];
@@ -38,6 +39,7 @@ static bool read_file(const std::string &path, std::string *data) {
     std::fclose(f);
     return ok;
 }
+}  // namespace
 
 bool write_pack(const std::string &def_path, const std::string &pak_path,
                 const std::vector<std::string> &files, std::string *error) {
