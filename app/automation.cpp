@@ -189,6 +189,8 @@ bool script_load(const std::string &path) {
     return true;
 }
 
+unsigned long long input_polls() { return poll_number; }
+
 void script_before_poll() {
     uint64_t now = poll_number++;
     if (now < next_poll) return;

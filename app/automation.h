@@ -21,6 +21,8 @@ int parse_options(int argc, char **argv);
 bool script_load(const std::string &path);
 // Runs the script's lines up to the next wait; called at the start of every input poll.
 void script_before_poll();
+// How many input polls (frames) have run since the script was loaded.
+unsigned long long input_polls();
 
 // Writes every dumped global as name=value lines.
 void write_dump(const char *path);

@@ -1,4 +1,6 @@
 // The program state as name=value lines, for scripted tests.
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -66,6 +68,15 @@ void dump_desktop(FILE *f) {
     put(f, "input_focus", input_focus ? 1 : 0);
     put(f, "window_active", window_active ? 1 : 0);
     put(f, "play_frozen", play_frozen() ? 1 : 0);
+    // Where the picture is shown: the display's size, the picture's corner and zoom.
+    SDL_Surface *display = SDL_GetVideoSurface();
+    const Placement at = picture_placement();
+    put(f, "display_width", display ? display->w : 0);
+    put(f, "display_height", display ? display->h : 0);
+    put(f, "picture_x", at.x);
+    put(f, "picture_y", at.y);
+    put(f, "picture_zoom", at.zoom);
+    put(f, "polls", static_cast<int>(input_polls()));
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <signal.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
@@ -71,6 +72,9 @@ ScaleChoice choose_scale(int asked, int desktop_w, int desktop_h, bool fullscree
 }
 
 bool startup(const std::string &executable_path) {
+    // The desktop's character set, for the window's title; numbers are read
+    // and written as before (only LC_CTYPE follows the user's locale).
+    setlocale(LC_CTYPE, "");
     derive_paths(executable_path);
     read_settings();
     video_init();

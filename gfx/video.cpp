@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <iconv.h>
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -100,6 +102,19 @@ void place() {
     placed_pic_w = screen->w;
     placed_pic_h = screen->h;
     clear_display = true;
+}
+
+// True when the UTF-8 text converts to the locale's character set whole.
+bool fits_locale(const std::string &text) {
+    iconv_t cd = iconv_open(nl_langinfo(CODESET), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string in = text;
+    std::string out(text.size() * 4 + 4, '\0');
+    char *from = in.data(), *to = out.data();
+    size_t left = in.size(), room = out.size();
+    const bool ok = iconv(cd, &from, &left, &to, &room) != static_cast<size_t>(-1) && left == 0;
+    iconv_close(cd);
+    return ok;
 }
 
 void set_icon() {
@@ -272,7 +287,13 @@ bool display_point(int x, int y, int *px, int *py) {
 void set_window_title(const std::string &text) {
     if (text == title) return;
     title = text;
-    SDL_WM_SetCaption(title.c_str(), nullptr);
+    // SDL's X11 driver passes the title on in the locale's character set and
+    // sets none at all when that cannot hold it: then the dashes become
+    // plain hyphens.
+    std::string shown = text;
+    if (!fits_locale(text))
+        for (size_t at; (at = shown.find("\xe2\x80\x94")) != std::string::npos;) shown.replace(at, 3, "-");
+    SDL_WM_SetCaption(shown.c_str(), nullptr);
 }
 
 void flip() {

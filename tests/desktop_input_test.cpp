@@ -119,10 +119,12 @@ void paint_pattern(SDL_Surface *s, int seed) {
         }
 }
 
+// The dump without the count of polls, which every frame changes.
 std::map<std::string, std::string> dump_now(const std::string &path) {
     write_dump(path.c_str());
     std::map<std::string, std::string> d = read_dump(path);
     std::remove(path.c_str());
+    d.erase("polls");
     return d;
 }
 

@@ -1,0 +1,297 @@
+// The game in a real X window, each test on a virtual display of its own
+// (Xvfb) driven by xdotool: the window fitted to the desktop at start, its
+// identity, full screen at the desktop's own size, a click mapped through the
+// zoom, and key presses under pointer motion.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/game_runner.h"
+#include "tests/support/virtual_display.h"
+
+namespace {
+
+const char *const app_class = "org.orchardia.Orchardia";
+const int key_down_code = 503;  // the game's "down" key
+
+// The start picture left with Return, the sound question answered (Return:
+// "Yes", or Right then Return: "No"), the main menu's fade.
+std::string to_menu(bool sound = true) {
+    std::string s = "wait 2\nkey down 13\nwait 3\nkey up 13\nwait 3\n";
+    if (!sound) s += "key down 39\nwait 2\nkey up 39\nwait 2\n";
+    return s + "key down 13\nwait 3\nkey up 13\nwait 40\n";
+}
+
+// The rest of a script: the state dumped every frame for about a minute of
+// frames, then quit. The game puts its own dump path for DUMP (and the path
+// of a picture for SHOT).
+const std::string dump_every_frame = [] {
+    std::string s;
+    for (int i = 0; i < 1500; i++) s += "wait 1\ndump DUMP\n";
+    return s + "quit\n";
+}();
+
+// The game running on a virtual display with a script.
+class WindowGame {
+public:
+    WindowGame(const VirtualDisplay &x, std::string script_text, std::vector<std::string> args = {},
+               const char *locale = "C.UTF-8")
+        : x_(x), dump_(game_.path("state.dump")) {
+        for (size_t at; (at = script_text.find("DUMP")) != std::string::npos;) script_text.replace(at, 4, dump_);
+        for (size_t at; (at = script_text.find("SHOT")) != std::string::npos;)
+            script_text.replace(at, 4, game_.path("shot.bmp"));
+        std::vector<std::string> command = {game_.path("orchardia"), "--seed", "5", "--script",
+                                            game_.script(script_text)};
+        command.insert(command.end(), args.begin(), args.end());
+        process_ = std::make_unique<Background>(command, std::map<std::string, const char *>{
+                                                             {"DISPLAY", x.name().c_str()},
+                                                             {"SDL_VIDEODRIVER", "x11"},
+                                                             {"LC_ALL", locale},
+                                                             {"SDL_AUDIODRIVER", "dummy"}});
+    }
+    ~WindowGame() {
+        if (process_) process_->stop();
+    }
+
+    const TempGame &game() const { return game_; }
+    Background &process() { return *process_; }
+
+    // The game's window, once it is shown; empty when none came.
+    std::string window() {
+        if (window_.empty()) {
+            std::istringstream in(x_.run({"xdotool", "search", "--sync", "--onlyvisible", "--class", app_class}));
+            in >> window_;
+        }
+        return window_;
+    }
+
+    // The newest whole dump: it is rewritten every frame, so a read that
+    // catches it half written is taken again.
+    std::map<std::string, std::string> state() {
+        for (int i = 0; i < 200; i++) {
+            std::map<std::string, std::string> d = read_dump(dump_);
+            if (d.count("polls")) return d;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return {};
+    }
+
+    // Waits until the dump shows `name` with `value`; the dump then, or an
+    // empty one after `seconds`.
+    std::map<std::string, std::string> wait_for(const std::string &name, const std::string &value, int seconds = 30) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            std::map<std::string, std::string> d = state();
+            if (d.count(name) && d[name] == value) return d;
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+        return {};
+    }
+
+private:
+    const VirtualDisplay &x_;
+    TempGame game_;
+    std::string dump_;
+    std::unique_ptr<Background> process_;
+    std::string window_;
+};
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string missing = missing_x_tools();
+        ASSERT_EQ(missing, "") << "the window tests need these tools (scripts/deps.sh installs them)";
+    }
+};
+
+// A value of xwininfo's report ("  Width: 720").
+int window_info(const VirtualDisplay &x, const std::string &window, const std::string &field) {
+    std::istringstream in(x.run({"xwininfo", "-id", window}));
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find(field + ":");
+        if (at != std::string::npos) return std::stoi(line.substr(at + field.size() + 1));
+    }
+    return -1;
+}
+
+int number(const std::map<std::string, std::string> &d, const std::string &name) {
+    auto it = d.find(name);
+    return it == d.end() ? -1 : std::stoi(it->second);
+}
+
+TEST_F(Window, StartUpFitsTheDesktopAndTheWindowSaysWhatItIs) {
+    struct Case {
+        int desktop_w, desktop_h;
+        int scale;
+    };
+    // The largest scale whose window leaves room for a title bar and a panel.
+    for (const Case &c : {Case{1366, 768, 2}, Case{1920, 1080, 3}, Case{2560, 1440, 4}}) {
+        SCOPED_TRACE(std::to_string(c.desktop_w) + "x" + std::to_string(c.desktop_h));
+        VirtualDisplay x(c.desktop_w, c.desktop_h);
+        ASSERT_TRUE(x.ok()) << x.error();
+        std::string script = to_menu();
+        script += "key down 13\nwait 3\nkey up 13\nwait 10\n";  // New game
+        script += "key down 13\nwait 3\nkey up 13\nwait 10\n";  // skill
+        script += "key down 13\nwait 3\nkey up 13\n";           // level 1
+        // A locale whose character set has no dash gets a hyphen in the title.
+        const bool utf8 = c.scale != 2;
+        WindowGame g(x, script + dump_every_frame, {}, utf8 ? "C.UTF-8" : "C");
+        const std::string w = g.window();
+        ASSERT_FALSE(w.empty()) << g.process().output();
+        EXPECT_EQ(window_info(x, w, "Width"), 240 * c.scale);
+        EXPECT_EQ(window_info(x, w, "Height"), 320 * c.scale);
+        const std::string props = x.run({"xprop", "-id", w, "WM_CLASS", "WM_HINTS", "WM_NORMAL_HINTS"});
+        EXPECT_NE(props.find("WM_CLASS(STRING) = \"org.orchardia.Orchardia\", \"org.orchardia.Orchardia\""),
+                  std::string::npos) << props;
+        EXPECT_NE(props.find("bitmap id # to use for icon"), std::string::npos) << "no icon: " << props;
+        EXPECT_EQ(props.find("maximum size"), std::string::npos) << "the window can be resized: " << props;
+        auto d = g.wait_for("StateName", "gra");
+        ASSERT_FALSE(d.empty()) << "play never began: " << g.process().output();
+        EXPECT_EQ(number(d, "scale"), c.scale);
+        std::string title;
+        for (int i = 0; i < 100 && title.find("level") == std::string::npos; i++) {
+            title = x.run({"xprop", "-id", w, "_NET_WM_NAME"});
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_NE(title.find(utf8 ? "\"Orchardia \xe2\x80\x94 level 1\"" : "\"Orchardia - level 1\""), std::string::npos)
+            << title;
+        EXPECT_EQ(g.process().stop(), 0) << g.process().output();
+    }
+}
+
+// The pixels of a picture file as 0xRRGGBB, row by row.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * w + x]; }
+};
+Picture load_picture(const std::string &path) {
+    Picture p;
+    SDL_Surface *s = IMG_Load(path.c_str());
+    if (!s) return p;
+    SDL_Surface *c = SDL_CreateRGBSurface(SDL_SWSURFACE, s->w, s->h, 32, 0xff0000, 0xff00, 0xff, 0);
+    SDL_BlitSurface(s, nullptr, c, nullptr);
+    p.w = c->w;
+    p.h = c->h;
+    for (int y = 0; y < c->h; y++)
+        for (int x = 0; x < c->w; x++)
+            p.rgb.push_back(static_cast<const uint32_t *>(c->pixels)[y * c->pitch / 4 + x] & 0xffffff);
+    SDL_FreeSurface(c);
+    SDL_FreeSurface(s);
+    return p;
+}
+
+TEST_F(Window, FullScreenShowsThePictureCentredAtTheLargestSharpSize) {
+    struct Case {
+        int desktop_w, desktop_h;
+        int x, y, w, h;
+    };
+    const Case cases[] = {
+        {1920, 1080, 600, 60, 720, 960},    // scale 3
+        {1280, 1024, 280, 32, 720, 960},    // scale 3: full screen needs no room for a panel
+        {3840, 2160, 1200, 120, 1440, 1920},  // scale 3 twice as large
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.desktop_w) + "x" + std::to_string(c.desktop_h));
+        VirtualDisplay x(c.desktop_w, c.desktop_h);
+        ASSERT_TRUE(x.ok()) << x.error();
+        // The start picture stands still until a key: the game's own shot of
+        // it is what the display must show, zoomed.
+        WindowGame g(x, "wait 10\nshot SHOT\n" + dump_every_frame, {"--fullscreen"});
+        const std::string root_path = g.game().path("root.png");
+        auto d = g.wait_for("screen_fullscreen", "1");
+        ASSERT_FALSE(d.empty()) << g.process().output();
+        ASSERT_FALSE(g.wait_for("picture_zoom", std::to_string(c.w / 720)).empty());
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        x.run({"import", "-window", "root", root_path});
+        d = g.state();
+        EXPECT_EQ(number(d, "display_width"), c.desktop_w) << "full screen at the desktop's own size";
+        EXPECT_EQ(number(d, "display_height"), c.desktop_h);
+        const Picture root = load_picture(root_path), shot = load_picture(g.game().path("shot.bmp"));
+        ASSERT_EQ(root.w, c.desktop_w);
+        ASSERT_EQ(root.h, c.desktop_h);
+        ASSERT_EQ(shot.w * (c.w / shot.w), c.w);
+        const int zoom = c.w / shot.w;
+        // Every pixel of the display in a fine grid, and the rows and columns
+        // at the picture's edges: the shot zoomed inside, black around.
+        std::vector<int> xs, ys;
+        for (int v = 0; v < c.desktop_w; v += 7) xs.push_back(v);
+        for (int v = 0; v < c.desktop_h; v += 7) ys.push_back(v);
+        for (int v : {c.x - 1, c.x, c.x + c.w - 1, c.x + c.w}) xs.push_back(v);
+        for (int v : {c.y - 1, c.y, c.y + c.h - 1, c.y + c.h}) ys.push_back(v);
+        int wrong = 0;
+        for (int py : ys)
+            for (int px : xs) {
+                const bool inside = px >= c.x && px < c.x + c.w && py >= c.y && py < c.y + c.h;
+                const uint32_t want = inside ? shot.at((px - c.x) / zoom, (py - c.y) / zoom) : 0;
+                if (root.at(px, py) != want && wrong++ < 5)
+                    ADD_FAILURE() << "display " << px << "," << py << ": " << std::hex << root.at(px, py)
+                                  << " instead of " << want;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(Window, AClickLandsThroughTheZoomOnTheMenuItemUnderIt) {
+    // Full screen on 3840 x 2160: scale 3 shown twice as large at 1200, 120.
+    VirtualDisplay x(3840, 2160);
+    ASSERT_TRUE(x.ok()) << x.error();
+    WindowGame g(x, to_menu(false) + dump_every_frame, {"--fullscreen"});
+    ASSERT_FALSE(g.window().empty()) << g.process().output();
+    auto d = g.wait_for("substate", "intro");
+    ASSERT_FALSE(d.empty()) << "the menu never came: " << g.process().output();
+    ASSERT_EQ(number(d, "picture_zoom"), 2);
+    ASSERT_EQ(number(d, "picture_x"), 1200);
+    // "How to play", the third item: its line 156-179 of the 320 design
+    // rows, centred; the middle of it, design pixel 120, 167.
+    const int px = 1200 + 2 * 3 * 120, py = 120 + 2 * 3 * 167;
+    x.run({"xdotool", "mousemove", std::to_string(px), std::to_string(py), "click", "1"});
+    d = g.wait_for("StateName", "howtoplay", 10);
+    EXPECT_FALSE(d.empty()) << "the click did not choose \"How to play\"";
+}
+
+TEST_F(Window, KeysAreSeenAtOnceWhileThePointerSweepsTheWindow) {
+    VirtualDisplay x(1920, 1080);
+    ASSERT_TRUE(x.ok()) << x.error();
+    WindowGame g(x, to_menu() + dump_every_frame);
+    const std::string w = g.window();
+    ASSERT_FALSE(w.empty()) << g.process().output();
+    ASSERT_FALSE(g.wait_for("substate", "intro").empty()) << g.process().output();
+    x.run({"xdotool", "windowfocus", "--sync", w});
+    // A 125 Hz mouse: a move every 8 ms across the window, 300 of them.
+    std::vector<std::string> sweep = {"xdotool"};
+    for (int i = 0; i < 300; i++) {
+        const int at = i % 150;
+        sweep.insert(sweep.end(), {"mousemove", "--window", w, std::to_string(40 + 4 * at), std::to_string(60 + 5 * at),
+                                   "sleep", "0.008"});
+    }
+    auto frames_until = [&](const std::vector<std::string> &action, const std::string &name) {
+        x.run(sweep);
+        const int before = number(g.state(), "polls");
+        x.run(action);
+        auto d = g.wait_for(name, std::to_string(key_down_code), 15);
+        return d.empty() ? -1 : number(d, "polls") - before;
+    };
+    const int press = frames_until({"xdotool", "keydown", "Down"}, "input.last_key_down");
+    const int release = frames_until({"xdotool", "keyup", "Down"}, "input.last_key_up");
+    std::printf("key press seen %d frames after it was sent, its release %d frames after (dump one frame late)\n",
+                press, release);
+    // Seen within two frames; the dump shows it one frame later, and the
+    // frame before the key was sent may be the one last dumped.
+    EXPECT_GE(press, 0) << "the key press was never seen";
+    EXPECT_LE(press, 4);
+    EXPECT_GE(release, 0) << "the key release was lost: the key stays held";
+    EXPECT_LE(release, 4);
+}
+
+}  // namespace
