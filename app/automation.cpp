@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/video.h"
+#include "platform/error_output.h"
 #include "platform/files.h"
 
 Options options;
@@ -79,7 +80,7 @@ std::string parse_line(const std::string &line, Command *cmd) {
         if (!args.empty()) return "quit takes nothing after it";
         cmd->op = Op::quit;
     } else {
-        return "unknown command \"" + word + "\"";
+        return "unknown command \"" + (word.size() > 40 ? word.substr(0, 40) + "..." : word) + "\"";
     }
     return "";
 }
@@ -124,7 +125,7 @@ void write_shot(const std::string &path) {
         if (size > 0 && write_file(path, bytes.data(), static_cast<size_t>(size), &why)) return;
         if (size <= 0) why = SDL_GetError();
     }
-    std::fprintf(stderr, "shot: cannot write %s: %s\n", path.c_str(), why.c_str());
+    report("shot: cannot write %s: %s\n", path.c_str(), why.c_str());
 }
 }  // namespace
 
@@ -153,7 +154,7 @@ int parse_options(int argc, char **argv) {
             std::printf("orchardia %s\n", ORCHARDIA_VERSION);
             return 0;
         } else {
-            std::fprintf(stderr, "orchardia: bad option or value: %s\n", arg.c_str());
+            report("orchardia: bad option or value: %s\n", arg.c_str());
             std::fputs(usage_text, stderr);
             return 2;
         }
@@ -169,7 +170,7 @@ bool script_load(const std::string &path) {
     // refused: the run would never end as written.
     std::string text, why;
     if (!read_file(path, 64 * 1024 * 1024, &text, &why)) {
-        std::fprintf(stderr, "%s: cannot be read: %s\n", path.c_str(), why.c_str());
+        report("%s: cannot be read: %s\n", path.c_str(), why.c_str());
         return false;
     }
     std::istringstream in(text);
@@ -180,7 +181,7 @@ bool script_load(const std::string &path) {
         Command cmd;
         std::string fault = parse_line(line, &cmd);
         if (!fault.empty()) {
-            std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), number, fault.c_str());
+            report("%s:%d: %s\n", path.c_str(), number, fault.c_str());
             script.clear();
             return false;
         }

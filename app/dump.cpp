@@ -12,6 +12,7 @@
 #include "app/states.h"
 #include "game/save.h"
 #include "gfx/video.h"
+#include "platform/error_output.h"
 #include "platform/files.h"
 #include "res/audio.h"
 
@@ -87,7 +88,7 @@ void write_dump(const char *path) {
     size_t size = 0;
     FILE *f = open_memstream(&text, &size);
     if (!f) {
-        std::fprintf(stderr, "dump: cannot write %s: out of memory\n", path);
+        report("dump: cannot write %s: out of memory\n", path);
         return;
     }
     dump_shell(f);
@@ -95,6 +96,6 @@ void write_dump(const char *path) {
     dump_desktop(f);
     std::fclose(f);
     std::string why;
-    if (!write_file(path, text, size, &why)) std::fprintf(stderr, "dump: cannot write %s: %s\n", path, why.c_str());
+    if (!write_file(path, text, size, &why)) report("dump: cannot write %s: %s\n", path, why.c_str());
     std::free(text);
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/error_output.h"
 #include "platform/files.h"
 
 // Set by the build from the install prefix.
@@ -140,7 +141,7 @@ void read_settings() {
     }
     if (!problem.empty()) {
         // Without usable settings nothing would be drawn at all.
-        std::fprintf(stderr, "%s %s; using 0 2 480 640\n", file_path.c_str(), problem.c_str());
+        report("%s %s; using 0 2 480 640\n", file_path.c_str(), problem.c_str());
         rotate_keys = 0;
         scale = 2;
         screen_width = 480;

@@ -15,6 +15,7 @@
 #include "app/states.h"
 #include "gfx/present.h"
 #include "gfx/video.h"
+#include "platform/error_output.h"
 #include "res/assets.h"
 #include "screens/sound_prompt.h"
 
@@ -45,12 +46,12 @@ void quit_on_hangup() {
 ScaleChoice choose_scale(int asked, int desktop_w, int desktop_h, bool fullscreen) {
     if (asked >= 1) {
         if (has_scale(asked)) return {asked, 1};
-        std::fprintf(stderr, "No pictures for scale %d in %s; ", asked, scale_folder(asked).c_str());
+        report("No pictures for scale %d in %s; ", asked, scale_folder(asked).c_str());
         if (desktop_w <= 0 || desktop_h <= 0) {
-            std::fprintf(stderr, "using scale %d\n", config_scale);
+            report("using scale %d\n", config_scale);
             return {config_scale, 1};
         }
-        std::fprintf(stderr, "using the largest that fits\n");
+        report("using the largest that fits\n");
     }
     if (desktop_w > 0 && desktop_h > 0 && config_scale >= 1) {
         unsigned scales = 0;

@@ -19,6 +19,7 @@
 #include "game/player.h"
 #include "game/round.h"
 #include "game/statistics.h"
+#include "platform/error_output.h"
 #include "platform/files.h"
 
 namespace {
@@ -469,7 +470,7 @@ bool save_exists() {
     static bool reported = false;
     if (errno != ENOENT && !reported) {
         reported = true;
-        std::fprintf(stderr, "The saved game %s cannot be read: %s\n", file_path.c_str(), why.c_str());
+        report("The saved game %s cannot be read: %s\n", file_path.c_str(), why.c_str());
     }
     return false;
 }
@@ -484,7 +485,7 @@ void save_game() {
         std::string failed;
         int error = 0;
         if (!make_folders(save_dir, &failed, &error)) {
-            std::fprintf(stderr, "Couldn't save the game to %s: cannot create the folder %s: %s\n",
+            report("Couldn't save the game to %s: cannot create the folder %s: %s\n",
                          target.c_str(), failed.c_str(), std::strerror(error));
             return;
         }
@@ -492,27 +493,27 @@ void save_game() {
 
     std::string old_text, why;
     if (!read_file(target, kSaveLimit, &old_text, &why) && errno != ENOENT)
-        std::fprintf(stderr, "The saved game %s cannot be read (%s): the new save replaces it\n", target.c_str(),
+        report("The saved game %s cannot be read (%s): the new save replaces it\n", target.c_str(),
                      why.c_str());
     // The new save replaces the old one only once it is wholly on disk, so
     // either save survives a crash or a full disk, and two copies of the game
     // saving at once leave one whole save.
     if (!replace_file(target, text, &why))
-        std::fprintf(stderr, "Couldn't save the game to %s: %s\n", target.c_str(), why.c_str());
+        report("Couldn't save the game to %s: %s\n", target.c_str(), why.c_str());
 }
 
 bool load_game() {
     set_save_path();
     std::string text, why;
     if (!read_file(file_path, kSaveLimit, &text, &why)) {
-        std::fprintf(stderr, "Couldn't read the saved game %s: %s\n", file_path.c_str(), why.c_str());
+        report("Couldn't read the saved game %s: %s\n", file_path.c_str(), why.c_str());
         return false;
     }
 
     SaveData data;
     std::string error;
     if (!parse_save(text, &data, &error)) {
-        std::fprintf(stderr, "Ignoring the saved game %s: %s\n", file_path.c_str(), error.c_str());
+        report("Ignoring the saved game %s: %s\n", file_path.c_str(), error.c_str());
         return false;
     }
     apply_save(data);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/settings.h"
+#include "platform/error_output.h"
 #include "platform/files.h"
 
 namespace {
@@ -50,25 +51,25 @@ void BitmapFont::LoadMetrics(const char *dir, const char *name, int space, int l
         missing = errno == ENOENT;
     }
     if (!f) {
-        if (!missing) std::fprintf(stderr, "%s%s: %s\n", dir, name, why.c_str());
-        std::fprintf(stderr, "Couldn't load %s\n", name);
+        if (!missing) report("%s%s: %s\n", dir, name, why.c_str());
+        report("Couldn't load %s\n", name);
         return;
     }
 
     skip_chars(f, 13);
     int n = 0;
     if (std::fscanf(f, "%d", &n) != 1) {
-        std::fprintf(stderr, "%s: no glyph count, no glyphs read\n", name);
+        report("%s: no glyph count, no glyphs read\n", name);
         n = 0;
     }
     skip_chars(f, 18);
     if (n < 0) {
-        std::fprintf(stderr, "%s: glyph count %d is negative, no glyphs read\n", name, n);
+        report("%s: glyph count %d is negative, no glyphs read\n", name, n);
         n = 0;
     }
     int kept = n;
     if (kept > max_glyphs) {
-        std::fprintf(stderr, "%s: %d glyphs, only the first %d are used\n", name, n, max_glyphs);
+        report("%s: %d glyphs, only the first %d are used\n", name, n, max_glyphs);
         kept = max_glyphs;
     }
 
@@ -86,7 +87,7 @@ void BitmapFont::LoadMetrics(const char *dir, const char *name, int space, int l
         if (i >= kept) continue;
         if (ch < 1 || ch > 127) {
             if (!bad_char)
-                std::fprintf(stderr, "%s: glyph %d has a character outside 1-127 (%d), ignored\n", name, i, ch);
+                report("%s: glyph %d has a character outside 1-127 (%d), ignored\n", name, i, ch);
             bad_char = true;
             continue;
         }
@@ -107,14 +108,14 @@ void BitmapFont::LoadMetrics(const char *dir, const char *name, int space, int l
         if (i < kept && (r[0] < 0 || r[1] < 0 || r[2] < 0 || r[3] < 0 || r[0] > 32767 || r[1] > 32767 ||
                          r[2] > 32767 || r[3] > 32767)) {
             if (!bad_box)
-                std::fprintf(stderr, "%s: glyph %d has a box outside 0-32767 (%d %d %d %d), drawn empty\n", name, i,
+                report("%s: glyph %d has a box outside 0-32767 (%d %d %d %d), drawn empty\n", name, i,
                              r[0], r[1], r[2], r[3]);
             bad_box = true;
             r[0] = r[1] = r[2] = r[3] = 0;
         }
     }
     if (truncated)
-        std::fprintf(stderr, "%s: the glyph list ends early or holds a non-number; boxes not read stay empty\n",
+        report("%s: the glyph list ends early or holds a non-number; boxes not read stay empty\n",
                      name);
     glyph_count = kept;
     std::fclose(f);
@@ -127,7 +128,7 @@ const int *glyph_for(BitmapFont &font, char c) {
     unsigned char ch = static_cast<unsigned char>(c);
     if (ch > 127) {
         if (!font.bad_char_reported)
-            std::fprintf(stderr, "%s: text character %d outside 0-127 drawn as the first glyph\n",
+            report("%s: text character %d outside 0-127 drawn as the first glyph\n",
                          font.metrics_name.c_str(), static_cast<int>(ch));
         font.bad_char_reported = true;
         return font.glyph_rect[0];

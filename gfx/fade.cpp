@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "app/states.h"
 #include "gfx/video.h"
+#include "platform/error_output.h"
 
 fade screen_fade;
 
@@ -110,7 +111,7 @@ int fade::maluj() {
             if (a > 255) a = 255;
             screen2_screen(0, 0, 0);
             if (!screen2[1] || SDL_SetAlpha(screen2[1], SDL_SRCALPHA, static_cast<Uint8>(a)) < 0)
-                std::fprintf(stderr, "Alpha error: fade::maluj() type1");
+                report_repeating("Alpha error: fade::maluj() type1");
             screen2_screen(1, 0, 0);
         } else if (type == 2) {
             draw_slide();
@@ -173,7 +174,7 @@ void put_pixel(int px, int py, uint32_t color, SDL_Surface *surface) {
 void lock_surface(SDL_Surface *surface) {
     if (surface && SDL_MUSTLOCK(surface)) {
         if (SDL_LockSurface(surface) < 0)
-            std::fprintf(stderr, "Can't lock screen: %s\n", SDL_GetError());
+            report_repeating("Can't lock screen: %s\n", SDL_GetError());
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "gfx/blit.h"
 #include "gfx/video.h"
+#include "platform/error_output.h"
 #include "platform/files.h"
 #include "res/pack.h"
 
@@ -113,7 +114,7 @@ int sprite::Load(const char *dir, const char *name, bool color_key, bool alpha) 
         }
     }
     if (!loaded) {
-        std::fprintf(stderr, "Couldn't load %s: %s\n", name, SDL_GetError());
+        report("Couldn't load %s: %s\n", name, SDL_GetError());
         return -1;
     }
 
@@ -129,7 +130,7 @@ int sprite::Load(const char *dir, const char *name, bool color_key, bool alpha) 
     image = alpha ? SDL_DisplayFormatAlpha(loaded) : SDL_DisplayFormat(loaded);
     SDL_FreeSurface(loaded);
     if (!image) {
-        std::fprintf(stderr, "Couldn't convert image: %s\n", SDL_GetError());
+        report("Couldn't convert image: %s\n", SDL_GetError());
         return -1;
     }
     width = image->w;
@@ -145,14 +146,14 @@ void sprite::Blit() {
     dst.y = static_cast<Sint16>(static_cast<int>(y));
     dst.w = dst.h = 0;
     if (blit_surface(image, nullptr, screen, &dst) < 0)
-        std::fprintf(stderr, "Blit error: sprite::Blit()\n");
+        report_repeating("Blit error: sprite::Blit()\n");
 }
 
 void sprite::ChooseBlit(int number) {
     if (number < 0) return;
     if (!(frame_w > 0.0f) || static_cast<float>(width) < frame_w) {
         // No picture, or a frame wider than it: no frame can be cut out.
-        std::fprintf(stderr, "Blit error: sprite::ChooseBlit(int number)\n");
+        report_repeating("Blit error: sprite::ChooseBlit(int number)\n");
         return;
     }
     int columns = static_cast<int>(static_cast<float>(width) / frame_w);
@@ -168,7 +169,7 @@ void sprite::ChooseBlit(int number) {
     dst.y = static_cast<Sint16>(static_cast<int>(y));
     dst.w = dst.h = 0;
     if (blit_surface(image, &src, screen, &dst) < 0)
-        std::fprintf(stderr, "Blit error: sprite::ChooseBlit(int number)\n");
+        report_repeating("Blit error: sprite::ChooseBlit(int number)\n");
 }
 
 void sprite::BlitPart(int px, int py, int x1, int y1) {
@@ -182,10 +183,10 @@ void sprite::BlitPart(int px, int py, int x1, int y1) {
     dst.y = static_cast<Sint16>(static_cast<int>(y));
     dst.w = dst.h = 0;
     if (blit_surface(image, &src, screen, &dst) < 0)
-        std::fprintf(stderr, "Blit error: sprite::BlitPart(int x, int y, int x1, int y1)\n");
+        report_repeating("Blit error: sprite::BlitPart(int x, int y, int x1, int y1)\n");
 }
 
 void sprite::Alpha(int value) {
     if (!image || SDL_SetAlpha(image, SDL_SRCALPHA, static_cast<Uint8>(value & 255)) < 0)
-        std::fprintf(stderr, "Alpha error: sprite::Alpha(int value)");
+        report_repeating("Alpha error: sprite::Alpha(int value)");
 }

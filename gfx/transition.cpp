@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "gfx/fade.h"
 #include "gfx/video.h"
+#include "platform/error_output.h"
 
 void fade::draw_slide() {
     int a = static_cast<int>(static_cast<float>(step) * alpha_step);
@@ -18,7 +19,7 @@ void fade::draw_slide() {
 
     screen2_screen(0, 0, 0);
     if (!screen2[1] || SDL_SetAlpha(screen2[1], SDL_SRCALPHA, static_cast<Uint8>(a)) < 0)
-        std::fprintf(stderr, "Alpha error: fade::maluj() type2 or type4");
+        report_repeating("Alpha error: fade::maluj() type2 or type4");
 
     int pos_x, pos_y;
     switch (dir) {

@@ -12,6 +12,7 @@
 
 #include "app/settings.h"
 #include "gfx/blit.h"
+#include "platform/error_output.h"
 #include "res/audio.h"
 
 // Set by the build: the identifier the desktop entry is named after, which
@@ -44,7 +45,7 @@ bool same_format(const SDL_PixelFormat *a, const SDL_PixelFormat *b) {
 }
 
 void mode_failed(int w, int h) {
-    std::fprintf(stderr, "Couldn't set %dx%dx%d video mode: %s\n", w, h, mode_bpp, SDL_GetError());
+    report("Couldn't set %dx%dx%d video mode: %s\n", w, h, mode_bpp, SDL_GetError());
 }
 
 Uint32 mode_flags(bool full) { return SDL_SWSURFACE | (full ? SDL_FULLSCREEN : SDL_RESIZABLE); }
@@ -123,7 +124,7 @@ void set_icon() {
     if (media_dir.empty() || access(path.c_str(), F_OK) != 0 || !SDL_WasInit(SDL_INIT_VIDEO)) return;
     SDL_Surface *icon = IMG_Load(path.c_str());
     if (!icon) {
-        std::fprintf(stderr, "Couldn't load the window icon %s: %s\n", path.c_str(), IMG_GetError());
+        report("Couldn't load the window icon %s: %s\n", path.c_str(), IMG_GetError());
         return;
     }
     SDL_WM_SetIcon(icon, nullptr);  // the mask comes from the picture's own transparency
@@ -146,7 +147,7 @@ void video_init() {
     // The window's class names the desktop entry (SDL takes it from here).
     setenv("SDL_VIDEO_X11_WMCLASS", ORCHARDIA_APP_ID, 0);
     if (SDL_Init(SDL_INIT_VIDEO) < 0)
-        std::fprintf(stderr, "Couldn't initialize SDL_VIDEO: %s\n", SDL_GetError());
+        report("Couldn't initialize SDL_VIDEO: %s\n", SDL_GetError());
     video_was_up = SDL_WasInit(SDL_INIT_VIDEO) != 0;
 
     speaker.open(22050, 16, true, 1, 16);
@@ -155,7 +156,7 @@ void video_init() {
     // leaves the video untouched.
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0 && SDL_NumJoysticks() > 0) {
         joystick = SDL_JoystickOpen(0);
-        if (!joystick) std::fprintf(stderr, "Couldn't open joystick 0: %s\n", SDL_GetError());
+        if (!joystick) report("Couldn't open joystick 0: %s\n", SDL_GetError());
         SDL_JoystickEventState(SDL_ENABLE);
     }
     // Before the first mode the current size is the desktop's.
@@ -178,7 +179,7 @@ bool video_open(const char *caption, int width, int height, int zoom) {
     const SDL_VideoInfo *info = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetVideoInfo() : nullptr;
     int bpp = info ? info->vfmt->BitsPerPixel : 0;
     if (bpp <= 8) {
-        std::fprintf(stderr, "forced 16 bpp mode\n");
+        report("forced 16 bpp mode\n");
         bpp = 16;
     }
     mode_bpp = bpp;
@@ -203,7 +204,7 @@ bool video_open(const char *caption, int width, int height, int zoom) {
     screen = SDL_CreateRGBSurface(SDL_SWSURFACE, screen_width, screen_height, display->format->BitsPerPixel,
                                   display->format->Rmask, display->format->Gmask, display->format->Bmask, 0);
     if (!screen) {
-        std::fprintf(stderr, "Couldn't make the %dx%d picture: %s\n", screen_width, screen_height, SDL_GetError());
+        report("Couldn't make the %dx%d picture: %s\n", screen_width, screen_height, SDL_GetError());
         return false;
     }
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
@@ -301,13 +302,13 @@ void flip() {
     if (!screen || !display) return;
     if (display == screen) {
         // The picture is the display itself (a display opened by hand).
-        if (SDL_Flip(screen) == -1) std::fprintf(stderr, "No flip");
+        if (SDL_Flip(screen) == -1) report_repeating("No flip");
         return;
     }
     place();
     const bool whole = clear_display;
     if (!present_picture(screen, display, placement, whole)) {
-        std::fprintf(stderr, "No flip");
+        report_repeating("No flip");
         return;
     }
     clear_display = false;
@@ -327,19 +328,19 @@ void flip() {
 void screen_screen2(int n) {
     SDL_Rect dst = {0, 0, 0, 0};
     if (SDL_UpperBlit(screen, nullptr, screen2[n], &dst) < 0)
-        std::fprintf(stderr, "Blit error: screen_screen2(int n)\n");
+        report_repeating("Blit error: screen_screen2(int n)\n");
 }
 
 void screen2_screen(int n) {
     SDL_Rect dst = {0, 0, 0, 0};
     if (blit_surface(screen2[n], nullptr, screen, &dst) < 0)
-        std::fprintf(stderr, "Blit error: screen2_screen(int n)");
+        report_repeating("Blit error: screen2_screen(int n)");
 }
 
 void screen2_screen(int n, int pos_x, int pos_y) {
     SDL_Rect dst = {static_cast<Sint16>(pos_x), static_cast<Sint16>(pos_y), 0, 0};
     if (blit_surface(screen2[n], nullptr, screen, &dst) < 0)
-        std::fprintf(stderr, "Blit error: screen2_screen(int n, int pos_x, int pos_y)");
+        report_repeating("Blit error: screen2_screen(int n, int pos_x, int pos_y)");
 }
 
 void screen2_screen(int n, int pos_x, int pos_y, int x, int y, int x1, int y1) {
@@ -347,8 +348,7 @@ void screen2_screen(int n, int pos_x, int pos_y, int x, int y, int x1, int y1) {
                     static_cast<Uint16>(y1)};
     SDL_Rect dst = {static_cast<Sint16>(pos_x), static_cast<Sint16>(pos_y), 0, 0};
     if (blit_surface(screen2[n], &src, screen, &dst) < 0)
-        std::fprintf(stderr,
-                     "Blit error: screen2_screen(int n, int pos_x, int pos_y, int x, int y, int x1, int y1)");
+        report_repeating("Blit error: screen2_screen(int n, int pos_x, int pos_y, int x, int y, int x1, int y1)");
 }
 
 void free_screens() {

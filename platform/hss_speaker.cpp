@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "platform/error_output.h"
 #include "platform/hss_internal.h"
 
 namespace {
@@ -65,7 +66,7 @@ int hssSpeaker::open(unsigned rate, unsigned bits, bool stereo, unsigned music_c
     if (impl->device_open) return 0;
     if (rate < 8000 || rate > 96000) rate = 22050;
     if (bits != 16 || !stereo)
-        std::fprintf(stderr, "Sound output is 16-bit stereo; %u-bit %s requested\n", bits, stereo ? "stereo" : "mono");
+        report("Sound output is 16-bit stereo; %u-bit %s requested\n", bits, stereo ? "stereo" : "mono");
     hss_lock();
     impl->rate = rate;
     impl->voice_count = sound_channels == 0 ? 1 : (sound_channels > hss_max_voices ? hss_max_voices : sound_channels);
@@ -73,7 +74,7 @@ int hssSpeaker::open(unsigned rate, unsigned bits, bool stereo, unsigned music_c
     output_rate = rate;
 
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
-        std::fprintf(stderr, "Couldn't initialize SDL audio: %s\n", SDL_GetError());
+        report("Couldn't initialize SDL audio: %s\n", SDL_GetError());
         return -1;
     }
     SDL_AudioSpec want = {};
@@ -85,7 +86,7 @@ int hssSpeaker::open(unsigned rate, unsigned bits, bool stereo, unsigned music_c
     want.userdata = impl;
     // Without an "obtained" format SDL converts to whatever the hardware takes.
     if (SDL_OpenAudio(&want, nullptr) < 0) {
-        std::fprintf(stderr, "Couldn't open audio: %s\n", SDL_GetError());
+        report("Couldn't open audio: %s\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return -1;
     }

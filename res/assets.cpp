@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "game/levels.h"
 #include "gfx/video.h"
+#include "platform/error_output.h"
 #include "res/audio.h"
 #include "res/pack.h"
 
@@ -76,7 +77,7 @@ bool load_assets() {
     // A damaged level file would make every level unplayable: stop here.
     std::string error;
     if (!load_levels(dir, "data.lvl", &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        report("%s\n", error.c_str());
         return false;
     }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/error_output.h"
 #include "res/pack.h"
 
 // Created in this order and destroyed in reverse, so the output outlives
@@ -63,7 +64,7 @@ void load_from_media(Target &target, const char *dir, const char *name) {
     if (msx.count == 0) {
         const std::string path = std::string(dir) + name;
         std::vector<unsigned short> wide = widen(path.c_str());
-        if (target.load(wide.data()) < 0) std::fprintf(stderr, "Couldn't load %s: %s\n", path.c_str(), hss_error());
+        if (target.load(wide.data()) < 0) report("Couldn't load %s: %s\n", path.c_str(), hss_error());
         return;
     }
     int size = 0;
@@ -73,7 +74,7 @@ void load_from_media(Target &target, const char *dir, const char *name) {
     const bool got_bytes = data != nullptr;
     int result = target.load(data, true, got_bytes && size > 0 ? static_cast<size_t>(size) : 0);
     std::free(data);
-    if (result < 0) std::fprintf(stderr, "Couldn't load %s: %s\n", name, got_bytes ? hss_error() : SDL_GetError());
+    if (result < 0) report("Couldn't load %s: %s\n", name, got_bytes ? hss_error() : SDL_GetError());
 }
 
 }  // namespace

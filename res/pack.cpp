@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/error_output.h"
 #include "platform/files.h"
 
 ResourcePack gfx;
@@ -60,8 +61,8 @@ bool ReadPackIndex(ResourcePack &pack, const char *dir, const char *pak_name, co
         missing = errno == ENOENT;
     }
     if (!f) {
-        if (!missing) std::fprintf(stderr, "%s: %s\n", pack.def_path.c_str(), why.c_str());
-        std::fprintf(stderr, "Couldn't load %s\n", pack.def_path.c_str());
+        if (!missing) report("%s: %s\n", pack.def_path.c_str(), why.c_str());
+        report("Couldn't load %s\n", pack.def_path.c_str());
         pack.count = 0;
         return false;
     }
@@ -76,11 +77,11 @@ bool ReadPackIndex(ResourcePack &pack, const char *dir, const char *pak_name, co
         bool numbers = std::fscanf(f, "%d", &e.offset) == 1;
         numbers = std::fscanf(f, "%d", &e.size) == 1 && numbers;
         if (!numbers && got != 0 && std::strcmp(e.name, "end") != 0 && !bad_number_reported++)
-            std::fprintf(stderr, "%s: row %d (%s): offset or size is not a number\n", pack.def_path.c_str(), i + 1,
+            report("%s: row %d (%s): offset or size is not a number\n", pack.def_path.c_str(), i + 1,
                          e.name);
         if (got == 2) {
             // The row cannot be stored: its name does not fit the table.
-            std::fprintf(stderr, "%s: name longer than 31 characters ignored: %s...\n",
+            report("%s: name longer than 31 characters ignored: %s...\n",
                          pack.def_path.c_str(), e.name);
             e.name[0] = '\0';
             continue;
@@ -89,7 +90,7 @@ bool ReadPackIndex(ResourcePack &pack, const char *dir, const char *pak_name, co
         i++;
     }
     pack.count = i;
-    if (i == 1000) std::fprintf(stderr, "%s: no \"end\" row among the first 1000 rows\n", pack.def_path.c_str());
+    if (i == 1000) report("%s: no \"end\" row among the first 1000 rows\n", pack.def_path.c_str());
     std::fclose(f);
     return true;
 }
@@ -115,7 +116,7 @@ void entry_failure(const char *format, ...) {
     std::vsnprintf(&text[0], text.size() + 1, format, again);
     va_end(again);
     SDL_SetError("%s", text.c_str());
-    std::fprintf(stderr, "%s\n", text.c_str());
+    report("%s\n", text.c_str());
 }
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "app/states.h"
 #include "gfx/fade.h"
 #include "gfx/video.h"
+#include "platform/error_output.h"
 #include "tests/support/video_fixture.h"
 
 namespace {
@@ -149,23 +150,22 @@ TEST_F(FadeTest, AnUnknownKindLeavesTheObjectResetAndUnprepared) {
     }
 }
 
+// A drawing error comes every frame: it is written once, then counted.
 TEST_F(FadeTest, AMissingIncomingBufferIsReportedNotACrash) {
     SDL_FreeSurface(screen2[1]);
     screen2[1] = nullptr;
-    struct Case {
-        int kind;
-        const char *message;
-    } cases[] = {{1, "Alpha error: fade::maluj() type1"}, {14, "Alpha error: fade::maluj() type1"},
-                 {6, "Alpha error: fade::maluj() type2 or type4"}};
-    for (const Case &c : cases) {
-        f.Start(c.kind, 2);
-        testing::internal::CaptureStderr();
+    testing::internal::CaptureStderr();
+    for (int kind : {1, 14, 6}) {
+        f.Start(kind, 2);
         f.maluj();
-        std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find(c.message), std::string::npos) << c.kind << ": " << err;
-        EXPECT_NE(err.find("Blit error: screen2_screen"), std::string::npos) << c.kind << ": " << err;
-        EXPECT_EQ(f.step, 2) << c.kind;
+        EXPECT_EQ(f.step, 2) << kind;
     }
+    report_repeats();
+    std::string err = testing::internal::GetCapturedStderr();
+    for (const char *message : {"Alpha error: fade::maluj() type1", "Alpha error: fade::maluj() type2 or type4",
+                                "Blit error: screen2_screen"})
+        EXPECT_NE(err.find(message), std::string::npos) << message << ": " << err;
+    EXPECT_NE(err.find("Alpha error: fade::maluj() type1 (repeated 1 more times)\n"), std::string::npos) << err;
 }
 
 TEST_F(FadeTest, FadeToAColourFillsTheIncomingBufferOnly) {

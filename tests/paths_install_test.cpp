@@ -210,4 +210,30 @@ TEST(PortableSave, BesideTheMediaWhileWritableElseInTheUsersDataFolder) {
     }
 }
 
+// A game folder deep in the tree (a media path of 250 characters) plays with
+// every picture, font and sound: no loader limits a path's length.
+TEST(DeepFolder, TheGamePlaysWithEveryFileFromAMediaPathOf250Characters) {
+    ScratchDir dir;
+    const std::string folder = dir.folder_of_length(250 - 6);
+    const std::string media = folder + "media/";
+    ASSERT_EQ(media.size(), 250u);
+    ASSERT_EQ(mkdir(media.c_str(), 0755), 0);
+    write_file(folder + "orchardia", read_file(ORCHARDIA_EXE));
+    chmod((folder + "orchardia").c_str(), 0755);
+    for (const char *name : {"config.tll", "data.lvl", "gfx.def", "gfx.pak", "msx.def", "msx.pak", "BNJinx100.txt",
+                             "BahamasHeavy22.txt", "MaszynaAEG16Bold.txt", "MaszynaAEG28Bold.txt", "chalk14bold.txt"})
+        ASSERT_EQ(symlink((std::string(ORCHARDIA_MEDIA) + name).c_str(), (media + name).c_str()), 0) << name;
+    const std::string dump = dir.file("play.txt");
+    const std::string script = dir.file("script.txt");
+    write_file(script, play_and_close().replace(play_and_close().rfind("quit"), 4, "dump " + dump + "\nquit"));
+    ProgramRun r = run_program({folder + "orchardia", "--fast", "--seed", "4", "--script", script},
+                               {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    std::map<std::string, std::string> d = read_dump(dump);
+    EXPECT_EQ(d["media_dir"], media);
+    EXPECT_EQ(d["StateName"], "gra") << r.output;
+    EXPECT_EQ(r.output.find("Couldn't"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("error"), std::string::npos) << r.output;
+}
+
 }  // namespace

@@ -1,0 +1,138 @@
+#include "platform/error_output.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+namespace {
+
+const size_t kMessageLimit = 8192;
+const long kRepeatStep = 1000;
+// Distinct messages whose repeats are counted; later new ones are written
+// each time (no message of the game has so many forms).
+const size_t kTracked = 4096;
+
+std::mutex lock;
+bool line_open = false;  // the last text written did not end its line
+
+// Message text -> repeats not yet reported. Made before the exit handler is
+// registered, so it is still there when the handler runs.
+std::map<std::string, long> &repeats() {
+    static std::map<std::string, long> table;
+    return table;
+}
+
+void write_text(const std::string &text) {
+    if (text.empty()) return;
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    line_open = text.back() != '\n';
+}
+
+void write_repeats(const std::string &text, long count) {
+    std::string body = text;
+    while (!body.empty() && body.back() == '\n') body.pop_back();
+    write_text((line_open ? "\n" : "") + body + " (repeated " + std::to_string(count) + " more times)\n");
+}
+
+// Length of the well-formed UTF-8 sequence at p (of at most `left` bytes)
+// that encodes a printable character, or 0.
+size_t printable_sequence(const unsigned char *p, size_t left) {
+    size_t n = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : p[0] >= 0xC2 ? 2 : 0;
+    if (n == 0 || n > left || p[0] > 0xF4) return 0;
+    unsigned long c = p[0] & (0x7F >> n);
+    for (size_t i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (p[i] & 0x3F);
+    }
+    static const unsigned long least[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < least[n] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return 0;
+    if (c < 0xA0) return 0;  // the C1 control characters
+    return n;
+}
+
+}  // namespace
+
+std::string printable(const std::string &text) {
+    std::string out;
+    out.reserve(text.size());
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(text.data());
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = p[i];
+        if (c == '\n' || c == '\t' || (c >= 0x20 && c < 0x7F)) {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (size_t n = c >= 0x80 ? printable_sequence(p + i, text.size() - i) : 0) {
+            out.append(text, i, n);
+            i += n;
+        } else {
+            out += '?';
+            ++i;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// The message as it is written: formatted, cut, printable.
+std::string message_text(const char *format, va_list args) {
+    va_list again;
+    va_copy(again, args);
+    int length = std::vsnprintf(nullptr, 0, format, args);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(&text[0], text.size() + 1, format, again);
+    va_end(again);
+    if (text.size() > kMessageLimit) {
+        bool line = text.back() == '\n';
+        text.resize(kMessageLimit);
+        text += line ? "... (cut)\n" : "... (cut)";
+    }
+    return printable(text);
+}
+
+}  // namespace
+
+void report(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = message_text(format, args);
+    va_end(args);
+    std::lock_guard<std::mutex> hold(lock);
+    write_text(text);
+}
+
+void report_repeating(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = message_text(format, args);
+    va_end(args);
+
+    std::lock_guard<std::mutex> hold(lock);
+    std::map<std::string, long> &table = repeats();
+    static bool handler = false;
+    if (!handler) {
+        handler = true;
+        std::atexit(report_repeats);
+    }
+    auto it = table.find(text);
+    if (it != table.end()) {
+        if (++it->second == kRepeatStep) {
+            write_repeats(text, it->second);
+            it->second = 0;
+        }
+        return;
+    }
+    if (table.size() < kTracked) table.emplace(text, 0);
+    write_text(text);
+}
+
+void report_repeats() {
+    std::lock_guard<std::mutex> hold(lock);
+    for (auto &entry : repeats()) {
+        if (entry.second == 0) continue;
+        write_repeats(entry.first, entry.second);
+        entry.second = 0;
+    }
+}
