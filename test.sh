@@ -1,5 +1,7 @@
 #!/bin/sh
 # Installs what is missing, builds everything and runs every test headless.
+# ctest runs each case in a process of its own and, in the first tree, each
+# test program once more whole in a shuffled order (tests/CMakeLists.txt).
 set -e
 cd "$(dirname "$0")"
 scripts/deps.sh
@@ -7,9 +9,12 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir build --output-on-failure -j"$(nproc)"
-# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the committed fuzz corpora replayed under them (README, "Reliability").
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORCHARDIA_SANITIZE=ON
+# The game's tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# in a tree that copies the media of the first instead of building and
+# running the generators again, then the committed fuzz corpora replayed
+# under them (README, "Reliability"; docs/performance.md, "The suite").
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORCHARDIA_SANITIZE=ON \
+      -DORCHARDIA_MEDIA_FROM_BUILD="$PWD/build"
 cmake --build build-sanitize -j"$(nproc)"
 LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp" ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
 cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14
