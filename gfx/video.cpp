@@ -168,6 +168,10 @@ void video_init() {
 }
 
 int desktop_width() { return desktop_w; }
+void set_desktop_size(int w, int h) {
+    desktop_w = w;
+    desktop_h = h;
+}
 int desktop_height() { return desktop_h; }
 
 bool video_open(const char *caption, int width, int height, int zoom) {

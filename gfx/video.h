@@ -20,6 +20,9 @@ void video_init();
 // tell (the dummy driver).
 int desktop_width();
 int desktop_height();
+// Gives the desktop's size where the driver does not tell it (the dummy
+// driver of the benchmark); full screen then takes this size.
+void set_desktop_size(int w, int h);
 
 // Opens the display for a picture of width x height: a resizable window of
 // the picture times zoom, or, with video_fullscreen set, the whole desktop

@@ -4,12 +4,16 @@
 // in the same run at the same screen size. Also the start-up times, the peak
 // resident memory and the cost of mixing one second of audio.
 //
-// Without arguments it runs itself once per scale (each run in a process of
-// its own, so that the peak memory of one scale is not the other's) on a
-// private copy of that scale's media folder. With --check it runs the
+// Without arguments it runs itself once per case (each run in a process of
+// its own, so that the peak memory of one is not the other's) on a private
+// copy of the game's media folder: a window at scale 1 and at scale 2, and
+// full screen on a 1920 x 1080 desktop at scale 3. Each case also prints what
+// showing the picture on the display costs, and how soon a key is seen
+// behind a stream of pointer motion. With --check it runs the
 // scenario twice, with the game's own blend loops and with SDL's blitters
 // alone, and compares every picture shown.
 #include <SDL.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -18,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -86,11 +91,21 @@ unsigned long long picture_checksum(const SDL_Surface *s) {
         for (size_t i = 0; i < bytes; i++) h = (h ^ row[i]) * 1099511628211ull;
     return h;
 }
-// Files opened so far (the wrapped fopen): a frame that opens one loads a
+// Files opened so far (the wrapped fopen and open): a frame that opens one loads a
 // picture, a module or a save, and is counted apart from the drawing frames.
 long files_opened = 0;
 
 }  // namespace
+
+extern "C" int __real_open(const char *path, int flags, ...);
+extern "C" int __wrap_open(const char *path, int flags, ...) {
+    files_opened++;
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = (flags & O_CREAT) ? static_cast<mode_t>(va_arg(args, int)) : 0;
+    va_end(args);
+    return __real_open(path, flags, mode);
+}
 
 extern "C" FILE *__real_fopen(const char *path, const char *mode);
 extern "C" FILE *__wrap_fopen(const char *path, const char *mode) {
@@ -307,6 +322,110 @@ Reference measure_reference() {
     return r;
 }
 
+// Showing the picture on the display (the zoomed copy flip() makes) next to
+// one plain blit of a surface of the display's whole size onto it.
+struct Presentation {
+    int display_w = 0, display_h = 0, zoom = 1;
+    double present_s = 0, display_blit_s = 0;
+};
+Presentation measure_presentation() {
+    Presentation p;
+    SDL_Surface *display = SDL_GetVideoSurface();
+    if (!display || !screen) return p;
+    p.display_w = display->w;
+    p.display_h = display->h;
+    const Placement at = picture_placement();
+    p.zoom = at.zoom;
+    SDL_Surface *whole = SDL_DisplayFormat(display);
+    const int rounds = 200;
+    double t_present = 0, t_blit = 0;
+    for (int i = 0; i < rounds; i++) {
+        double t0 = cpu_now();
+        present_picture(screen, display, at, false);
+        double t1 = cpu_now();
+        SDL_Rect dst = {0, 0, 0, 0};
+        SDL_UpperBlit(whole, nullptr, display, &dst);
+        double t2 = cpu_now();
+        t_present += t1 - t0;
+        t_blit += t2 - t1;
+    }
+    SDL_FreeSurface(whole);
+    p.present_s = t_present / rounds;
+    p.display_blit_s = t_blit / rounds;
+    return p;
+}
+
+// The same on a 3840 x 2160 display, where the picture is shown twice as
+// large: the zoomed copy against a plain blit of that display's size.
+Presentation measure_zoomed_presentation() {
+    Presentation p;
+    SDL_Surface *display = SDL_GetVideoSurface();
+    if (!display || !screen) return p;
+    const SDL_PixelFormat *f = display->format;
+    SDL_Surface *big = SDL_CreateRGBSurface(SDL_SWSURFACE, 3840, 2160, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, 0);
+    SDL_Surface *whole = SDL_CreateRGBSurface(SDL_SWSURFACE, 3840, 2160, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, 0);
+    if (!big || !whole) return p;
+    const Placement at = place_picture(screen->w, screen->h, big->w, big->h);
+    p.display_w = big->w;
+    p.display_h = big->h;
+    p.zoom = at.zoom;
+    const int rounds = 50;
+    double t_present = 0, t_blit = 0;
+    for (int i = 0; i < rounds; i++) {
+        double t0 = cpu_now();
+        present_picture(screen, big, at, false);
+        double t1 = cpu_now();
+        SDL_Rect dst = {0, 0, 0, 0};
+        SDL_UpperBlit(whole, nullptr, big, &dst);
+        double t2 = cpu_now();
+        t_present += t1 - t0;
+        t_blit += t2 - t1;
+    }
+    SDL_FreeSurface(big);
+    SDL_FreeSurface(whole);
+    p.present_s = t_present / rounds;
+    p.display_blit_s = t_blit / rounds;
+    return p;
+}
+
+// A key pressed and released while the pointer moves at 125 Hz (five motion
+// events a frame at 25 frames a second): how many polls after it was queued
+// each is seen. -1 when never.
+struct Latency {
+    int press = -1, release = -1;
+};
+Latency measure_key_latency() {
+    Latency l;
+    input_reset();
+    event_pump_reset();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    int pressed_at = -1, released_at = -1;
+    for (int frame = 0; frame < 120; frame++) {
+        for (int i = 0; i < 5; i++) {
+            SDL_Event m = {};
+            m.type = SDL_MOUSEMOTION;
+            m.motion.x = static_cast<Uint16>((frame * 5 + i) % 200);
+            m.motion.y = 100;
+            SDL_PushEvent(&m);
+        }
+        if (frame == 50 || frame == 90) {
+            SDL_Event k = {};
+            k.type = frame == 50 ? SDL_KEYDOWN : SDL_KEYUP;
+            k.key.keysym.sym = SDLK_RIGHT;
+            SDL_PushEvent(&k);
+            (frame == 50 ? pressed_at : released_at) = frame;
+        }
+        input_poll();
+        if (pressed_at >= 0 && l.press < 0 && input.keys[key_right]) l.press = frame - pressed_at;
+        if (released_at >= 0 && l.release < 0 && !input.keys[key_right]) l.release = frame - released_at;
+    }
+    while (SDL_PollEvent(&e)) {
+    }
+    return l;
+}
+
 // Mixing one second of a level module and three effects (one looping) with
 // the volumes of the answer "Yes", on a speaker of its own without a device.
 double measure_mixing() {
@@ -334,7 +453,8 @@ double measure_mixing() {
     return t;
 }
 
-int run_one(const std::string &game_dir, double spawned_at, const std::string &pictures_file) {
+int run_one(const std::string &game_dir, double spawned_at, const std::string &pictures_file, int run_scale,
+            bool full) {
     const double t_main = wall_now();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -352,6 +472,9 @@ int run_one(const std::string &game_dir, double spawned_at, const std::string &p
     fast_frames = true;
     options.has_seed = true;
     options.seed = 2024;
+    options.scale = run_scale;
+    video_fullscreen = full;
+    if (full) set_desktop_size(1920, 1080);
 
     const bool started = startup(game_dir + "/bench_frames");
     input_reset();
@@ -378,6 +501,9 @@ int run_one(const std::string &game_dir, double spawned_at, const std::string &p
     bool ok = play_scenario();
     if (ok) run_unused_fades();
     Reference ref = measure_reference();
+    const Presentation shown = measure_presentation();
+    const Presentation zoomed = full ? measure_zoomed_presentation() : Presentation();
+    const Latency latency = measure_key_latency();
     const int bpp = screen->format->BitsPerPixel;
     shutdown();
     if (!pictures_file.empty()) {
@@ -391,7 +517,8 @@ int run_one(const std::string &game_dir, double spawned_at, const std::string &p
     rusage u;
     getrusage(RUSAGE_SELF, &u);
 
-    std::printf("\nScale %d: %dx%d, %d bits per pixel\n", scale, screen_width, screen_height, bpp);
+    std::printf("\nScale %d: %dx%d, %d bits per pixel, %s %dx%d\n", scale, screen_width, screen_height, bpp,
+                full ? "full screen on a desktop of" : "in a window of", shown.display_w, shown.display_h);
     std::printf("  reference, same run: memcpy of the screen %.3f ms (%.2f blits), plain full-screen blit %.3f ms,\n"
                 "  full-screen blit with surface alpha %.3f ms (%.2f blits)\n",
                 ref.memcpy_s * 1e3, ref.memcpy_s / ref.blit_s, ref.blit_s * 1e3, ref.alpha_blit_s * 1e3,
@@ -433,6 +560,20 @@ int run_one(const std::string &game_dir, double spawned_at, const std::string &p
     std::printf("  mixing one second of audio (module + 3 effects, 22050 Hz stereo): %.3f ms, %.3f%% of a second\n",
                 mix * 1e3, mix * 100);
 
+    const double shown_blits = shown.display_blit_s > 0 ? shown.present_s / shown.display_blit_s : 0;
+    std::printf("  showing the picture on the display (zoom %d): %.3f ms = %.2f plain full-display blits "
+                "(one of %.3f ms)\n",
+                shown.zoom, shown.present_s * 1e3, shown_blits, shown.display_blit_s * 1e3);
+    double zoomed_blits = 0;
+    if (zoomed.display_blit_s > 0) {
+        zoomed_blits = zoomed.present_s / zoomed.display_blit_s;
+        std::printf("  the same on a %dx%d display (zoom %d): %.3f ms = %.2f plain full-display blits (one of %.3f ms)\n",
+                    zoomed.display_w, zoomed.display_h, zoomed.zoom, zoomed.present_s * 1e3, zoomed_blits,
+                    zoomed.display_blit_s * 1e3);
+    }
+    std::printf("  a key behind a 125 Hz pointer (5 motion events a frame): press seen %d frames after it was "
+                "queued, release %d\n",
+                latency.press, latency.release);
     const Kind &fill = kinds["colour fill Start (3)"];
     auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
     std::printf("  targets, frames that draw: mean <= 8 blits: %s (largest %.2f, %s); worst <= 20 blits: %s (largest "
@@ -446,6 +587,9 @@ int run_one(const std::string &game_dir, double spawned_at, const std::string &p
                 verdict(loaded_ms < 500));
     std::printf("           peak memory < 64 MB: %s; mixing < 1%%: %s\n", verdict(u.ru_maxrss < 64 * 1024),
                 verdict(mix < 0.01));
+    std::printf("           showing the picture <= 2 full-display blits: %s; key and release within 2 frames: %s\n",
+                verdict(shown_blits <= 2 && zoomed_blits <= 2), verdict(latency.press >= 0 && latency.press <= 2 && latency.release >= 0 &&
+                                                   latency.release <= 2));
     std::fflush(stdout);
     return ok ? 0 : 1;
 }
@@ -462,7 +606,8 @@ std::string make_game_copy(const std::string &media) {
 
 // Runs the scenario in a process of its own on a copy of `media`; with a
 // pictures file, records the checksums there instead of printing figures.
-int spawn_run(const std::string &media, const std::string &pictures_file = "", bool sdl_blits = false) {
+int spawn_run(const std::string &media, const std::string &pictures_file = "", bool sdl_blits = false,
+              int run_scale = 0, bool full = false) {
     if (!fs::exists(media + "gfx.pak") || !fs::exists(media + "msx.pak") || !fs::exists(media + "data.lvl")) {
         std::fprintf(stderr, "bench_frames: no media in %s (build the target bench_media)\n", media.c_str());
         return 1;
@@ -478,6 +623,8 @@ int spawn_run(const std::string &media, const std::string &pictures_file = "", b
     std::vector<std::string> args = {self, "--game", dir, "--spawned-at", stamp};
     if (!pictures_file.empty()) args.insert(args.end(), {"--pictures", pictures_file});
     if (sdl_blits) args.push_back("--sdl-blits");
+    if (run_scale > 0) args.insert(args.end(), {"--scale", std::to_string(run_scale)});
+    if (full) args.push_back("--full");
     std::vector<char *> argv;
     for (std::string &a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -533,15 +680,21 @@ int check_pictures(const std::string &media) {
 int main(int argc, char **argv) {
     if (argc >= 5 && std::strcmp(argv[1], "--game") == 0 && std::strcmp(argv[3], "--spawned-at") == 0) {
         std::string pictures_file;
+        int run_scale = 0;
+        bool full = false;
         for (int i = 5; i < argc; i++) {
             if (std::strcmp(argv[i], "--pictures") == 0 && i + 1 < argc) {
                 pictures_file = argv[++i];
                 record_pictures = true;
             } else if (std::strcmp(argv[i], "--sdl-blits") == 0) {
                 blit_own_loops = false;
+            } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+                run_scale = std::atoi(argv[++i]);
+            } else if (std::strcmp(argv[i], "--full") == 0) {
+                full = true;
             }
         }
-        return run_one(argv[2], std::atof(argv[4]), pictures_file);
+        return run_one(argv[2], std::atof(argv[4]), pictures_file, run_scale, full);
     }
     if (argc >= 3 && std::strcmp(argv[1], "--check") == 0) {
         int r = 0;
@@ -554,14 +707,16 @@ int main(int argc, char **argv) {
     }
     if (argc > 1) {
         std::fprintf(stderr,
-                     "usage: bench_frames                  every kind of frame at scale 1 and 2, with its cost\n"
+                     "usage: bench_frames                  every kind of frame at scale 1 and 2 in a window and at\n"
+                     "                                     scale 3 full screen on 1920 x 1080, with its cost\n"
                      "       bench_frames --check MEDIA... the scenario's pictures with the own blend loops and\n"
                      "                                     with SDL's blitters alone must be the same\n");
         return 2;
     }
     std::printf("Frame benchmark: CPU time per frame without the frame wait, headless, fast mode, seed 2024\n");
     std::fflush(stdout);
-    int r1 = spawn_run(BENCH_MEDIA_1);
-    int r2 = spawn_run(BENCH_MEDIA_2);
-    return r1 != 0 ? r1 : r2;
+    int r = 0;
+    for (int run_scale : {1, 2}) r |= spawn_run(BENCH_MEDIA, "", false, run_scale);
+    r |= spawn_run(BENCH_MEDIA, "", false, 3, true);
+    return r;
 }
