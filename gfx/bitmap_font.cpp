@@ -189,7 +189,12 @@ void BitmapFont::Print(const char *text, int align, int left, int right) {
             if (carry >= 1.0f) carry -= 1.0f;
         } else {
             const int *r = glyph_for(*this, *p);
-            BlitPart(r[0], r[1] + style * line_h, r[2], r[3]);
+            // A hyphen followed by another is drawn one column wider, over the
+            // empty column between them, so that a run of hyphens (an
+            // underline) is one line. The fonts' hyphen continues into the
+            // column after its box; the advance stays the same.
+            const int w = *p == '-' && p[1] == '-' ? r[2] + 1 : r[2];
+            BlitPart(r[0], r[1] + style * line_h, w, r[3]);
             x += static_cast<float>(r[2]);
             x += 1.0f;
         }

@@ -5,6 +5,7 @@
 #include "app/states.h"
 #include "game/round.h"
 #include "game/save.h"
+#include "gfx/panel.h"
 #include "gfx/video.h"
 #include "res/assets.h"
 #include "screens/intro.h"
@@ -25,6 +26,8 @@ void print_answer(const char *word, const char *underline, int x, bool highlight
 }  // namespace
 
 void quit_dialog_frame() {
+    // A darkened panel under the texts, so that they read over any maze.
+    draw_panel(screen, 40 * scale, 90 * scale, 160 * scale, 72 * scale, scale);
     small_font.style = 0;
     small_font.y = static_cast<float>(100 * scale);
     small_font.Print("Do you want quit?", 1, 0, 0);

@@ -6,12 +6,9 @@
 #include "gfx/fade.h"
 #include "gfx/video.h"
 #include "res/assets.h"
+#include "screens/rules_text.h"
 
-// Two spaces in a row end a line.
-const char *const rules_text =
-    "Rules:  ---------  1- You have to collect all the fruits.  2- After collecting all the fruits, you go to "
-    "the exit.  3- You must avoid the opponents.  4- Collecting fruits by the type gives more points  5- After "
-    "three rounds you get a bonus life";
+const char *const rules_text = kRulesText;
 
 void print_continue_prompt() {
     small_font.y = static_cast<float>(240 * scale);

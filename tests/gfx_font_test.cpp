@@ -182,6 +182,37 @@ TEST_F(FontTest, StyleDrawsTheSecondCopyAndSpacesDrawNothing) {
     EXPECT_EQ(starts_on_row(60), std::vector<int>{});
 }
 
+// A hyphen followed by another is drawn over the empty column between them
+// with the picture's column after its box, so that a run of hyphens is one
+// line; any other neighbour keeps the empty column, and no width changes.
+TEST_F(FontTest, ARunOfHyphensCoversTheColumnsBetweenThem) {
+    const Rgb bar{250, 200, 10}, join{250, 100, 10};
+    save_rgb_bmp(dir.file("dash.bmp"), 20, 12, [&](int x, int y) {
+        if (y >= 12) return Rgb{0, 0, 0};
+        if (x < 6) return bar;              // the hyphen's box
+        if (x == 6) return join;            // the column after it
+        if (x >= 7 && x < 11) return Rgb{0, 0, 250};  // 'a'
+        return Rgb{0, 0, 0};
+    });
+    dir.write("dash.txt", metrics_text({{'-', 0, 0, 6, 12}, {'a', 7, 0, 4, 12}}));
+    ASSERT_EQ(font.Load(dir.path().c_str(), "dash.bmp", false, false), 0);
+    font.LoadMetrics(dir.path().c_str(), "dash.txt", 5, kLineH);
+    font.x = 10;
+    font.y = 30;
+    font.Print("---a-", 0, 0, 0);
+    EXPECT_EQ(font.last_w, (float)font.TextWidth("---a-"));
+    EXPECT_EQ(font.last_w, 33.0f) << "every glyph still advances its box plus one";
+    // Hyphens at 10, 17 and 24, 'a' at 31, a hyphen at 36.
+    for (int x = 10; x < 30; x++) {
+        Rgb want = (x == 16 || x == 23) ? join : bar;
+        EXPECT_EQ(pixel_rgb(screen, x, 30), want) << x;
+    }
+    EXPECT_EQ(pixel_rgb(screen, 30, 30), (Rgb{0, 0, 0})) << "the last hyphen of a run keeps its empty column";
+    EXPECT_EQ(pixel_rgb(screen, 35, 30), (Rgb{0, 0, 0})) << "'a' keeps its empty column";
+    EXPECT_EQ(pixel_rgb(screen, 42, 30), (Rgb{0, 0, 0})) << "a hyphen at the end keeps its empty column";
+    EXPECT_EQ(pixel_rgb(screen, 41, 30), bar);
+}
+
 TEST_F(FontTest, UnlistedCharactersDrawTheFirstGlyph) {
     font.x = 0;
     font.y = 0;

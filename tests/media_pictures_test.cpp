@@ -134,7 +134,7 @@ const Item kCatalogue[] = {
     {"back7.jpg", JPEG, 240, 240, 240, 240, 1},
     {"back_x1.jpg", JPEG, 240, 80, 240, 80, 1},
     {"level_stats2.png", PNG_ALPHA, 240, 30, 240, 30, 1},
-    {"level_stats3.png", PNG_ALPHA, 204, 240, 204, 240, 1},
+    {"level_stats3.png", PNG_ALPHA, 222, 240, 222, 240, 1},
     {"mur0.bmp", BMP_KEY, 256, 64, 16, 16, 64},
     {"mur1.bmp", BMP_KEY, 256, 64, 16, 16, 64},
     {"mur2.bmp", BMP_KEY, 256, 64, 16, 16, 64},

@@ -54,26 +54,29 @@ inline void fill(SDL_Surface *s, Uint8 r, Uint8 g, Uint8 b) {
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, r, g, b));
 }
 
-// Glyph i of character code i is one pixel at (i, 0), its style-1 copy at (i, glyph_line).
+// Glyph i of character code i is one pixel at (2i, 0), its style-1 copy at
+// (2i, glyph_line). The black column after each glyph is what a hyphen
+// followed by another draws over the gap between them; texts read back
+// ignore it.
 inline void make_font(BitmapFont &font) {
     if (font.image) SDL_FreeSurface(font.image);
-    font.image = new_surface(128, 2 * glyph_line);
+    font.image = new_surface(256, 2 * glyph_line);
     fill(font.image, 0, 0, 0);
     for (int code = 1; code < 128; ++code) {
         for (int style = 0; style < 2; ++style) {
-            SDL_Rect r = {static_cast<Sint16>(code), static_cast<Sint16>(style * glyph_line), 1, 1};
+            SDL_Rect r = {static_cast<Sint16>(2 * code), static_cast<Sint16>(style * glyph_line), 1, 1};
             SDL_FillRect(font.image, &r, glyph_color(code, style));
         }
         font.glyph_of[code] = static_cast<signed char>(code);
-        font.glyph_rect[code][0] = code;
+        font.glyph_rect[code][0] = 2 * code;
         font.glyph_rect[code][1] = 0;
         font.glyph_rect[code][2] = 1;
         font.glyph_rect[code][3] = 1;
     }
     font.glyph_count = 128;
-    font.width = 128;
+    font.width = 256;
     font.height = 2 * glyph_line;
-    font.frame_w = 128;
+    font.frame_w = 256;
     font.frame_h = 1;
     font.space_w = glyph_space;
     font.line_h = glyph_line;

@@ -191,7 +191,7 @@ void draw_text(cairo_t *cr, const TextStyle &st, double x, double y, const std::
         cairo_new_path(cr);
         cairo_move_to(cr, x + st.shadow, y + st.shadow);
         cairo_text_path(cr, text.c_str());
-        set_rgb(cr, pal::ink, 0.45);
+        set_rgb(cr, pal::ink, st.shadow_alpha);
         if (st.edge_w > 0) {
             cairo_set_line_width(cr, st.edge_w * 2);
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);

@@ -69,6 +69,7 @@ struct TextStyle {
     Rgb edge = {0, 0, 0};
     double edge_w = 0;   // outline width, 0 for none
     double shadow = 0;   // drop shadow offset to the bottom right, 0 for none
+    double shadow_alpha = 0.45;
 };
 void set_font_dir(const std::string &dir);
 // Sets the cairo font face and size for the named font file.

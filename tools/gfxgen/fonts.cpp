@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "screens/rules_text.h"
 #include "tools/gfxgen/art.h"
 
 namespace gfx {
@@ -20,6 +21,10 @@ struct FontSpec {
     Rgb top, bottom, edge_c;
     Rgb top2, bottom2;
     bool letters;      // full printable set; false for a digits-first reduced set
+    double before;     // empty design pixels before each glyph's outline
+    double after;      // at least this many empty design pixels after it (the game adds one more pixel)
+    double shadow;     // offset of a dark copy to the bottom right, design pixels; 0 for none
+    double fringe;     // pixels of the outermost outline fringe that may fall outside the box, each side
 };
 
 // The metrics file headings; their lengths are part of the format.
@@ -50,16 +55,90 @@ struct GlyphBox {
     double pen;  // pen x inside the rectangle
 };
 
-void make_font(int s, const FontSpec &f, std::vector<Picture> &out,
-               std::vector<std::pair<std::string, std::string>> &metrics) {
-    const std::string chars = glyph_set(f.letters);
-    cairo_surface_t *probe = new_surface(4, 4);
-    cairo_t *pc = cairo_create(probe);
-    const int cell_h = f.cell_h * s;
-    const double edge = f.edge * s;
-    // Largest size not above the design size whose inked glyphs fit the cell.
-    double size = f.size * s, top = 0, bottom = 0;
-    for (;; size -= 0.25 * s) {
+// A text the screens print at a fixed place, which the font must leave
+// inside `right` (design pixels). With max_lines the text is broken into
+// lines at the screen width as the game breaks it (a double space ends a
+// line) and may take at most that many lines.
+struct Fit {
+    const char *text;
+    int x, right, max_lines;
+};
+
+// The width of a text as the game counts it: glyph box + 1 per glyph, space_w per space.
+int text_width(const std::string &chars, const std::vector<GlyphBox> &boxes, int space, const std::string &t) {
+    int w = 0;
+    for (char c : t) {
+        size_t i = chars.find(c);
+        w += c == ' ' ? space : boxes[i == std::string::npos ? 0 : i].w + 1;
+    }
+    return w;
+}
+
+bool fits(const std::string &chars, const std::vector<GlyphBox> &boxes, int s, int space, const Fit &fit) {
+    const std::string t = fit.text;
+    auto ends_inside = [&](const std::string &line) {
+        size_t last = line.find_last_not_of(' ');
+        std::string ink = last == std::string::npos ? "" : line.substr(0, last + 1);
+        return fit.x * s + text_width(chars, boxes, space, ink) <= fit.right * s;
+    };
+    if (fit.max_lines == 0) return ends_inside(t);
+    const int limit = 240 * s, n = static_cast<int>(t.size());
+    int lines = 0;
+    for (int at = 0; at < n;) {
+        int w = 0, i = at;
+        while (i < n) {
+            if (t[i] == ' ' && i + 1 < n && t[i + 1] == ' ') {
+                i += 2;
+                break;
+            }
+            w += text_width(chars, boxes, space, std::string(1, t[i]));
+            if (w > limit) break;
+            i++;
+        }
+        int e = i;
+        if (i != n && i != 0)
+            while (e > 0 && t[e] != ' ') e--;
+        if (e <= at) return false;  // a word wider than the screen
+        if (!ends_inside(t.substr(at, e - at))) return false;
+        lines++;
+        at = i == n ? n + 1 : e + 1;
+    }
+    return lines <= fit.max_lines;
+}
+
+// Glyph rectangles at scale s for the pixel size `size`: each hugs its
+// outlined glyph plus the font's spacing; the game adds one empty column.
+std::vector<GlyphBox> glyph_boxes(cairo_t *pc, const FontSpec &f, const std::string &chars, double size, int s) {
+    use_font(pc, f.ttf, size);
+    std::vector<GlyphBox> boxes;
+    int cursor = 0;
+    for (char c : chars) {
+        char t[2] = {c, 0};
+        cairo_text_extents_t e;
+        cairo_text_extents(pc, t, &e);
+        const double edge = f.edge * s, shadow = f.shadow * s;
+        double ink = e.width > 0 ? e.width : e.x_advance * 0.5;
+        double x0 = e.width > 0 ? e.x_bearing : 0;
+        // Punctuation keeps some room.
+        double room = std::max(ink + 2 * edge + shadow, e.x_advance * 0.55);
+        double pad = (room - ink - 2 * edge - shadow) / 2;
+        int w = static_cast<int>(std::ceil((f.before + f.after) * s + room - 2 * f.fringe - 1e-9));
+        boxes.push_back({cursor, std::max(w, 1), f.before * s + pad + edge - x0 - f.fringe});
+        cursor += boxes.back().w + 1;  // one empty column between glyphs
+    }
+    return boxes;
+}
+
+// The largest pixel size, in steps of an eighth of a pixel down from the
+// spec's, whose inked glyphs (outlined and shadowed) fit the cell and whose
+// boxes keep every text of `fit_list` inside its place; a size may take a
+// little less room before each glyph or let a little more outline fringe
+// fall outside the box, and f keeps the spacing chosen. Text widths round to
+// whole pixels differently at each scale, so each scale finds its own size.
+double fitted_size(cairo_t *pc, FontSpec &f, const std::string &chars, int s, const std::vector<Fit> &fit_list,
+                   int space, double &top, double &bottom, std::vector<GlyphBox> &boxes) {
+    const FontSpec spec = f;
+    for (double size = f.size * s;; size -= 0.125) {
         use_font(pc, f.ttf, size);
         top = 0;
         bottom = 0;
@@ -70,27 +149,50 @@ void make_font(int s, const FontSpec &f, std::vector<Picture> &out,
             top = std::min(top, e.y_bearing);
             bottom = std::max(bottom, e.y_bearing + e.height);
         }
-        if (bottom - top + 2 * edge + 1 <= cell_h) break;
+        if (size > 4 * s && bottom - top + (2 * f.edge + f.shadow) * s + 1 > f.cell_h * s) continue;
+        // Spacing variants, closest to the spec's first: a little less room
+        // before each glyph, or a little more of the outline fringe outside the box.
+        for (double before : {spec.before, spec.before * 0.5, 0.0})
+            for (double fringe : {spec.fringe, spec.fringe + 0.1, spec.fringe + 0.2}) {
+                f.before = before;
+                f.fringe = fringe;
+                boxes = glyph_boxes(pc, f, chars, size, s);
+                bool ok = true;
+                for (const Fit &fit : fit_list) ok = ok && fits(chars, boxes, s, space, fit);
+                if (ok || size <= 4 * s) return size;
+            }
     }
-    const double baseline = std::floor((cell_h - (bottom - top)) / 2 - top + 0.5);
+}
+
+// A run of hyphens is one line: the bar fills its box and the empty column
+// after it, which the game draws too when another hyphen follows. Its ends
+// are open, so the pieces join without a seam.
+void hyphen(cairo_t *cr, const TextStyle &st, double x, double w, double mid, double thick, double edge,
+            double shadow) {
+    if (shadow > 0) {
+        cairo_rectangle(cr, x, mid - thick / 2 - edge + shadow, w, thick + 2 * edge);
+        set_rgb(cr, pal::ink);
+        cairo_fill(cr);
+    }
+    cairo_rectangle(cr, x, mid - thick / 2 - edge, w, thick + 2 * edge);
+    set_rgb(cr, st.edge);
+    cairo_fill(cr);
+    cairo_rectangle(cr, x, mid - thick / 2, w, thick);
+    vgrad_fill(cr, st.top, st.bottom, mid - thick / 2, mid + thick / 2);
+}
+
+void make_font(int s, FontSpec f, const std::vector<Fit> &fit_list, int space, std::vector<Picture> &out,
+               std::vector<std::pair<std::string, std::string>> &metrics) {
+    const std::string chars = glyph_set(f.letters);
+    cairo_surface_t *probe = new_surface(4, 4);
+    cairo_t *pc = cairo_create(probe);
+    const int cell_h = f.cell_h * s;
+    const double edge = f.edge * s;
+    double top = 0, bottom = 0;
     std::vector<GlyphBox> boxes;
-    int cursor = 0;
-    for (char c : chars) {
-        char t[2] = {c, 0};
-        cairo_text_extents_t e;
-        cairo_text_extents(pc, t, &e);
-        // The rectangle hugs the outlined glyph plus a little tracking; the game
-        // adds one empty column after each glyph. Punctuation keeps some room.
-        double ink = e.width > 0 ? e.width : e.x_advance * 0.5;
-        double x0 = e.width > 0 ? e.x_bearing : 0;
-        double pad = std::max(0.0, (e.x_advance * 0.55 - ink - 2 * edge) / 2);
-        // (the outermost third of a pixel of outline fringe may be cut off)
-        double left = std::floor(x0 - edge - pad + 0.35);
-        double right = std::ceil(x0 + ink + edge + pad - 0.35);
-        GlyphBox b{cursor, static_cast<int>(right - left), -left};
-        boxes.push_back(b);
-        cursor += b.w + 1;  // one empty column between glyphs
-    }
+    const double size = fitted_size(pc, f, chars, s, fit_list, space * s, top, bottom, boxes);
+    const double baseline = std::floor((cell_h - f.shadow * s - (bottom - top)) / 2 - top + 0.5);
+    const int cursor = boxes.back().x + boxes.back().w + 1;
     cairo_destroy(pc);
     cairo_surface_destroy(probe);
 
@@ -106,11 +208,25 @@ void make_font(int s, const FontSpec &f, std::vector<Picture> &out,
         st.bottom = copy ? f.bottom2 : f.bottom;
         st.edge = f.edge_c;
         st.edge_w = edge;
+        st.shadow = f.shadow * s;
+        st.shadow_alpha = 1;
         for (size_t i = 0; i < chars.size(); i++) {
+            const GlyphBox &b = boxes[i];
+            const double y0 = copy * copy_dy;
             cairo_save(cr);
-            cairo_rectangle(cr, boxes[i].x, copy * copy_dy, boxes[i].w, cell_h);
-            cairo_clip(cr);
-            draw_text(cr, st, boxes[i].x + boxes[i].pen, copy * copy_dy + baseline, std::string(1, chars[i]));
+            if (chars[i] == '-') {
+                cairo_rectangle(cr, b.x, y0, b.w + 1, cell_h);
+                cairo_clip(cr);
+                use_font(cr, f.ttf, size);
+                cairo_text_extents_t e;
+                cairo_text_extents(cr, "-", &e);
+                hyphen(cr, st, b.x, b.w + 1, y0 + baseline + e.y_bearing + e.height / 2, e.height, edge,
+                       f.shadow * s);
+            } else {
+                cairo_rectangle(cr, b.x, y0, b.w, cell_h);
+                cairo_clip(cr);
+                draw_text(cr, st, b.x + b.pen, y0 + baseline, std::string(1, chars[i]));
+            }
             cairo_restore(cr);
         }
     }
@@ -150,19 +266,35 @@ void make_font(int s, const FontSpec &f, std::vector<Picture> &out,
 
 void make_fonts(int s, std::vector<Picture> &out, std::vector<std::pair<std::string, std::string>> &metrics) {
     const Rgb none{0, 0, 0};
-    const FontSpec specs[] = {
-        {"BahamasHeavy22", "DejaVuSans-Bold.ttf", 11, 15, 0.9, true, 0, pal::cream, pal::gold, pal::ink, none, none,
-         true},
-        {"chalk14bold", "DejaVuSansCondensed-Bold.ttf", 10, 12, 0.9, false, 0, pal::white, pal::yellow, pal::ink, none,
-         none, true},
-        {"MaszynaAEG28Bold", "DejaVuSans-Bold.ttf", 18, 22, 1.15, false, 0, pal::white, hex(0xffc94a),
-         hex(0x3a2140), none, none, true},
-        {"MaszynaAEG16Bold", "DejaVuSansCondensed-Bold.ttf", 11.5, 17, 0.85, false, 19, pal::white, pal::cream, pal::ink,
-         hex(0xffe680), hex(0xf28a2e), true},
-        {"BNJinx100", "DejaVuSerifCondensed-Bold.ttf", 48, 54, 2.0, false, 0, hex(0xfff27a), hex(0xe8402a),
-         hex(0x3a1620), none, none, false},
+    // Status bar, score pop-ups (drawn half transparent, so white inside a
+    // heavy black outline: the one shows on dark grounds, the other on light),
+    // headings and menus (tracked, so a right-aligned word keeps off the edge),
+    // prompts and rules (a margin before each glyph), countdown.
+    const FontSpec bar{"BahamasHeavy22", "DejaVuSans-Bold.ttf", 11, 15, 0.9, true, 0, pal::cream, pal::gold, pal::ink,
+                       none, none, true, 0, 0, 0, 0.35};
+    const FontSpec popup{"chalk14bold", "DejaVuSans-Bold.ttf", 12, 16, 1.7, false, 0, pal::white, hex(0xfffbe0),
+                         hex(0x0a0608), none, none, true, 0, 0, 0, 0.35};
+    const FontSpec big{"MaszynaAEG28Bold", "DejaVuSans-Bold.ttf", 18, 22, 1.15, false, 0, pal::white, hex(0xffc94a),
+                       hex(0x3a2140), none, none, true, 0, 2, 0, 0.35};
+    const FontSpec small{"MaszynaAEG16Bold", "DejaVuSansCondensed-Bold.ttf", 11.5, 17, 0.85, false, 19, pal::white,
+                         pal::cream, pal::ink, hex(0xffe680), hex(0xf28a2e), true, 0.5, 0, 0, 0.35};
+    const FontSpec countdown{"BNJinx100", "DejaVuSerifCondensed-Bold.ttf", 48, 54, 2.0, false, 0, hex(0xfff27a),
+                             hex(0xe8402a), hex(0x3a1620), none, none, false, 0, 0, 0, 0.35};
+    // Texts that the screens print at fixed places and that the pictures
+    // leave room for (design pixels): the rules above the trees of the title
+    // picture, the statistics inside their panel.
+    const std::vector<Fit> small_fits = {
+        {kRulesText, 4, 228, 11},
+        {"!BONUS!", 180, 232, 0},
+        {"too long...", 140, 232, 0},
+        {"---------------------------", 40, 226, 0},
     };
-    for (const FontSpec &f : specs) make_font(s, f, out, metrics);
+    const std::vector<Fit> big_fits = {{"Complete!!!", 40, 226, 0}};
+    make_font(s, bar, {}, 6, out, metrics);
+    make_font(s, popup, {}, 4, out, metrics);
+    make_font(s, big, big_fits, 9, out, metrics);
+    make_font(s, small, small_fits, 5, out, metrics);
+    make_font(s, countdown, {}, 5, out, metrics);
 }
 
 }  // namespace gfx

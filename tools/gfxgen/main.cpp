@@ -132,7 +132,8 @@ void blit_frame(cairo_t *cr, const Picture &p, int frame, double x, double y, do
 
 void print(cairo_t *cr, const Picture &font, const std::map<char, std::array<int, 4>> &g, double x, double y,
            const std::string &text, int space, int style_dy = 0) {
-    for (char c : text) {
+    for (size_t i = 0; i < text.size(); i++) {
+        const char c = text[i];
         if (c == ' ') {
             x += space;
             continue;
@@ -140,8 +141,9 @@ void print(cairo_t *cr, const Picture &font, const std::map<char, std::array<int
         auto it = g.find(c);
         if (it == g.end()) continue;
         auto [gx, gy, gw, gh] = it->second;
+        const bool joined = c == '-' && i + 1 < text.size() && text[i + 1] == '-';  // as the game joins hyphens
         cairo_save(cr);
-        cairo_rectangle(cr, x, y, gw, gh);
+        cairo_rectangle(cr, x, y, gw + (joined ? 1 : 0), gh);
         cairo_clip(cr);
         cairo_set_source_surface(cr, font.surface, x - gx, y - gy - style_dy);
         cairo_paint(cr);

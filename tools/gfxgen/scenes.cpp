@@ -271,7 +271,11 @@ void cloud(cairo_t *cr, double x, double y, double w, double alpha) {
     }
 }
 
-void backdrop(cairo_t *cr, const Sky &sky, uint32_t seed, bool trees) {
+// The sky, hills, meadow and trees behind the full-screen pictures. With
+// `calm` the band between the logo and the meadow (y 58 to 236), where the
+// screens print their texts, holds only the sky under a soft veil: the
+// clouds keep above it, the hills and the small trees below it.
+void backdrop(cairo_t *cr, const Sky &sky, uint32_t seed, bool trees, bool calm = false) {
     cairo_rectangle(cr, 0, 0, 240, 320);
     vgrad_fill(cr, sky.top, sky.bottom, 0, 236);
     glow(cr, 26, 24, 70, sky.sun, 0.45);
@@ -284,39 +288,61 @@ void backdrop(cairo_t *cr, const Sky &sky, uint32_t seed, bool trees) {
             cairo_arc(cr, x, y, rng.range(0.3, 0.8), 0, 2 * M_PI);
             cairo_fill(cr);
         }
+    } else if (calm) {
+        cloud(cr, 200, 18, 56, 0.3);
     } else {
         cloud(cr, 70, 74, 70, 0.35);
         cloud(cr, 190, 120, 60, 0.3);
         cloud(cr, 40, 176, 50, 0.22);
     }
+    const double low = calm ? 14 : 0;  // how much lower the hills and the meadow begin
     // far hills
     cairo_new_path(cr);
-    cairo_move_to(cr, 0, 240);
-    for (int x = 0; x <= 240; x += 4) cairo_line_to(cr, x, 226 - 10 * std::sin(x * 0.021 + 0.6) - 4 * std::sin(x * 0.07));
+    cairo_move_to(cr, 0, 240 + low);
+    for (int x = 0; x <= 240; x += 4)
+        cairo_line_to(cr, x, 226 + low - 10 * std::sin(x * 0.021 + 0.6) - 4 * std::sin(x * 0.07));
     cairo_line_to(cr, 240, 320);
     cairo_line_to(cr, 0, 320);
     cairo_close_path(cr);
-    vgrad_fill(cr, sky.hill_far, darker(sky.hill_far, 0.2), 212, 260);
+    vgrad_fill(cr, sky.hill_far, darker(sky.hill_far, 0.2), 212 + low, 260 + low);
     // near meadow
     cairo_new_path(cr);
-    cairo_move_to(cr, 0, 250);
-    cairo_curve_to(cr, 80, 232, 160, 244, 240, 236);
+    cairo_move_to(cr, 0, 250 + low / 2);
+    cairo_curve_to(cr, 80, 232 + low / 2, 160, 244 + low / 2, 240, 236 + low / 2);
     cairo_line_to(cr, 240, 320);
     cairo_line_to(cr, 0, 320);
     cairo_close_path(cr);
     vgrad_fill(cr, lighter(sky.hill_near, 0.12), darker(sky.hill_near, 0.25), 236, 320, true);
     outline(cr, darker(sky.hill_near, 0.4), 0.8);
     for (int i = 0; i < 40; i++) {
-        double x = rng.range(0, 240), y = rng.range(254, 318);
+        double x = rng.range(0, 240), y = rng.range(254 + low / 2, 318);
         cairo_move_to(cr, x, y);
         cairo_line_to(cr, x + rng.range(-1.5, 1.5), y - rng.range(2, 4));
         outline(cr, darker(sky.hill_near, 0.3), 0.6);
     }
+    if (calm) {
+        // the veil: darker sky behind the texts, fading out at its top and bottom
+        cairo_rectangle(cr, 0, 50, 240, 196);
+        cairo_pattern_t *p = cairo_pattern_create_linear(0, 50, 0, 246);
+        const Rgb v = darker(sky.top, 0.45);
+        cairo_pattern_add_color_stop_rgba(p, 0, v.r, v.g, v.b, 0);
+        cairo_pattern_add_color_stop_rgba(p, 0.08, v.r, v.g, v.b, 0.34);
+        cairo_pattern_add_color_stop_rgba(p, 0.9, v.r, v.g, v.b, 0.3);
+        cairo_pattern_add_color_stop_rgba(p, 1, v.r, v.g, v.b, 0);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    }
     if (trees) {
-        fruit_tree(cr, 16, 262, 40, seed + 1);
-        fruit_tree(cr, 226, 258, 44, seed + 2);
-        fruit_tree(cr, 190, 226, 18, seed + 3);
-        fruit_tree(cr, 52, 230, 16, seed + 4);
+        fruit_tree(cr, 16, 262 + low, 40, seed + 1);
+        fruit_tree(cr, 226, 258 + low, 44, seed + 2);
+        if (calm) {
+            fruit_tree(cr, 48, 250, 14, seed + 4);
+            fruit_tree(cr, 196, 248, 16, seed + 3);
+        } else {
+            fruit_tree(cr, 190, 226, 18, seed + 3);
+            fruit_tree(cr, 52, 230, 16, seed + 4);
+        }
     }
 }
 
@@ -532,20 +558,23 @@ void make_screens(int s, std::vector<Picture> &out) {
     }
     {
         Canvas c(240, 320, s);
-        backdrop(c.cr, day, 13, true);
+        // The texts of the menus, the rules and the prompts go in the calm
+        // band; the middle of the bottom edge stays free for the last start level.
+        backdrop(c.cr, day, 13, true, true);
         logo(c.cr, 52);
-        figure(c.cr, Creature::Player, 104, 288, 2.0, 0, 1);
-        basket(c.cr, 150, 298, 34);
+        figure(c.cr, Creature::Player, 58, 288, 2.0, 0, 1);
+        basket(c.cr, 176, 300, 34);
         add(out, "tytulowa.jpg", Format::Jpeg, c, s, 240, 320);
     }
     {
         Canvas c(240, 320, s);
-        backdrop(c.cr, dusk, 14, true);
-        fitted(c.cr, logo_style(30), 120, 44, "Congratulations!", 226);
-        draw_text(c.cr, body_style(12, pal::cream), 120, 64, "Every orchard is harvested", 1);
-        basket(c.cr, 70, 290, 40);
-        basket(c.cr, 170, 290, 40);
-        figure(c.cr, Creature::Player, 104, 280, 2.0, 2, 0);
+        // "Game Over", the score and the prompt go in the calm band.
+        backdrop(c.cr, dusk, 14, true, true);
+        fitted(c.cr, logo_style(30), 120, 38, "Congratulations!", 226);
+        draw_text(c.cr, body_style(11, pal::cream), 120, 54, "Every orchard is harvested", 1);
+        basket(c.cr, 66, 296, 40);
+        basket(c.cr, 174, 296, 40);
+        figure(c.cr, Creature::Player, 104, 288, 2.0, 2, 0);
         add(out, "thexnd.jpg", Format::Jpeg, c, s, 240, 320);
     }
     struct Page {
@@ -601,33 +630,47 @@ void make_screens(int s, std::vector<Picture> &out) {
         stats_backdrop(c.cr, true);
         add(out, "level_stats4.jpg", Format::Jpeg, c, s, 240, 320);
     }
-    {  // a fruit garland, drawn at y 210 across the screen
+    {  // a fruit garland, drawn at y 210 across the screen, below the heading's tab
         Canvas c(240, 30, s);
         cairo_t *cr = c.cr;
         auto vine = [&]() {
             cairo_new_path(cr);
-            cairo_move_to(cr, 0, 8);
-            for (int x = 0; x <= 240; x += 4) cairo_line_to(cr, x, 8 + 7 * std::sin(x * M_PI / 60) * std::sin(x * M_PI / 60));
+            cairo_move_to(cr, 0, 12);
+            for (int x = 0; x <= 240; x += 4) cairo_line_to(cr, x, 12 + 7 * std::sin(x * M_PI / 60) * std::sin(x * M_PI / 60));
         };
         vine();
         outline(cr, pal::ink, 3.0);
         vine();
         outline(cr, hex(0x5a8a2a), 1.6);
         for (int i = 0; i < 12; i++) {
-            double x = 10 + i * 20, y = 8 + 7 * std::sin(x * M_PI / 60) * std::sin(x * M_PI / 60);
+            double x = 10 + i * 20, y = 12 + 7 * std::sin(x * M_PI / 60) * std::sin(x * M_PI / 60);
             small_leaf(cr, x, y, 7, i % 2 ? 0.6 : 2.5, pal::leaf);
             if (i % 2 == 0) fruit_at(cr, (i * 3) % 16, x - 6, y - 1, 0.8);
         }
         add(out, "level_stats2.png", Format::Png, c, s, 240, 30);
     }
-    {  // the panel behind the statistics texts, drawn at x 18
-        Canvas c(204, 240, s);
-        // Ends above y 188, so the right-aligned "Statistics" heading sits below it.
-        panel(c.cr, 2, 2, 198, 184, 0.72);
+    {  // the panel behind the statistics texts, drawn at x 18 and reaching the right edge
+        Canvas c(222, 240, s);
+        // The texts from "Level" (y 6) to "Bonus:" (y 166), from x 40 to 232.
+        panel(c.cr, 2, 1, 216, 184, 0.72);
         cairo_move_to(c.cr, 18, 58);
-        cairo_line_to(c.cr, 186, 58);
+        cairo_line_to(c.cr, 200, 58);
         outline(c.cr, hex(0xf8e0a0), 0.6);
-        add(out, "level_stats3.png", Format::Png, c, s, 204, 240);
+        // The tab of the right-aligned "Statistics" (y 190 to 212) runs off the
+        // right edge, the way the heading is printed flush with it.
+        const double tab_x = 74, tab_y = 187, tab_h = 28;
+        rounded_rect(c.cr, tab_x + 2, tab_y + 2, 160, tab_h, 7);
+        set_rgb(c.cr, pal::ink, 0.3);
+        cairo_fill(c.cr);
+        rounded_rect(c.cr, tab_x, tab_y, 160, tab_h, 7);
+        cairo_pattern_t *p = cairo_pattern_create_linear(0, tab_y, 0, tab_y + tab_h);
+        cairo_pattern_add_color_stop_rgba(p, 0, 0.24, 0.19, 0.34, 0.85);
+        cairo_pattern_add_color_stop_rgba(p, 1, 0.12, 0.09, 0.2, 0.85);
+        cairo_set_source(c.cr, p);
+        cairo_fill_preserve(c.cr);
+        cairo_pattern_destroy(p);
+        outline(c.cr, pal::gold, 1.4);
+        add(out, "level_stats3.png", Format::Png, c, s, 222, 240);
     }
     {
         Canvas c(240, 80, s);

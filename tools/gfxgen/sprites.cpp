@@ -39,6 +39,44 @@ void sparkle(cairo_t *cr, double x, double y, double r, Rgb c, double alpha) {
     cairo_fill(cr);
 }
 
+// An opponent as it walks the maze: the figure a little smaller, hopping on
+// every other walking frame, inside a heavy dark outline with a red rim that
+// glows brighter and dimmer as it walks, over a shadow on the ground. No
+// fruit has any of these, and the dark outline shows on light grounds, the
+// rim on dark ones, so the opponents stand out at any scale.
+void opponent_frame(cairo_t *cr, Creature c, int dir, int step) {
+    const double lift = step % 2 ? 0.9 : 0.0;
+    // the shadow, smaller while the figure is up
+    ellipse(cr, 8, 14.5, 5.2 - lift, 1.4 - lift * 0.3);
+    set_rgb(cr, pal::ink, 0.5);
+    cairo_fill(cr);
+    cairo_push_group(cr);
+    cairo_translate(cr, 8, 7.7 - lift);
+    cairo_scale(cr, 0.78, 0.78);
+    cairo_translate(cr, -8, -8);
+    draw_creature(cr, c, dir, step);
+    cairo_pattern_t *body = cairo_pop_group(cr);
+    // the figure's shape stamped all around it: first the rim, then the outline
+    auto ring = [&](double r, Rgb colour, double alpha) {
+        for (int k = 0; k < 16; k++) {
+            double a = k * M_PI / 8;
+            cairo_save(cr);
+            cairo_translate(cr, std::cos(a) * r, std::sin(a) * r);
+            set_rgb(cr, colour, alpha);
+            cairo_mask(cr, body);
+            cairo_restore(cr);
+        }
+    };
+    cairo_push_group(cr);
+    ring(1.9, hex(0xff4a3a), 1.0);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, step % 2 ? 0.55 : 0.95);
+    ring(1.0, hex(0x160810), 1.0);
+    cairo_set_source(cr, body);
+    cairo_paint(cr);
+    cairo_pattern_destroy(body);
+}
+
 }  // namespace
 
 void make_sprites(int s, std::vector<Picture> &out) {
@@ -58,7 +96,12 @@ void make_sprites(int s, std::vector<Picture> &out) {
     for (auto [name, who] : figures) {
         Picture p = sheet(name, s, 16, 16);
         Creature c = who;
-        each_frame(p, s, 16, 16, [c](cairo_t *cr, int i) { draw_creature(cr, c, i / 4, i % 4); });
+        each_frame(p, s, 16, 16, [c](cairo_t *cr, int i) {
+            if (c == Creature::Player)
+                draw_creature(cr, c, i / 4, i % 4);
+            else
+                opponent_frame(cr, c, i / 4, i % 4);
+        });
         out.push_back(p);
     }
     {  // the player materialising: a ring of sparks closes in while the figure fades in
@@ -90,8 +133,11 @@ void make_sprites(int s, std::vector<Picture> &out) {
             double open = f == 0 ? 0.15 : std::min(1.0, f / 5.0);
             double phase = f >= 6 ? (f - 6) / 44.0 : 0;  // 0 at frames 5 and 6: no jump
             double pulse = 0.5 + 0.5 * std::cos(phase * 4 * M_PI);
+            // The frame is drawn 4 pixels up and left of the exit's tile, so the
+            // exit keeps to the middle 16 x 16 (its glow reaches 11.5 before
+            // this scaling) and stays inside the field on every row and column.
             cairo_translate(cr, 12, 12);
-            cairo_scale(cr, open, open);
+            cairo_scale(cr, open * 7.9 / 11.5, open * 7.9 / 11.5);
             glow(cr, 0, 0, 11.5, hex(0xfff6a0), 0.35 + 0.25 * pulse);
             // swirl
             ellipse(cr, 0, 0, 8.2, 8.2);
@@ -158,8 +204,11 @@ void make_sprites(int s, std::vector<Picture> &out) {
         Picture p = sheet("smoke.png", s, 10, 4);
         each_frame(p, s, 10, 4, [](cairo_t *cr, int f) {
             Rng rng(900 + f);
+            // Puffs start with their corner within 8 pixels of the exit tile's
+            // corner: drawn towards the frame's lower right, the smoke rises
+            // from the exit itself rather than from above and left of it.
             for (int k = 0; k < 3; k++) {
-                double x = rng.range(3.2, 6.8), y = rng.range(3.4, 6.6), r = rng.range(2.2, 3.4);
+                double x = rng.range(5.6, 6.6), y = rng.range(5.6, 6.6), r = rng.range(1.6, 2.3);
                 glow(cr, x, y, r + 1, hex(0xe8e2f0), 0.7);
                 ellipse(cr, x, y, r * 0.7, r * 0.7);
                 shade_fill(cr, hex(0xd8d0e6), x, y, r, false);
