@@ -9,16 +9,28 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/error_output.h"
 #include "platform/files.h"
 
-// Set by the build from the install prefix.
+// Set by the build from the install layouts: the data folder of the prefix,
+// and for each layout the executable's folder name and the data folder
+// relative to it.
 #ifndef ORCHARDIA_INSTALLED_MEDIA
 #define ORCHARDIA_INSTALLED_MEDIA "/usr/local/share/orchardia/media/"
 #endif
+#ifndef ORCHARDIA_BIN_NAME
+#define ORCHARDIA_BIN_NAME "bin"
+#endif
 #ifndef ORCHARDIA_MEDIA_FROM_BIN
 #define ORCHARDIA_MEDIA_FROM_BIN "../share/orchardia/media/"
+#endif
+#ifndef ORCHARDIA_GAMES_BIN_NAME
+#define ORCHARDIA_GAMES_BIN_NAME "games"
+#endif
+#ifndef ORCHARDIA_MEDIA_FROM_GAMES_BIN
+#define ORCHARDIA_MEDIA_FROM_GAMES_BIN "../share/games/orchardia/"
 #endif
 
 std::string exe_dir;
@@ -44,6 +56,12 @@ namespace {
 bool is_folder(const std::string &path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The last name in a folder path: "games" for "/usr/games/".
+std::string folder_name(std::string folder) {
+    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    return folder.substr(folder.find_last_of('/') + 1);  // npos + 1 is 0
 }
 
 // The folder with "." and ".." resolved, ending in '/'.
@@ -86,10 +104,19 @@ void derive_paths(const std::string &executable_path) {
         if (access(media_dir.c_str(), W_OK) != 0) save_dir = user_save_dir();
         return;
     }
-    std::string installed[2] = {exe_dir.empty() ? std::string() : exe_dir + ORCHARDIA_MEDIA_FROM_BIN,
-                                ORCHARDIA_INSTALLED_MEDIA};
+    // A layout's relative folder counts only beside a folder of its name, so
+    // that /usr/games/orchardia never takes the media of an install in /usr/bin.
+    const std::string bin_name = folder_name(exe_dir);
+    const struct {
+        const char *bin_name, *media_from_bin;
+    } layouts[] = {{ORCHARDIA_BIN_NAME, ORCHARDIA_MEDIA_FROM_BIN},
+                   {ORCHARDIA_GAMES_BIN_NAME, ORCHARDIA_MEDIA_FROM_GAMES_BIN}};
+    std::vector<std::string> installed;
+    for (const auto &layout : layouts)
+        if (!exe_dir.empty() && bin_name == layout.bin_name) installed.push_back(exe_dir + layout.media_from_bin);
+    installed.push_back(ORCHARDIA_INSTALLED_MEDIA);
     for (const std::string &folder : installed) {
-        if (folder.empty() || !is_folder(folder)) continue;
+        if (!is_folder(folder)) continue;
         media_dir = resolved_folder(folder);
         save_dir = user_save_dir();
         return;

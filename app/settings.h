@@ -26,8 +26,9 @@ std::string picture_dir();
 
 // Finds the media folder for the executable at this path: media/ beside it
 // (the portable game folder) when that folder exists, else the installed data
-// folder (../share/orchardia/media/ from the executable, then the one of the
-// prefix the game was built for); when none exists, media/ beside it.
+// folder (../share/orchardia/media/ from an executable in bin/,
+// ../share/games/orchardia/ from one in games/, then the one of the prefix the
+// game was built for); when none exists, media/ beside it.
 // Saves go to media_dir while that is a portable folder the user may write,
 // else to user_save_dir().
 void derive_paths(const std::string &executable_path);

@@ -45,6 +45,8 @@ protected:
 
 TEST_F(Tree, MediaBesideTheExecutableFirstThenTheInstalledDataFolder) {
     const std::string bin = ORCHARDIA_BINDIR, data = std::string(ORCHARDIA_DATADIR) + "/orchardia/media";
+    // Debian's layout for games, below /usr.
+    const std::string games = ORCHARDIA_DEB_BINDIR, games_data = ORCHARDIA_DEB_DATADIR;
     struct Case {
         const char *what;
         std::string make_a, make_b;  // folders to create below the tree
@@ -59,6 +61,12 @@ TEST_F(Tree, MediaBesideTheExecutableFirstThenTheInstalledDataFolder) {
          "usr/" + bin + "/orchardia", "usr/" + bin + "/media/", false},
         {"nothing found: beside the executable, named in the messages", "empty/" + bin, "",
          "empty/" + bin + "/orchardia", "empty/" + bin + "/media/", false},
+        {"Debian's layout for games", "usr/" + games, "usr/" + games_data, "usr/" + games + "/orchardia",
+         "usr/" + games_data + "/", true},
+        {"the games executable never takes the media of the other layout", "usr/" + games, "usr/" + data,
+         "usr/" + games + "/orchardia", "usr/" + games + "/media/", false},
+        {"nor the other executable those of the games layout", "usr/" + bin, "usr/" + games_data,
+         "usr/" + bin + "/orchardia", "usr/" + bin + "/media/", false},
     };
     for (const Case &c : cases) {
         folders(c.make_a);
