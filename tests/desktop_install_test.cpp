@@ -92,6 +92,12 @@ TEST_F(Installed, LayoutAndTheDesktopValidatorsAcceptIt) {
                              "chalk14bold.txt", "MaszynaAEG28Bold.txt", "MaszynaAEG16Bold.txt", "BNJinx100.txt"})
         EXPECT_TRUE(exists(share(std::string("orchardia/media/") + name))) << name;
     EXPECT_TRUE(exists(share("orchardia/media/icon.png"))) << "the window's icon";
+    // The manual page names this layout's folders; the copyright file the fonts' licence.
+    const std::string page = read_file(share("man/man6/orchardia.6"));
+    EXPECT_NE(page.find(".I " + std::string(ORCHARDIA_INSTALL_PREFIX) + "/" + ORCHARDIA_DATADIR + "/orchardia/media/\n"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(read_file(share("doc/orchardia/copyright")).find("License: bitstream-vera"), std::string::npos);
     // The pictures of every other scale, each in a folder of its own.
     for (int n = 1; n <= 4; n++) {
         if (n == ORCHARDIA_TEST_SCALE) continue;
