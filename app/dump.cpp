@@ -8,13 +8,18 @@
 #include "app/automation.h"
 #include "app/frame_timer.h"
 #include "app/input.h"
+#include "app/preferences.h"
 #include "app/settings.h"
 #include "app/states.h"
+#include "game/high_scores.h"
+#include "game/round.h"
 #include "game/save.h"
 #include "gfx/video.h"
 #include "platform/error_output.h"
 #include "platform/files.h"
 #include "res/audio.h"
+#include "screens/high_scores.h"
+#include "screens/sound_keys.h"
 
 namespace {
 void put(FILE *f, const std::string &name, int v) { std::fprintf(f, "%s=%d\n", name.c_str(), v); }
@@ -79,6 +84,30 @@ void dump_desktop(FILE *f) {
     put(f, "picture_zoom", at.zoom);
     put(f, "polls", static_cast<int>(input_polls()));
 }
+
+// The desktop's comforts: pause, the sound control, preferences, high scores.
+void dump_comforts(FILE *f) {
+    put(f, "play_paused", play_paused ? 1 : 0);
+    put(f, "music_paused", speaker.musicsPaused() ? 1 : 0);
+    put(f, "sound_level", sound_level);
+    put(f, "sound_muted", sound_muted ? 1 : 0);
+    put(f, "sound_notice", sound_notice_frames > 0 ? sound_notice : std::string());
+    put(f, "preferences.volume", preferences.volume);
+    put(f, "preferences.mute", preferences.mute ? 1 : 0);
+    put(f, "preferences.scale", preferences.scale);
+    put(f, "typed_name", typed_name);
+    put(f, "high_score_new", high_score_new);
+    put(f, "high_scores.count", static_cast<int>(high_scores.size()));
+    for (size_t i = 0; i < high_scores.size(); ++i) {
+        const HighScore &e = high_scores[i];
+        const std::string p = "high_score." + std::to_string(i) + ".";
+        put(f, p + "score", e.score);
+        put(f, p + "level", e.level);
+        put(f, p + "skill", e.skill);
+        put(f, p + "date", e.date);
+        put(f, p + "name", e.name);
+    }
+}
 }  // namespace
 
 void write_dump(const char *path) {
@@ -94,6 +123,7 @@ void write_dump(const char *path) {
     dump_shell(f);
     dump_game(f);
     dump_desktop(f);
+    dump_comforts(f);
     std::fclose(f);
     std::string why;
     if (!write_file(path, text, size, &why)) report("dump: cannot write %s: %s\n", path, why.c_str());

@@ -126,7 +126,8 @@ void input_event_from(const SDL_Event &event) {
             if (sym != SDLK_F11) swallowed_key = sym;
             if (!toggle_fullscreen()) lost = true;
         } else if (!is_window_modifier(sym)) {
-            input_event(InputEvent::key_down, desktop_key(device_key_code(sym)), 0);
+            input_event(InputEvent::key_down, desktop_key(device_key_code(sym)),
+                        typed_character_of(sym, event.key.keysym.mod));
         }
         break;
     }

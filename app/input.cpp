@@ -7,12 +7,27 @@
 #include "app/states.h"
 
 InputState input;
+int typed_key = 0;
+
+namespace {
+uint8_t taken[1000];  // keys taken by take_key since their last press
+
+// The text a device key types: letters (65-90) in capitals, digits, space,
+// and Backspace, Return and Escape as their control codes.
+int typed_character(int device_code) {
+    if ((device_code >= 'A' && device_code <= 'Z') || (device_code >= '0' && device_code <= '9')) return device_code;
+    if (device_code == 32 || device_code == 8 || device_code == 13 || device_code == 27) return device_code;
+    return 0;
+}
+}  // namespace
 bool input_focus = true;
 bool window_active = true;
 
 void input_reset() {
     std::memset(&input, 0, sizeof input);
     input.hold_off_frames = static_cast<int32_t>(static_cast<unsigned>(rate()) >> 1);
+    std::memset(taken, 0, sizeof taken);
+    typed_key = 0;
 }
 
 bool play_frozen() { return (!input_focus || !window_active) && StateName == "gra"; }
@@ -30,6 +45,14 @@ bool confirm_pressed() {
 }
 
 void hold_input() { input.hold_off = input.hold_off_frames; }
+
+bool back_pressed() { return key_pressed(key_back) != 0; }
+
+bool take_key(int code) {
+    if (code < 0 || code >= 1000 || !input.keys[code] || taken[code]) return false;
+    taken[code] = 1;
+    return true;
+}
 
 void clear_keys() {
     std::memset(input.keys, 0, sizeof input.keys);
@@ -56,6 +79,18 @@ int standard_key(int code) {
     case 57: case 196: return key_app4;
     case 112: return key_soft1;
     case 113: return key_soft2;
+    // The desktop's own keys. W A S D walk as the arrows, Space confirms as Return.
+    case 87: return key_up;
+    case 65: return key_left;
+    case 83: return key_down;
+    case 68: return key_right;
+    case 32: return key_action;
+    case 27: case 8: return key_back;
+    case 80: case 19: return key_pause;
+    case 77: return key_mute;
+    case 187: return key_louder;
+    case 189: return key_softer;
+    case 72: return key_scores;
     default: return code;
     }
 }
@@ -98,13 +133,18 @@ void input_event(InputEvent type, int a, int b) {
         if (input.hold_off != 0) return;
         int code = map_key(a);
         input.last_key_down = code;
-        if (code >= 0 && code < 1000) input.keys[code] = 1;
+        if (code >= 0 && code < 1000) {
+            input.keys[code] = 1;
+            taken[code] = 0;
+        }
+        // The desktop's keyboard says what it typed; a script's key is a device code.
+        typed_key = b != 0 ? b : typed_character(a);
         break;
     }
     case InputEvent::key_up: {
         int code = map_key(a);
         input.last_key_up = code;
-        if (code >= 0 && code < 1000) input.keys[code] = 0;
+        if (code >= 0 && code < 1000) input.keys[code] = taken[code] = 0;
         input.hold_off = 0;
         break;
     }

@@ -9,6 +9,14 @@ enum GameKey {
     key_app4 = 509, key_soft1 = 510, key_soft2 = 511,
 };
 
+// The desktop's keys beyond the handheld's, the same in every layout:
+// back (Escape, Backspace), pause (P, Pause), mute (M), volume up and
+// down (+ and -, also on the keypad) and the high scores (H).
+enum DesktopKey {
+    key_back = 520, key_pause = 521, key_mute = 522, key_louder = 523,
+    key_softer = 524, key_scores = 525,
+};
+
 struct InputState {
     uint8_t keys[1000];
     int32_t press_x, press_y;
@@ -41,6 +49,16 @@ int desktop_key(int device_code);
 
 // True when any of the confirm keys (action, soft keys, application buttons) is pressed.
 bool confirm_pressed();
+// True when the back key is pressed.
+bool back_pressed();
+// Takes a key press once: true when `code` is held and not yet taken, and
+// marks it taken until the key is released. Ignores the hold-off.
+bool take_key(int code);
+
+// The last key pressed as typed text, for name entry: a letter, digit or
+// space as its character, 8 Backspace, 13 Return, 27 Escape; 0 once read or
+// for any other key. The reader sets it back to 0.
+extern int typed_key;
 
 // The window's state on the desktop, from SDL's activity events: whether it
 // has the keyboard focus and whether it is shown (not iconified).

@@ -8,11 +8,14 @@
 #include "game/round.h"
 #include "game/save.h"
 #include "gfx/video.h"
+#include "screens/controls.h"
 #include "screens/credits.h"
 #include "screens/game_end.h"
+#include "screens/high_scores.h"
 #include "screens/intro.h"
 #include "screens/new_game.h"
 #include "screens/rules.h"
+#include "screens/sound_keys.h"
 
 namespace {
 // The fixed order of the comparisons. A handler that moves to a state later
@@ -27,6 +30,9 @@ const StateEntry states[] = {
     {"credits", credits_frame},
     {"gameover", gameover_frame},
     {"the_end", the_end_frame},
+    {"controls", controls_frame},
+    {"high_score_name", name_entry_frame},
+    {"high_scores", high_scores_frame},
     {"gra", play_frame},
 };
 }  // namespace
@@ -58,6 +64,8 @@ void main_pass() {
     // is: no handler runs, so nothing moves and no frame of play is counted.
     // The picture stays on the display.
     if (!play_frozen()) dispatch_states();
+    sound_keys_frame();
+    draw_sound_notice();
     set_window_title(window_title());
     wait_frame();
     fps = rate();

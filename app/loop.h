@@ -10,7 +10,8 @@ struct StateEntry {
 // Runs the handler of every entry whose name matches StateName, in table
 // order, re-reading StateName after each handler. Null handlers run nothing.
 void dispatch(const StateEntry *table, int count);
-// The ten screen states in their fixed order.
+// The screen states in their fixed order: the handheld's ten, then the
+// desktop's controls page, name entry and high scores.
 void dispatch_states();
 // One pass of the loop: the input poll, the screen state's handlers (none
 // while play is frozen in the background), the frame wait. A lost display

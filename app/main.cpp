@@ -7,11 +7,14 @@
 #include "app/frame_timer.h"
 #include "app/input.h"
 #include "app/loop.h"
+#include "app/preferences.h"
 #include "app/startup.h"
 #include "app/states.h"
+#include "game/high_scores.h"
 #include "game/save.h"
 #include "gfx/video.h"
 #include "platform/exe_path.h"
+#include "res/audio.h"
 
 int main(int argc, char **argv) {
     int code = parse_options(argc, argv);
@@ -29,6 +32,13 @@ int main(int argc, char **argv) {
     if (!run_start_screens()) {
         shutdown();
         return 1;
+    }
+    read_high_scores();
+    if (input.quit != 1 && preferences.mute && !sound_muted) {
+        // Sound turned on at the prompt after M had turned it off: the
+        // prompt offers "Yes" first again next time.
+        preferences.mute = false;
+        write_preferences();
     }
 
     unlocked_levels = 0;

@@ -11,12 +11,14 @@
 #include "app/event_pump.h"
 #include "app/frame_timer.h"
 #include "app/input.h"
+#include "app/preferences.h"
 #include "app/settings.h"
 #include "app/states.h"
 #include "gfx/present.h"
 #include "gfx/video.h"
 #include "platform/error_output.h"
 #include "res/assets.h"
+#include "res/audio.h"
 #include "screens/sound_prompt.h"
 
 namespace {
@@ -78,8 +80,17 @@ bool startup(const std::string &executable_path) {
     setlocale(LC_CTYPE, "");
     derive_paths(executable_path);
     read_settings();
+    read_preferences();
+    sound_level = preferences.volume;
     video_init();
-    const ScaleChoice choice = choose_scale(options.scale, desktop_width(), desktop_height(), video_fullscreen);
+    ScaleChoice choice = choose_scale(options.scale, desktop_width(), desktop_height(), video_fullscreen);
+    // A scale chosen with --scale is remembered and taken again when none is
+    // asked for, as long as it is smaller than the one that fits.
+    const int kept = remembered_scale();
+    if (options.scale >= 1)
+        remember_scale(choice.scale);
+    else if (kept >= 1 && kept < choice.scale && has_scale(kept))
+        choice = {kept, 1};
     use_scale(choice.scale);
     if (!video_open("Orchardia", screen_width, screen_height, choice.zoom)) return false;
     quit_on_hangup();

@@ -1,5 +1,6 @@
 #include "game/round.h"
 
+#include "app/input.h"
 #include "app/number_text.h"
 #include "app/settings.h"
 #include "app/states.h"
@@ -21,6 +22,13 @@ int level_frames = 0;
 int exit_countdown = 0;
 int phase_count = 0;
 bool quit_dialog_open = false;
+bool play_paused = false;
+
+void set_play_paused(bool paused) {
+    if (paused == play_paused) return;
+    play_paused = paused;
+    pause_music(paused);
+}
 
 PuffSlot puffs[14];
 ParticleEmitter exit_smoke;
@@ -200,7 +208,8 @@ void play_frame() {
         if (phase_count > 32) substate = "";
         flip();
     } else {
-        if (!quit_dialog_open) level_frames += 1;
+        if (!quit_dialog_open && take_key(key_pause)) set_play_paused(!play_paused);
+        if (!quit_dialog_open && !play_paused) level_frames += 1;
         // The scene shows the positions at the start of the frame.
         draw_level_screen();
         draw_player();
@@ -211,7 +220,20 @@ void play_frame() {
         player_sparks.Draw(spark_picture);
         draw_puffs();
         if (quit_dialog_open) {
+            set_play_paused(false);  // asked to quit while paused: the dialog takes over
             quit_dialog_frame();
+            flip();
+            return;
+        }
+        if (play_paused) {
+            // Frozen as under the quit dialog.
+            big_font.style = 0;
+            big_font.y = static_cast<float>(100 * s);
+            big_font.Print("Paused", 1, 0, 0);
+            small_font.style = 1;
+            small_font.y = static_cast<float>(135 * s);
+            small_font.Print("P: go on", 1, 0, 0);
+            small_font.style = 0;
             flip();
             return;
         }

@@ -8,6 +8,9 @@ extern int level_frames;
 extern int exit_countdown;
 extern int phase_count;
 extern bool quit_dialog_open;
+extern bool play_paused;  // P or Pause froze play as the quit dialog does
+// Pauses or resumes play and the music with it.
+void set_play_paused(bool paused);
 
 struct PuffSlot {
     int frames_left;

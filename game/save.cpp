@@ -32,25 +32,6 @@ const size_t kSaveLimit = 64 * 1024;
 // data folder (app/settings.h).
 void set_save_path() { file_path = (save_dir.empty() ? media_dir : save_dir) + save_name; }
 
-// Creates the folder and its missing parents with mode 0700 (mkdir -p); on
-// failure names the folder that could not be made.
-bool make_folders(const std::string &folder, std::string *failed, int *error) {
-    for (size_t at = 1; at <= folder.size(); ++at) {
-        if (at < folder.size() && folder[at] != '/') continue;
-        std::string part = folder.substr(0, at);
-        if (mkdir(part.c_str(), 0700) == 0 || errno == EEXIST) continue;
-        *failed = part;
-        *error = errno;
-        return false;
-    }
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        *failed = folder;
-        *error = ENOTDIR;
-        return false;
-    }
-    return true;
-}
 
 // The game state, listed once. Each entry names a value as the state dump
 // does and says where it lives; `saved_at` is its place within its block of
@@ -482,11 +463,9 @@ void save_game() {
 
     // The user's data folder is made on the first save.
     if (!save_dir.empty()) {
-        std::string failed;
-        int error = 0;
-        if (!make_folders(save_dir, &failed, &error)) {
-            report("Couldn't save the game to %s: cannot create the folder %s: %s\n",
-                         target.c_str(), failed.c_str(), std::strerror(error));
+        std::string why;
+        if (!make_private_folders(save_dir, &why)) {
+            report("Couldn't save the game to %s: %s\n", target.c_str(), why.c_str());
             return;
         }
     }

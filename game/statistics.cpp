@@ -47,7 +47,7 @@ void print_at(BitmapFont &font, int x, int y, const char *text) {
 
 bool quit_key_pressed() {
     return key_pressed(key_soft1) || key_pressed(key_soft2) || key_pressed(key_app1) || key_pressed(key_app2) ||
-           key_pressed(key_app3) || key_pressed(key_app4);
+           key_pressed(key_app3) || key_pressed(key_app4) || key_pressed(key_back);
 }
 
 }  // namespace

@@ -163,3 +163,19 @@ bool replace_file(const std::string &path, const std::string &bytes, std::string
     }
     return true;
 }
+
+bool make_private_folders(const std::string &folder, std::string *why) {
+    for (size_t at = 1; at <= folder.size(); ++at) {
+        if (at < folder.size() && folder[at] != '/') continue;
+        const std::string part = folder.substr(0, at);
+        if (mkdir(part.c_str(), 0700) == 0 || errno == EEXIST) continue;
+        *why = "cannot create the folder " + part + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        *why = "cannot create the folder " + folder + ": " + std::strerror(ENOTDIR);
+        return false;
+    }
+    return true;
+}

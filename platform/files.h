@@ -35,3 +35,7 @@ bool write_file(const std::string &path, const void *data, size_t size, std::str
 // the folder is synced last. Several programs replacing the same file at
 // once each leave one whole file; the last rename wins.
 bool replace_file(const std::string &path, const std::string &bytes, std::string *why);
+
+// Makes `folder` and its missing parents with mode 0700 (mkdir -p). On
+// failure *why names the folder that could not be made and the reason.
+bool make_private_folders(const std::string &folder, std::string *why);

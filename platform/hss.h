@@ -75,6 +75,10 @@ public:
     // `param` is accepted and ignored. Returns 0, or -1 for an empty module.
     int playMusic(hssMusic *music, unsigned param);
     void stopMusics();
+    // Holds the module where it is (silent) or lets it go on from there;
+    // starting or stopping a module ends the pause.
+    void pauseMusics(bool paused);
+    bool musicsPaused() const;
     // Starts `sound` on a free voice (when none is free, the non-looping voice
     // nearest its end is taken over). Returns the voice's number, a positive
     // value never handed out before, or 0 when nothing was started.

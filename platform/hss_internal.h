@@ -33,6 +33,7 @@ struct hssSpeaker::Impl {
     unsigned music_volume = hss_unity_volume;
     unsigned sound_volume = hss_unity_volume;
     hssMusic::Impl *music = nullptr;  // the module playing, or null
+    bool music_paused = false;        // the module holds its place, silent
     unsigned voice_count = 16;
     hssVoice voices[hss_max_voices];
     hssChannel channels[hss_max_voices];

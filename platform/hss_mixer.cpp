@@ -46,7 +46,7 @@ void hss_mix(hssSpeaker::Impl &s, int16_t *out, size_t frames) {
         std::memset(acc, 0, sizeof(int32_t) * n * 2);
 
         // The module keeps playing at volume 0 so that it stays in time.
-        size_t got = render_music(s, n);
+        size_t got = s.music_paused ? 0 : render_music(s, n);
         for (size_t i = 0; i < got * 2; ++i) acc[i] = s.scratch[i] * mvol;
 
         for (unsigned v = 0; v < s.voice_count; ++v) {

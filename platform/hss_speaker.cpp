@@ -118,6 +118,7 @@ int hssSpeaker::playMusic(hssMusic *music, unsigned) {
     }
     hss_lock();
     int result = -1;
+    impl->music_paused = false;
     if (music->impl->module) {
         openmpt_module_set_position_seconds(music->impl->module, 0.0);
         impl->music = music->impl;
@@ -129,9 +130,18 @@ int hssSpeaker::playMusic(hssMusic *music, unsigned) {
     return result;
 }
 
+void hssSpeaker::pauseMusics(bool paused) {
+    hss_lock();
+    impl->music_paused = paused;
+    hss_unlock();
+}
+
+bool hssSpeaker::musicsPaused() const { return impl->music_paused; }
+
 void hssSpeaker::stopMusics() {
     hss_lock();
     impl->music = nullptr;
+    impl->music_paused = false;
     hss_unlock();
 }
 

@@ -102,7 +102,35 @@ void Sound::Stop() {
     if (voice) voice->stop();
 }
 
-void SetSoundOptions(int music_volume_, int sound_volume_) {
-    music_volume = music_volume_;
-    sound_volume = sound_volume_;
+int sound_level = 10;
+bool sound_muted = false;
+
+namespace {
+// The prompt's volumes, which the level scales.
+int full_music = 96, full_sound = 128;
+
+void apply_level() {
+    music_volume = sound_muted ? 0 : full_music * sound_level / 10;
+    sound_volume = sound_muted ? 0 : full_sound * sound_level / 10;
+    speaker.volumeMusics(static_cast<unsigned>(music_volume / 2));
+    speaker.volumeSounds(static_cast<unsigned>(sound_volume / 2));
 }
+}  // namespace
+
+void SetSoundOptions(int music_volume_, int sound_volume_) {
+    sound_muted = music_volume_ == 0 && sound_volume_ == 0;
+    if (!sound_muted) {
+        full_music = music_volume_;
+        full_sound = sound_volume_;
+    }
+    music_volume = music_volume_ * sound_level / 10;
+    sound_volume = sound_volume_ * sound_level / 10;
+}
+
+void set_sound(int level, bool muted) {
+    sound_level = level < 0 ? 0 : level > 10 ? 10 : level;
+    sound_muted = muted;
+    apply_level();
+}
+
+void pause_music(bool paused) { speaker.pauseMusics(paused); }

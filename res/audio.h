@@ -29,4 +29,15 @@ enum SoundId {
 };
 
 void StopMusic();
+// The sound prompt's answer: the volumes at the full sound level. "No"
+// (both 0) mutes the sound.
 void SetSoundOptions(int music_volume, int sound_volume);
+
+// The desktop's sound control: a level from 0 to 10 (10 gives the prompt's
+// volumes) and a mute. Both reach the device at once, not only at the next
+// play. Unmuting after the prompt's "No" gives the game's full volumes.
+extern int sound_level;
+extern bool sound_muted;
+void set_sound(int level, bool muted);
+// Holds the music where it is, or lets it go on.
+void pause_music(bool paused);

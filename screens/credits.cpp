@@ -38,6 +38,13 @@ void show_credits_page(int kind, const char *phase) {
 // change itself does no loading. A change made by one test is seen by the
 // next in the same frame.
 void credits_frame() {
+    // Back leaves at once, from any page or fade.
+    if (input.last_key_down == key_back) {
+        load_page("code.jpg");
+        StateName = "init_intro";
+        clear_keys();
+        return;
+    }
     if (substate == "przejscie_1") {
         advance_fade("przejscie_1");
         if (screen_fade.done) {

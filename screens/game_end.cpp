@@ -9,6 +9,7 @@
 #include "gfx/video.h"
 #include "res/assets.h"
 #include "res/audio.h"
+#include "screens/high_scores.h"
 #include "screens/rules.h"
 
 // The game-over screen and the final screen differ only in background,
@@ -51,7 +52,7 @@ void end_screen_frame(Sound &sound, void (*draw)()) {
     draw();
     if (input.last_key_down > 0 || input.stylus_down) {
         sound.Stop();
-        StateName = "init_intro";
+        after_game_end();
     }
 }
 }  // namespace

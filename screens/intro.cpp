@@ -3,12 +3,14 @@
 #include "app/input.h"
 #include "app/settings.h"
 #include "app/states.h"
+#include "game/high_scores.h"
 #include "game/round.h"
 #include "game/save.h"
 #include "gfx/fade.h"
 #include "res/assets.h"
 #include "res/audio.h"
 #include "screens/credits.h"
+#include "screens/high_scores.h"
 #include "screens/menu_list.h"
 #include "screens/rules.h"
 
@@ -20,6 +22,17 @@ void draw_title() {
     title_picture.y = 0;
     title_picture.Blit();
 }
+
+// The way to the high scores, small in the bottom left corner so that the
+// five items keep their places; true when it was tapped.
+bool scores_caption_tapped() {
+    small_font.style = 1;
+    small_font.x = static_cast<float>(4 * scale);
+    small_font.y = static_cast<float>(screen_height - 22 * scale);
+    small_font.Print("H: scores", 0, 0, 0);
+    small_font.style = 0;
+    return small_font.Contains(input.click_x, input.click_y);
+}
 }  // namespace
 
 void init_intro_frame() {
@@ -30,15 +43,27 @@ void init_intro_frame() {
     change_screen(draw_title, 1, fps, "przejscie obrazek");
     menu_cursor = 0;
     quit_dialog_open = false;
+    set_play_paused(false);
 }
 
 void intro_frame() {
     if (substate == "przejscie obrazek") advance_fade("intro");
     if (substate != "intro") return;
     draw_title();
+    const bool scores_tapped = scores_caption_tapped();
     int y = screen_height == 240 * scale ? 70 * scale : 90 * scale;
     draw_menu_items(menu_items, 5, y, 10);
     menu_keys(4, 10);
+    if (menu_cursor < 10 && back_pressed()) {
+        // Back never leaves by itself: it points at "Exit".
+        hold_input();
+        menu_cursor = 4;
+    }
+    if (menu_cursor < 10 && (scores_tapped || take_key(key_scores))) {
+        high_score_new = -1;
+        enter_high_scores();
+        return;
+    }
     switch (menu_cursor) {
     case 10:
         StateName = "poziom_trudnosci";
@@ -72,6 +97,7 @@ void intro_frame() {
 }
 
 void enter_game() {
+    set_play_paused(false);
     StateName = "gra";
     change_screen(draw_level_screen, 1, fps, "przejscie obrazek");
 }

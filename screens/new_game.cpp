@@ -14,6 +14,15 @@
 #include "screens/menu_list.h"
 
 namespace {
+// Back returns to the main menu.
+bool went_back() {
+    if (!back_pressed()) return false;
+    StateName = "init_intro";
+    clear_stylus();
+    clear_keys();
+    return true;
+}
+
 const char *const skill_items[3] = {"easy", "medium", "hard"};
 const char *const start_items[6] = {"1", "10", "20", "30", "40", "50"};
 
@@ -31,6 +40,7 @@ void skill_frame() {
     draw_heading("choose your skill level", 90 * scale);
     draw_menu_items(skill_items, 3, 115 * scale, 10);
     menu_keys(2, 10);
+    if (menu_cursor < 10 && went_back()) return;
     if (menu_cursor >= 10 && menu_cursor <= 12) {
         const SkillSet &chosen = skill_sets[menu_cursor - 10];
         StateName = "wybierz_level";
@@ -49,6 +59,7 @@ void start_level_frame() {
     int last = std::min(std::max(unlocked_levels, 0), 5);
     draw_menu_items(start_items, last + 1, short_screen ? 45 * scale : 105 * scale, 100);
     menu_keys(last, 100);
+    if (menu_cursor < 100 && went_back()) return;
     if (menu_cursor >= 100 && menu_cursor <= 105) {
         StateName = "init_game";
         substate = "";

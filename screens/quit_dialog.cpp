@@ -42,6 +42,10 @@ void quit_dialog_frame() {
     if (confirm_pressed()) {
         hold_input();
         menu_cursor += 10;
+    } else if (back_pressed() && menu_cursor < 10) {
+        // Back answers "No".
+        hold_input();
+        menu_cursor = 11;
     }
     print_answer("Yes", "-----", 70, menu_cursor == 0);
     if (small_font.Contains(input.click_x, input.click_y) || menu_cursor == 10) {

@@ -6,6 +6,7 @@
 #include "gfx/fade.h"
 #include "gfx/video.h"
 #include "res/assets.h"
+#include "screens/controls.h"
 #include "screens/rules_text.h"
 
 const char *const rules_text = kRulesText;
@@ -46,5 +47,11 @@ void howtoplay_frame() {
         return;
     }
     draw_rules();
-    if (input.last_key_down > 0 || input.stylus_down) StateName = "init_intro";
+    // Back returns to the menu; any other key or a tap shows the controls.
+    if (input.last_key_down == key_back) {
+        StateName = "init_intro";
+        clear_keys();
+    } else if (input.last_key_down > 0 || input.stylus_down) {
+        enter_controls();
+    }
 }

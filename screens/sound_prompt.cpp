@@ -1,13 +1,15 @@
 #include "screens/sound_prompt.h"
 
 #include "app/input.h"
+#include "app/preferences.h"
 #include "app/settings.h"
 #include "app/states.h"
 #include "gfx/video.h"
 #include "res/assets.h"
 #include "res/audio.h"
 
-void sound_prompt_begin() { menu_cursor = 0; }
+// "Yes" first, unless the player turned the sound off last time.
+void sound_prompt_begin() { menu_cursor = preferences.mute ? 1 : 0; }
 
 bool sound_prompt_frame() {
     const int s = scale;

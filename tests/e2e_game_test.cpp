@@ -210,7 +210,7 @@ TEST(GameE2E, GameOverAndBackToTheMenu) {
     const int dumps = 60;
     const std::string script =
         game.script(to_menu() + new_game(0, 0) + periodic_dumps(game, "d", 100, dumps) + key(13) + "wait 30\ndump " +
-                    game.path("after") + "\nquit\n");
+                    game.path("table") + "\n" + key(13) + "wait 30\ndump " + game.path("after") + "\nquit\n");
     TempGame::Result r = game.run({"--fast", "--seed", "5", "--script", script}, 120);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     std::vector<Dump> d = read_dumps(game, "d", dumps);
@@ -227,6 +227,7 @@ TEST(GameE2E, GameOverAndBackToTheMenu) {
     }
     EXPECT_EQ(d[over]["lives"], "0");
     for (int i = over; i < dumps; ++i) EXPECT_EQ(d[i]["StateName"], "gameover") << "waits for a key " << i;
+    EXPECT_EQ(read_dump(game.path("table"))["StateName"], "high_scores") << "no points, no name to enter";
     Dump after = read_dump(game.path("after"));
     EXPECT_EQ(after["StateName"], "intro");
     EXPECT_EQ(after["save_exists"], "0") << "a game over writes no save";
@@ -289,7 +290,9 @@ TEST(GameE2E, LastLevelLeadsToTheFinalScreen) {
     const int dumps = 55;
     const std::string script = game.script(to_menu() + new_game(0, 5) + "dump " + game.path("started") + "\n" +
                                            periodic_dumps(game, "d", 100, dumps) +
-                                           key(13) + "wait 30\ndump " + game.path("after") + "\nquit\n");
+                                           key(13) + "wait 30\ndump " + game.path("name") + "\n" + key(13) +
+                                           "wait 30\ndump " + game.path("table") + "\n" + key(13) + "wait 30\ndump " +
+                                           game.path("after") + "\nquit\n");
     TempGame::Result r = game.run({"--fast", "--seed", "4", "--script", script}, 120);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     Dump started = read_dump(game.path("started"));
@@ -303,6 +306,11 @@ TEST(GameE2E, LastLevelLeadsToTheFinalScreen) {
     EXPECT_EQ(d[end]["level_index"], "60");
     EXPECT_EQ(d[end - 1]["StateName"], "gra");
     EXPECT_EQ(d[dumps - 1]["StateName"], "the_end") << "waits for a key";
+    EXPECT_EQ(read_dump(game.path("name"))["StateName"], "high_score_name") << "the bonuses enter the table";
+    Dump table = read_dump(game.path("table"));
+    EXPECT_EQ(table["StateName"], "high_scores");
+    EXPECT_EQ(table["high_score_new"], "0");
+    EXPECT_EQ(table["high_score.0.level"], "60");
     EXPECT_EQ(read_dump(game.path("after"))["StateName"], "intro");
 }
 

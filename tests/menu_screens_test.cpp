@@ -20,8 +20,10 @@
 #include "game/save.h"
 #include "game/statistics.h"
 #include "gfx/fade.h"
+#include "screens/controls.h"
 #include "screens/credits.h"
 #include "screens/game_end.h"
+#include "screens/high_scores.h"
 #include "screens/intro.h"
 #include "screens/new_game.h"
 #include "screens/quit_dialog.h"
@@ -87,11 +89,12 @@ TEST_F(Menus, MainMenuItemsAndPointer) {
         std::vector<Text> texts = read_texts();
         const char *items[] = {"New game", "Continue", "How to play", "Credits", "Exit"};
         const int first = height == 240 ? 70 : 90;
-        ASSERT_EQ(texts.size(), 5u) << height;
+        ASSERT_EQ(texts.size(), 6u) << height;
         for (int i = 0; i < 5; ++i) {
             Text expected{(240 - text_width(items[i])) / 2, first + 33 * i, items[i], 0};
             EXPECT_EQ(texts[i], expected) << height;
         }
+        EXPECT_EQ(texts[5], (Text{4, height - 22, "H: scores", 1})) << "the way to the high scores, below the items";
         EXPECT_EQ(pointer_row(), first + 2) << height;
     }
 }
@@ -395,15 +398,19 @@ struct WaitingScreen {
     void (*handler)();
     const char *state;
     int background;  // colour of the background picture
+    const char *next;  // the state a key or a tap leads to
 };
 
 class Screens : public Menus {};
 
 TEST_F(Screens, FadeThenWaitForANewKeyOrTap) {
+    // A game that scored nothing enters no name and shows the table.
     const WaitingScreen screens[] = {
-        {"rules", enter_howtoplay, howtoplay_frame, "howtoplay", 0x000080},
-        {"game over", enter_gameover, gameover_frame, "gameover", 0x000080},
-        {"final screen", enter_the_end, the_end_frame, "the_end", 0x008000},
+        {"rules", enter_howtoplay, howtoplay_frame, "howtoplay", 0x000080, "controls"},
+        {"controls", enter_controls, controls_frame, "controls", 0x000080, "init_intro"},
+        {"game over", enter_gameover, gameover_frame, "gameover", 0x000080, "high_scores"},
+        {"final screen", enter_the_end, the_end_frame, "the_end", 0x008000, "high_scores"},
+        {"high scores", enter_high_scores, high_scores_frame, "high_scores", 0x000080, "init_intro"},
     };
     struct Input {
         const char *what;
@@ -420,6 +427,7 @@ TEST_F(Screens, FadeThenWaitForANewKeyOrTap) {
         for (const Input &in : inputs) {
             reset_input();
             press(13);  // held from the screen before: entry clears it
+            score = 0;
             StateName = "gra";
             s.enter();
             EXPECT_EQ(StateName, s.state) << s.name;
@@ -437,7 +445,7 @@ TEST_F(Screens, FadeThenWaitForANewKeyOrTap) {
                 if (f == 26) {
                     EXPECT_EQ(substate, "") << s.name << ": the one-second fade is done";
                 }
-                if (StateName == "init_intro") left = f;
+                if (StateName == s.next) left = f;
             }
             EXPECT_EQ(left, in.leave_frame) << s.name << ", " << in.what;
             if (!left) {

@@ -214,7 +214,16 @@ TEST_F(InputFixture, KeyMaps) {
         {51, key_app3, 51, 51},              {195, key_app3, 195, 195},
         {57, key_app4, 57, 57},              {196, key_app4, 196, 196},
         {112, key_soft1, 112, 112},          {113, key_soft2, 113, 113},
-        {255, 255, 255, 255},                {65, 65, 65, 65},
+        {255, 255, 255, 255},                {66, 66, 66, 66},
+        // The desktop's keys: W A S D turn as the arrows, Space as Return,
+        // the others are the same in every layout.
+        {87, key_up, key_right, key_left},   {65, key_left, key_up, key_down},
+        {83, key_down, key_left, key_right}, {68, key_right, key_down, key_up},
+        {32, key_action, 13, 13},            {27, key_back, key_back, key_back},
+        {8, key_back, key_back, key_back},   {80, key_pause, key_pause, key_pause},
+        {19, key_pause, key_pause, key_pause}, {77, key_mute, key_mute, key_mute},
+        {187, key_louder, key_louder, key_louder}, {189, key_softer, key_softer, key_softer},
+        {72, key_scores, key_scores, key_scores},
     };
     for (const Case &c : cases) {
         landscape = false;

@@ -251,6 +251,9 @@ bool play_scenario() {
         } else if (StateName == "the_end" && substate == "" && !keys.busy() && in_state > 40) {
             keys.tap(SDLK_RETURN);
             stage = 2;
+        } else if ((StateName == "high_score_name" || StateName == "high_scores") && substate == "" &&
+                   !keys.busy() && in_state > 10) {
+            keys.tap(SDLK_RETURN);  // the name offered, then past the table
         } else if (StateName == "credits" && substate.rfind("licz", 0) == 0 && !keys.busy() && in_state % 30 == 0) {
             keys.tap(SDLK_RETURN);
             if (substate == "licz_3") stage = 4;

@@ -182,6 +182,10 @@ TEST(Soak, AllSixtyLevelsThenTheEndThenAGameOver) {
             }
             keys.tap(SDLK_RETURN);
             idle_frames = -200;
+        } else if ((StateName == "high_score_name" || StateName == "high_scores") && !keys.busy() &&
+                   idle_frames > 40) {
+            keys.tap(SDLK_RETURN);  // the name offered, then past the table
+            idle_frames = -200;
         } else if (StateName == "gra") {
             if (is_statistics_phase()) {
                 keys.release();

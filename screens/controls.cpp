@@ -1,0 +1,75 @@
+#include "screens/controls.h"
+
+#include "app/input.h"
+#include "app/settings.h"
+#include "app/states.h"
+#include "gfx/fade.h"
+#include "gfx/video.h"
+#include "res/assets.h"
+#include "screens/rules.h"
+
+// A line starting with '*' is a heading.
+const char *const controls_lines[] = {
+    "*Keyboard",
+    "Arrows, W A S D: walk, menus",
+    "Return, Space: choose",
+    "Escape: back; quit during play",
+    "P, Pause: pause    M: sound",
+    "+ and -: volume    H: scores",
+    "F11, Alt+Return: full screen",
+    "*Mouse",
+    "Tap items; tap a maze edge",
+    "to walk; X quits the level",
+    "*Gamepad",
+    "Stick or hat: walk, menus",
+    "Button 1: choose; 2: quit",
+};
+const int controls_line_count = static_cast<int>(sizeof controls_lines / sizeof controls_lines[0]);
+
+void draw_controls() {
+    title_picture.x = 0;
+    title_picture.y = 0;
+    title_picture.Blit();
+    int y = 62;
+    for (int i = 0; i < controls_line_count; ++i) {
+        const char *line = controls_lines[i];
+        const bool heading = line[0] == '*';
+        if (heading && i > 0) y += 3;
+        small_font.style = heading ? 0 : 1;
+        popup_font.x = small_font.x = static_cast<float>((heading ? 4 : 10) * scale);
+        if (heading) {
+            small_font.y = static_cast<float>(y * scale);
+            small_font.Print(line + 1, 0, 0, 0);
+            y += 16;
+        } else {
+            popup_font.y = static_cast<float>(y * scale);
+            popup_font.Print(line, 0, 0, 0);
+            y += 12;
+        }
+    }
+    small_font.style = 1;
+    print_continue_prompt();
+    small_font.style = 0;
+}
+
+void enter_controls() {
+    change_screen(draw_controls, 1, fps, "przejscie_1");
+    StateName = "controls";
+    clear_keys();
+    clear_stylus();
+}
+
+void controls_frame() {
+    if (substate == "przejscie_1") {
+        screen_fade.maluj();
+        flip();
+        if (screen_fade.done) substate = "";
+        return;
+    }
+    draw_controls();
+    if (input.last_key_down > 0 || input.stylus_down) {
+        StateName = "init_intro";
+        clear_keys();
+        clear_stylus();
+    }
+}

@@ -1,0 +1,159 @@
+#include "screens/high_scores.h"
+
+#include "app/input.h"
+#include "app/number_text.h"
+#include "app/settings.h"
+#include "app/states.h"
+#include "game/high_scores.h"
+#include "game/round.h"
+#include "gfx/fade.h"
+#include "gfx/video.h"
+#include "res/assets.h"
+
+std::string typed_name;
+
+namespace {
+bool name_untouched = true;  // the default is still shown: the first letter replaces it
+
+void draw_background() {
+    title_picture.x = 0;
+    title_picture.y = 0;
+    title_picture.Blit();
+}
+
+void print_line(BitmapFont &font, const char *text, int y) {
+    font.y = static_cast<float>(y * scale);
+    font.Print(text, 1, 0, 0);
+}
+
+void draw_name_entry() {
+    draw_background();
+    big_font.style = 0;
+    print_line(big_font, "High score!", 80);
+    small_font.style = 1;
+    small_font.x = static_cast<float>(40 * scale);
+    small_font.y = static_cast<float>(125 * scale);
+    small_font.Print("Score:", 0, 0, 0);
+    small_font.Print(number_text(score), 2, 0, screen_width - 40 * scale);
+    print_line(small_font, "Your name:", 160);
+    print_line(small_font, (typed_name + "_").c_str(), 185);
+    print_line(small_font, "Return: done", 240);
+    print_line(small_font, "Escape: keep the name", 254);
+    small_font.style = 0;
+}
+
+void take_name(const std::string &name) {
+    high_score_new = insert_high_score(high_score_for_this_game(name));
+    write_high_scores();
+    enter_high_scores();
+}
+
+bool wait_for_fade() {
+    if (substate != "przejscie_1") return false;
+    screen_fade.maluj();
+    flip();
+    if (screen_fade.done) substate = "";
+    return true;
+}
+}  // namespace
+
+void after_game_end() {
+    high_score_new = -1;
+    if (high_score_qualifies(score))
+        enter_name_entry();
+    else
+        enter_high_scores();
+}
+
+void enter_name_entry() {
+    typed_name = default_player_name();
+    name_untouched = true;
+    change_screen(draw_name_entry, 1, fps, "przejscie_1");
+    StateName = "high_score_name";
+    clear_keys();
+    clear_stylus();
+    typed_key = 0;
+}
+
+void name_entry_frame() {
+    if (wait_for_fade()) {
+        typed_key = 0;  // nothing typed during the fade counts
+        return;
+    }
+    const int c = typed_key;
+    typed_key = 0;
+    if (c == 13 || input.stylus_down) {
+        std::string name = typed_name;
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        take_name(name);
+        return;
+    }
+    if (c == 27) {
+        take_name(default_player_name());
+        return;
+    }
+    if (c == 8) {
+        if (!typed_name.empty()) typed_name.pop_back();
+        name_untouched = false;
+    } else if (c > 0 && is_name_character(c)) {
+        if (name_untouched) typed_name.clear();
+        name_untouched = false;
+        // No leading space: a name starts with a letter or digit.
+        if (typed_name.size() < static_cast<size_t>(high_score_name_length) && !(c == ' ' && typed_name.empty()))
+            typed_name += static_cast<char>(c);
+    }
+    draw_name_entry();
+    flip();
+}
+
+void draw_high_scores() {
+    draw_background();
+    big_font.style = 0;
+    print_line(big_font, "High scores", 12);
+    if (high_scores.empty()) {
+        small_font.style = 1;
+        print_line(small_font, "No games yet", 130);
+        small_font.style = 0;
+    }
+    // Two lines an entry: place, name and score; then level, skill and date.
+    for (size_t i = 0; i < high_scores.size(); ++i) {
+        const HighScore &e = high_scores[i];
+        const int y = 46 + static_cast<int>(i) * 25;
+        if (static_cast<int>(i) == high_score_new) {
+            player_picture.x = static_cast<float>(2 * scale);
+            player_picture.y = static_cast<float>((y + 2) * scale);
+            player_picture.ChooseBlit(0);
+        }
+        popup_font.y = static_cast<float>(y * scale);
+        popup_font.Print(number_text(static_cast<int>(i) + 1), 2, 0, 34 * scale);
+        popup_font.x = static_cast<float>(40 * scale);
+        popup_font.Print(e.name.c_str(), 0, 0, 0);
+        popup_font.Print(number_text(e.score), 2, 0, screen_width - 6 * scale);
+        popup_font.x = static_cast<float>(40 * scale);
+        popup_font.y = static_cast<float>((y + 11) * scale);
+        const std::string details = "level " + std::to_string(e.level) + "  " + e.skill + "  " + e.date;
+        popup_font.Print(details.c_str(), 0, 0, 0);
+    }
+    small_font.style = 1;
+    print_line(small_font, "Press any key", 298);
+    small_font.style = 0;
+}
+
+void enter_high_scores() {
+    change_screen(draw_high_scores, 1, fps, "przejscie_1");
+    StateName = "high_scores";
+    clear_keys();
+    clear_stylus();
+}
+
+void high_scores_frame() {
+    if (wait_for_fade()) return;
+    draw_high_scores();
+    flip();
+    if (input.last_key_down > 0 || input.stylus_down) {
+        high_score_new = -1;
+        StateName = "init_intro";
+        clear_keys();
+        clear_stylus();
+    }
+}

@@ -1,0 +1,15 @@
+// After a game: the name entry when the score enters the table, then the
+// table of high scores with the new entry marked; the table also opens
+// from the main menu.
+#pragma once
+#include <string>
+
+// Called when the game-over or final screen is left.
+void after_game_end();
+// The name entry (state "high_score_name") and the table (state "high_scores").
+void enter_name_entry();
+void name_entry_frame();
+void enter_high_scores();
+void high_scores_frame();
+void draw_high_scores();
+extern std::string typed_name;  // the name as it stands during the entry

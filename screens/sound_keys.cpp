@@ -1,0 +1,64 @@
+#include "screens/sound_keys.h"
+
+#include <SDL.h>
+
+#include "app/input.h"
+#include "app/preferences.h"
+#include "app/settings.h"
+#include "app/states.h"
+#include "gfx/video.h"
+#include "res/assets.h"
+#include "res/audio.h"
+
+int sound_notice_frames = 0;
+std::string sound_notice;
+
+namespace {
+void changed(int level, bool muted, bool by_mute_key) {
+    set_sound(level, muted);
+    preferences.volume = sound_level;
+    preferences.mute = sound_muted;
+    write_preferences();
+    if (sound_muted)
+        sound_notice = "Sound off";
+    else if (by_mute_key)
+        sound_notice = "Sound on";
+    else
+        sound_notice = "Volume " + std::to_string(sound_level);
+    sound_notice_frames = fps * 3 / 2;
+}
+}  // namespace
+
+void sound_keys_frame() {
+    // Letters are the name being typed there.
+    if (StateName == "high_score_name") return;
+    if (take_key(key_mute)) changed(sound_level, !sound_muted, true);
+    // A volume key also turns a muted sound on.
+    if (take_key(key_louder)) changed(sound_level + 1, false, false);
+    if (take_key(key_softer)) changed(sound_level - 1, false, false);
+}
+
+void draw_sound_notice() {
+    if (sound_notice_frames <= 0 || !screen) return;
+    --sound_notice_frames;
+    // The strip under the notice is kept and put back after presenting, so a
+    // screen that does not redraw every frame shows no trace of it later.
+    SDL_Rect strip = {0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(22 * scale)};
+    SDL_Surface *kept = SDL_CreateRGBSurface(SDL_SWSURFACE, strip.w, strip.h, screen->format->BitsPerPixel,
+                                             screen->format->Rmask, screen->format->Gmask,
+                                             screen->format->Bmask, screen->format->Amask);
+    if (kept) SDL_BlitSurface(screen, &strip, kept, nullptr);
+    const int style = small_font.style;
+    small_font.style = 1;
+    small_font.y = static_cast<float>(2 * scale);
+    small_font.Print(sound_notice.c_str(), 1, 0, 0);
+    small_font.style = style;
+    flip();
+    if (kept) {
+        SDL_Rect back = strip;
+        SDL_BlitSurface(kept, nullptr, screen, &back);
+        SDL_FreeSurface(kept);
+    }
+    // The notice's last frame: the picture without it goes on show.
+    if (sound_notice_frames == 0) flip();
+}
