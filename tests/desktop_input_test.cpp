@@ -414,6 +414,30 @@ TEST_F(Desktop, DumpTellsTheWindowMode) {
     toggle_fullscreen();
 }
 
+// What each key types into a name: the letter's case from Shift and Caps
+// Lock, digits from either row, and the three keys that edit or end the name.
+TEST_F(Desktop, KeysTypeTheirCharacters) {
+    const struct {
+        SDLKey sym;
+        int mod;
+        int typed;
+    } cases[] = {
+        {SDLK_a, KMOD_NONE, 'a'},   {SDLK_a, KMOD_LSHIFT, 'A'},  {SDLK_z, KMOD_CAPS, 'Z'},
+        {SDLK_m, KMOD_CAPS | KMOD_RSHIFT, 'm'}, {SDLK_w, KMOD_NONE, 'w'}, {SDLK_0, KMOD_NONE, '0'},
+        {SDLK_7, KMOD_NONE, '7'},   {SDLK_KP3, KMOD_NONE, '3'}, {SDLK_SPACE, KMOD_NONE, ' '},
+        {SDLK_BACKSPACE, KMOD_NONE, 8}, {SDLK_RETURN, KMOD_NONE, 13}, {SDLK_KP_ENTER, KMOD_NONE, 13},
+        {SDLK_ESCAPE, KMOD_NONE, 27}, {SDLK_F1, KMOD_NONE, 0},   {SDLK_LEFT, KMOD_NONE, 0},
+        {SDLK_MINUS, KMOD_NONE, 0},
+    };
+    for (const auto &c : cases) {
+        input_reset();
+        event_pump_reset();
+        poll_with(key(true, c.sym, c.mod));
+        EXPECT_EQ(typed_key, c.typed) << SDL_GetKeyName(c.sym) << " with modifiers " << c.mod;
+        poll_with(key(false, c.sym, c.mod));
+    }
+}
+
 // ---- layouts --------------------------------------------------------------
 
 // The desktop shows the picture upright in every layout config.tll allows
@@ -432,7 +456,21 @@ TEST_F(Desktop, EveryLayoutKeepsTheDesktopKeys) {
         {"keypad Enter", key(true, SDLK_KP_ENTER), key(false, SDLK_KP_ENTER), key_action},
         {"Space", key(true, SDLK_SPACE), key(false, SDLK_SPACE), key_action},
         {"5", key(true, SDLK_5), key(false, SDLK_5), key_action},
-        {"Escape", key(true, SDLK_ESCAPE), key(false, SDLK_ESCAPE), key_soft1},
+        {"Escape", key(true, SDLK_ESCAPE), key(false, SDLK_ESCAPE), key_back},
+        {"Backspace", key(true, SDLK_BACKSPACE), key(false, SDLK_BACKSPACE), key_back},
+        {"P", key(true, SDLK_p), key(false, SDLK_p), key_pause},
+        {"Pause", key(true, SDLK_PAUSE), key(false, SDLK_PAUSE), key_pause},
+        {"M", key(true, SDLK_m), key(false, SDLK_m), key_mute},
+        {"+", key(true, SDLK_PLUS), key(false, SDLK_PLUS), key_louder},
+        {"= (+ without Shift)", key(true, SDLK_EQUALS), key(false, SDLK_EQUALS), key_louder},
+        {"keypad +", key(true, SDLK_KP_PLUS), key(false, SDLK_KP_PLUS), key_louder},
+        {"-", key(true, SDLK_MINUS), key(false, SDLK_MINUS), key_softer},
+        {"keypad -", key(true, SDLK_KP_MINUS), key(false, SDLK_KP_MINUS), key_softer},
+        {"H", key(true, SDLK_h), key(false, SDLK_h), key_scores},
+        {"W", key(true, SDLK_w), key(false, SDLK_w), key_up},
+        {"A", key(true, SDLK_a), key(false, SDLK_a), key_left},
+        {"S", key(true, SDLK_s), key(false, SDLK_s), key_down},
+        {"D", key(true, SDLK_d), key(false, SDLK_d), key_right},
         {"F1", key(true, SDLK_F1), key(false, SDLK_F1), key_soft1},
         {"F2", key(true, SDLK_F2), key(false, SDLK_F2), key_soft2},
         {"F3", key(true, SDLK_F3), key(false, SDLK_F3), key_app1},
