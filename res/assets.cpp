@@ -12,6 +12,7 @@
 
 sprite title_picture;
 sprite end_picture;
+sprite panel_picture;
 sprite fruits_picture;
 sprite player_picture;
 sprite arrival_picture;
@@ -73,6 +74,7 @@ bool load_assets() {
     const std::string picture_folder = picture_dir();
     const char *pictures = picture_folder.c_str();
     end_picture.Load(pictures, "thexnd.jpg", false, false);
+    panel_picture.Load(pictures, "panel.jpg", false, false);
 
     // A damaged level file would make every level unplayable: stop here.
     std::string error;

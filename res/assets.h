@@ -5,6 +5,7 @@
 
 extern sprite title_picture;
 extern sprite end_picture;
+extern sprite panel_picture;  // the desktop's text pages: a dark panel over the orchard
 extern sprite fruits_picture;
 extern sprite player_picture;
 extern sprite arrival_picture;

@@ -27,10 +27,13 @@ const char *const controls_lines[] = {
 const int controls_line_count = static_cast<int>(sizeof controls_lines / sizeof controls_lines[0]);
 
 void draw_controls() {
-    title_picture.x = 0;
-    title_picture.y = 0;
-    title_picture.Blit();
-    int y = 62;
+    panel_picture.x = 0;
+    panel_picture.y = 0;
+    panel_picture.Blit();
+    big_font.style = 0;
+    big_font.y = static_cast<float>(14 * scale);
+    big_font.Print("Controls", 1, 0, 0);
+    int y = 56;
     for (int i = 0; i < controls_line_count; ++i) {
         const char *line = controls_lines[i];
         const bool heading = line[0] == '*';

@@ -16,9 +16,9 @@ namespace {
 bool name_untouched = true;  // the default is still shown: the first letter replaces it
 
 void draw_background() {
-    title_picture.x = 0;
-    title_picture.y = 0;
-    title_picture.Blit();
+    panel_picture.x = 0;
+    panel_picture.y = 0;
+    panel_picture.Blit();
 }
 
 void print_line(BitmapFont &font, const char *text, int y) {
@@ -38,7 +38,7 @@ void draw_name_entry() {
     print_line(small_font, "Your name:", 160);
     print_line(small_font, (typed_name + "_").c_str(), 185);
     print_line(small_font, "Return: done", 240);
-    print_line(small_font, "Escape: keep the name", 254);
+    print_line(small_font, "Escape: default name", 254);
     small_font.style = 0;
 }
 
@@ -118,20 +118,20 @@ void draw_high_scores() {
     // Two lines an entry: place, name and score; then level, skill and date.
     for (size_t i = 0; i < high_scores.size(); ++i) {
         const HighScore &e = high_scores[i];
-        const int y = 46 + static_cast<int>(i) * 25;
+        const int y = 46 + static_cast<int>(i) * 24;
         if (static_cast<int>(i) == high_score_new) {
-            player_picture.x = static_cast<float>(2 * scale);
+            player_picture.x = static_cast<float>(12 * scale);
             player_picture.y = static_cast<float>((y + 2) * scale);
             player_picture.ChooseBlit(0);
         }
         popup_font.y = static_cast<float>(y * scale);
-        popup_font.Print(number_text(static_cast<int>(i) + 1), 2, 0, 34 * scale);
-        popup_font.x = static_cast<float>(40 * scale);
+        popup_font.Print(number_text(static_cast<int>(i) + 1), 2, 0, 44 * scale);
+        popup_font.x = static_cast<float>(50 * scale);
         popup_font.Print(e.name.c_str(), 0, 0, 0);
-        popup_font.Print(number_text(e.score), 2, 0, screen_width - 6 * scale);
-        popup_font.x = static_cast<float>(40 * scale);
+        popup_font.Print(number_text(e.score), 2, 0, screen_width - 16 * scale);
+        popup_font.x = static_cast<float>(50 * scale);
         popup_font.y = static_cast<float>((y + 11) * scale);
-        const std::string details = "level " + std::to_string(e.level) + "  " + e.skill + "  " + e.date;
+        const std::string details = "level " + std::to_string(e.level) + " " + e.skill + " " + e.date;
         popup_font.Print(details.c_str(), 0, 0, 0);
     }
     small_font.style = 1;

@@ -10,6 +10,7 @@
 
 #include "game/save.h"
 #include "tests/support/game_runner.h"
+#include "tests/support/level_files.h"
 
 namespace {
 
@@ -58,38 +59,6 @@ void expect_save_matches(const std::string &save, const Dump &d, const std::stri
     }
 }
 
-// A level file whose 100 levels are all the given 15 rows: '#' wall, '.' floor,
-// 'f' a fruit, 'P' the player's start, 'E' the exit, 'B' both on one tile,
-// 'O' an opponent of the given kind (slot 0).
-std::string level_file(const std::vector<std::string> &rows, int kind) {
-    int grid[16][16];
-    int points[17][3] = {};
-    for (int x = 0; x < 16; ++x)
-        for (int y = 0; y < 16; ++y) grid[x][y] = 1;
-    for (int y = 1; y <= 15; ++y)
-        for (int x = 1; x <= 15; ++x) {
-            char c = rows[y - 1][x - 1];
-            grid[x][y] = c == '#' ? 1 : c == 'f' ? 100 : 0;
-            if (c == 'P' || c == 'B') points[0][0] = x, points[0][1] = y;
-            if (c == 'E' || c == 'B') points[1][0] = x, points[1][1] = y;
-            if (c == 'O') points[2][0] = x, points[2][1] = y, points[2][2] = kind;
-        }
-    std::string out = "levels\n";
-    for (int level = 0; level < 100; ++level) {
-        out += "level" + std::to_string(level + 1) + "\n";
-        for (auto &p : points) out += std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + "\n";
-        for (int x = 0; x < 16; ++x) {
-            for (int y = 0; y < 16; ++y) out += std::to_string(grid[x][y]) + " ";
-            out += "\n";
-        }
-    }
-    return out;
-}
-
-std::vector<std::string> walled(std::vector<std::string> first_rows) {
-    while (first_rows.size() < 15) first_rows.push_back("###############");
-    return first_rows;
-}
 
 // A script that dumps every `step` polls, `count` times, into numbered files.
 std::string periodic_dumps(const TempGame &game, const std::string &prefix, int step, int count) {

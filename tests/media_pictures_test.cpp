@@ -123,6 +123,7 @@ const Item kCatalogue[] = {
     {"code.jpg", JPEG, 240, 320, 240, 320, 1},
     {"gfx.jpg", JPEG, 240, 320, 240, 320, 1},
     {"msx.jpg", JPEG, 240, 320, 240, 320, 1},
+    {"panel.jpg", JPEG, 240, 320, 240, 320, 1},
     {"level_stats.jpg", JPEG, 240, 320, 240, 320, 1},
     {"level_stats4.jpg", JPEG, 240, 320, 240, 320, 1},
     {"back1.jpg", JPEG, 240, 240, 240, 240, 1},

@@ -200,6 +200,7 @@ inline void open_screen(int s = 1) {
     for (BitmapFont *f : {&big_font, &small_font, &bar_font, &popup_font, &countdown_font}) make_font(*f);
     make_picture(title_picture, 240 * s, 320 * s, 0, 0, 128);
     make_picture(end_picture, 240 * s, 320 * s, 0, 128, 0);
+    make_picture(panel_picture, 240 * s, 320 * s, 128, 0, 128);
     make_picture(player_picture, 64 * s, 64 * s, 255, 0, 0, static_cast<float>(16 * s));
     make_picture(status_picture, 240 * s, 80 * s, 128, 128, 0);
     make_picture(stats_pictures[0], 20, 20, 0, 0, 255);

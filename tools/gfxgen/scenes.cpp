@@ -620,6 +620,12 @@ void make_screens(int s, std::vector<Picture> &out) {
         for (int i = 0; i < 5; i++) figure(c.cr, show[(i + pg.name[0]) % 5], 36 + i * 36, 272, 1.5, 2, i % 4);
         add(out, pg.name, Format::Jpeg, c, s, 240, 320);
     }
+    {  // the desktop's text pages (controls, name entry, high scores): a dark panel over the orchard
+        Canvas c(240, 320, s);
+        backdrop(c.cr, day, 15, true);
+        panel(c.cr, 6, 6, 228, 288, 0.84);
+        add(out, "panel.jpg", Format::Jpeg, c, s, 240, 320);
+    }
     {
         Canvas c(240, 320, s);
         stats_backdrop(c.cr, false);

@@ -1,0 +1,25 @@
+// Pieces of game scripts for end-to-end tests.
+#pragma once
+#include <string>
+
+#ifndef ORCHARDIA_TEST_SCALE
+#define ORCHARDIA_TEST_SCALE 2
+#endif
+
+// A press and release of one device key, two polls each.
+inline std::string press_key(int code) {
+    return "key down " + std::to_string(code) + "\nwait 2\nkey up " + std::to_string(code) + "\nwait 2\n";
+}
+// Several presses, one after the other.
+inline std::string press_keys(std::initializer_list<int> codes) {
+    std::string t;
+    for (int c : codes) t += press_key(c);
+    return t;
+}
+// Ends the start picture with a tap, answers the sound prompt ("Yes" with
+// Return, "No" with right and Return) and waits until the main menu is live.
+inline std::string script_to_menu(bool sound = false) {
+    const std::string at = std::to_string(5 * ORCHARDIA_TEST_SCALE) + " " + std::to_string(300 * ORCHARDIA_TEST_SCALE);
+    return "wait 2\nstylus down " + at + "\nwait 2\nstylus up " + at + "\nwait 4\n" + (sound ? "" : press_key(39)) +
+           press_key(13) + "wait 40\n";
+}
