@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/settings.h"
+#include "platform/error_output.h"
 #include "platform/files.h"
 
 Preferences preferences;
@@ -106,12 +107,12 @@ void read_preferences() {
     if (path.empty()) return;
     std::string text, error;
     if (!read_file(path, size_limit, &text, &error)) {
-        if (errno != ENOENT) std::fprintf(stderr, "Ignoring the preferences %s: %s\n", path.c_str(), error.c_str());
+        if (errno != ENOENT) report("Ignoring the preferences %s: %s\n", path.c_str(), error.c_str());
         return;
     }
     Preferences p;
     if (!parse_preferences(text, &p, &error)) {
-        std::fprintf(stderr, "Ignoring the preferences %s: %s\n", path.c_str(), error.c_str());
+        report("Ignoring the preferences %s: %s\n", path.c_str(), error.c_str());
         return;
     }
     preferences = on_disk = p;
@@ -126,12 +127,12 @@ void write_preferences() {
     if (!portable) {
         const std::string folder = path.substr(0, path.find_last_of('/') + 1);
         if (!make_private_folders(folder, &error)) {
-            std::fprintf(stderr, "Couldn't write the preferences %s: %s\n", path.c_str(), error.c_str());
+            report("Couldn't write the preferences %s: %s\n", path.c_str(), error.c_str());
             return;
         }
     }
     if (!replace_file(path, preferences_text(preferences), &error)) {
-        std::fprintf(stderr, "Couldn't write the preferences %s: %s\n", path.c_str(), error.c_str());
+        report("Couldn't write the preferences %s: %s\n", path.c_str(), error.c_str());
         return;
     }
     on_disk = preferences;

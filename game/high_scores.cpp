@@ -15,6 +15,7 @@
 #include "game/level_setup.h"
 #include "game/opponents.h"
 #include "game/round.h"
+#include "platform/error_output.h"
 #include "platform/files.h"
 
 std::vector<HighScore> high_scores;
@@ -141,10 +142,10 @@ void read_high_scores() {
     // entry starts a new one.
     const std::string aside = path + ".bad";
     if (std::rename(path.c_str(), aside.c_str()) == 0)
-        std::fprintf(stderr, "Ignoring the high scores %s: %s; kept as %s\n", path.c_str(), error.c_str(),
+        report("Ignoring the high scores %s: %s; kept as %s\n", path.c_str(), error.c_str(),
                      aside.c_str());
     else
-        std::fprintf(stderr, "Ignoring the high scores %s: %s; cannot keep it aside: %s\n", path.c_str(),
+        report("Ignoring the high scores %s: %s; cannot keep it aside: %s\n", path.c_str(),
                      error.c_str(), std::strerror(errno));
 }
 
@@ -152,11 +153,11 @@ void write_high_scores() {
     const std::string path = high_scores_path();
     std::string error;
     if (!save_dir.empty() && !make_private_folders(save_dir, &error)) {
-        std::fprintf(stderr, "Couldn't write the high scores %s: %s\n", path.c_str(), error.c_str());
+        report("Couldn't write the high scores %s: %s\n", path.c_str(), error.c_str());
         return;
     }
     if (!replace_file(path, high_scores_text(high_scores), &error))
-        std::fprintf(stderr, "Couldn't write the high scores %s: %s\n", path.c_str(), error.c_str());
+        report("Couldn't write the high scores %s: %s\n", path.c_str(), error.c_str());
 }
 
 bool high_score_qualifies(int score_) {
