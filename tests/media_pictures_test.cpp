@@ -374,6 +374,27 @@ TEST(SpriteSheetsTest, ExitLoopRepeatsWithoutAJump) {
     EXPECT_GT(largest_step, 0);
 }
 
+// The exit is drawn 4 pixels up and left of its tile, so it must keep to the
+// middle 16 x 16 of its frame to stay inside the field on the edge rows and
+// columns.
+TEST(SpriteSheetsTest, ExitKeepsToTheMiddleOfItsFrame) {
+    Surface s = decode(pack().bytes("exit.png"));
+    ASSERT_TRUE(s);
+    const int f = 24 * S, m = 4 * S;
+    for (int frame = 0; frame < 50; frame++) {
+        long outside = 0, inside = 0;
+        for (int y = 0; y < f; y++)
+            for (int x = 0; x < f; x++) {
+                Uint8 r, g, b, a;
+                rgba(s.get(), frame * f + x, y, r, g, b, a);
+                bool middle = x >= m && x < f - m && y >= m && y < f - m;
+                (middle ? inside : outside) += a > 0;
+            }
+        EXPECT_EQ(outside, 0) << "frame " << frame;
+        EXPECT_GT(inside, 0) << "frame " << frame;
+    }
+}
+
 // ---- bitmap fonts ----
 
 struct FontItem {
