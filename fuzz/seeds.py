@@ -128,6 +128,14 @@ def save():
     put("save", "short", save_text()[:500])
     put("save", "bad-word", save_text(3, ("sideways", "none")))
     put("save", "bad-level", save_text(60))
+    put("save", "tail-value", save_text() + " 7")
+    put("save", "tail-space", save_text() + " \r\n\t ")
+
+
+def error_output():
+    put("error_output", "plain", "Couldn't load back1.jpg: not a PNG, JPEG or BMP picture\n")
+    put("error_output", "escapes", "unknown command \"\x1b[2J\x1b]0;title\x07\r\x08\x7f\"")
+    put("error_output", "utf8", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8d\x8e \xc2\x9b \x9b \xe2\x82 \xc0\xaf \xed\xa0\x80")
 
 
 def wav(channels, bits, rate, frames, fmt=1, extra=b""):
@@ -190,7 +198,7 @@ def media(folder):
     copy("save", "cont.tll", 1 << 14)
 
 
-for make in (settings, script, pack_index, pack_entry, font_metrics, levels, save, wavs, module):
+for make in (settings, script, pack_index, pack_entry, font_metrics, levels, save, error_output, wavs, module):
     make()
 if len(sys.argv) > 1:
     media(sys.argv[1])

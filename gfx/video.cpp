@@ -6,6 +6,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,7 @@
 #include "app/settings.h"
 #include "gfx/blit.h"
 #include "platform/error_output.h"
+#include "platform/files.h"
 #include "res/audio.h"
 
 // Set by the build: the identifier the desktop entry is named after, which
@@ -121,8 +123,17 @@ bool fits_locale(const std::string &text) {
 void set_icon() {
     // A game folder without the icon still runs, with the desktop's default one.
     const std::string path = media_dir + "icon.png";
-    if (media_dir.empty() || access(path.c_str(), F_OK) != 0 || !SDL_WasInit(SDL_INIT_VIDEO)) return;
-    SDL_Surface *icon = IMG_Load(path.c_str());
+    if (media_dir.empty() || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+    // Read like every other file of the game (never a FIFO or a device), and
+    // decoded as the PNG it is.
+    std::string bytes, why;
+    if (!read_file(path, 1024 * 1024, &bytes, &why)) {
+        if (errno != ENOENT) report("Couldn't load the window icon %s: %s\n", path.c_str(), why.c_str());
+        return;
+    }
+    SDL_RWops *rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface *icon = rw ? IMG_LoadPNG_RW(rw) : nullptr;
+    if (rw) SDL_RWclose(rw);
     if (!icon) {
         report("Couldn't load the window icon %s: %s\n", path.c_str(), IMG_GetError());
         return;

@@ -20,7 +20,7 @@ TEST(SpecialFiles, AreRefusedAtOnceAndTheGameGoesOnAsForADamagedFile) {
         int exit_code;  // 0: the game reaches the main menu
     };
     const File files[] = {{"config.tll", 0}, {"data.lvl", 1},  {"cont.tll", 0},
-                          {"msx.def", 1},    {"gfx.pak", 0},   {"BNJinx100.txt", 0}};
+                          {"msx.def", 1},    {"gfx.pak", 0},   {"BNJinx100.txt", 0}, {"icon.png", 0}};
     struct Kind {
         const char *what;
         const char *reason;  // part of the message

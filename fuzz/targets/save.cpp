@@ -1,6 +1,10 @@
 // cont.tll: a file is either refused, leaving the game as it was, or taken;
-// a taken file, saved again and loaded again, gives the same file, and the
-// file written to disk is that same text.
+// a taken file holds exactly 449 values, and saved again and loaded again
+// gives the same file; the file written to disk is that same text, and the
+// save leaves no other file beside it.
+#include <dirent.h>
+
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -20,6 +24,14 @@ std::string read_all(const std::string &path) {
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
     std::fclose(f);
     return text;
+}
+int files_beside_the_save() {
+    int n = 0;
+    if (DIR *d = opendir(scratch_dir().c_str())) {
+        while (dirent *e = readdir(d)) n += std::string(e->d_name).rfind("cont.tll.", 0) == 0;
+        closedir(d);
+    }
+    return n;
 }
 }  // namespace
 
@@ -49,9 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FUZZ_CHECK(read_all(path) == std::string(reinterpret_cast<const char *>(data), size));
         return 0;
     }
+    size_t values = 0;
+    for (size_t i = 0; i < size; ++i)
+        values += !std::isspace(data[i]) && (i == 0 || std::isspace(data[i - 1]));
+    FUZZ_CHECK(values == 449);
     const std::string first = save_text();
     save_game();
     FUZZ_CHECK(read_all(path) == first);
+    FUZZ_CHECK(files_beside_the_save() == 0);
     FUZZ_CHECK(load_game());
     FUZZ_CHECK(save_text() == first);
     return 0;

@@ -11,6 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     bool first = script_load(path);
     bool second = script_load(path);
     FUZZ_CHECK(first == second);
-    script_load("/dev/null");  // leaves no commands behind for the next input
+    script_load(scratch_write("empty.txt", ""));  // leaves no commands behind for the next input
     return 0;
 }
