@@ -26,7 +26,7 @@ namespace {
 
 const char *const save_name = "cont.tll";
 // A real save is under 2 KB.
-const size_t kSaveLimit = 64 * 1024;
+const size_t save_limit = 64 * 1024;
 
 // The save lives in the media folder of a portable game, else in the user's
 // data folder (app/settings.h).
@@ -445,7 +445,7 @@ std::string save_text() {
 bool save_exists() {
     set_save_path();
     std::string text, why;
-    if (read_file(file_path, kSaveLimit, &text, &why)) return true;
+    if (read_file(file_path, save_limit, &text, &why)) return true;
     // A save that is there but cannot be read is named once; the next save
     // replaces it and says so again.
     static bool reported = false;
@@ -471,7 +471,7 @@ void save_game() {
     }
 
     std::string old_text, why;
-    if (!read_file(target, kSaveLimit, &old_text, &why) && errno != ENOENT)
+    if (!read_file(target, save_limit, &old_text, &why) && errno != ENOENT)
         report("The saved game %s cannot be read (%s): the new save replaces it\n", target.c_str(),
                      why.c_str());
     // The new save replaces the old one only once it is wholly on disk, so
@@ -484,7 +484,7 @@ void save_game() {
 bool load_game() {
     set_save_path();
     std::string text, why;
-    if (!read_file(file_path, kSaveLimit, &text, &why)) {
+    if (!read_file(file_path, save_limit, &text, &why)) {
         report("Couldn't read the saved game %s: %s\n", file_path.c_str(), why.c_str());
         return false;
     }

@@ -8,11 +8,11 @@
 
 namespace {
 
-const size_t kMessageLimit = 8192;
-const long kRepeatStep = 1000;
+const size_t message_limit = 8192;
+const long repeat_step = 1000;
 // Distinct messages whose repeats are counted; later new ones are written
 // each time (no message of the game has so many forms).
-const size_t kTracked = 4096;
+const size_t tracked_messages = 4096;
 
 std::mutex lock;
 bool line_open = false;  // the last text written did not end its line
@@ -84,9 +84,9 @@ std::string message_text(const char *format, va_list args) {
     std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
     if (length > 0) std::vsnprintf(&text[0], text.size() + 1, format, again);
     va_end(again);
-    if (text.size() > kMessageLimit) {
+    if (text.size() > message_limit) {
         bool line = text.back() == '\n';
-        text.resize(kMessageLimit);
+        text.resize(message_limit);
         text += line ? "... (cut)\n" : "... (cut)";
     }
     return printable(text);
@@ -118,13 +118,13 @@ void report_repeating(const char *format, ...) {
     }
     auto it = table.find(text);
     if (it != table.end()) {
-        if (++it->second == kRepeatStep) {
+        if (++it->second == repeat_step) {
             write_repeats(text, it->second);
             it->second = 0;
         }
         return;
     }
-    if (table.size() < kTracked) table.emplace(text, 0);
+    if (table.size() < tracked_messages) table.emplace(text, 0);
     write_text(text);
 }
 

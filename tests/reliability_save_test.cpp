@@ -265,7 +265,7 @@ TEST(SignalDuringALevel, SavesTheLevelAndEnds) {
             setenv("SDL_VIDEODRIVER", "dummy", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             const std::string exe = game.path("orchardia");
-            execl(exe.c_str(), exe.c_str(), "--fast", "--script", script.c_str(), (char *)nullptr);
+            execl(exe.c_str(), exe.c_str(), "--fast", "--script", script.c_str(), static_cast<char *>(nullptr));
             _exit(127);
         }
         for (int i = 0; i < 6000 && read_dump(dump)["StateName"].empty(); ++i) usleep(10000);
