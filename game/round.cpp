@@ -10,6 +10,7 @@
 #include "game/player.h"
 #include "game/statistics.h"
 #include "gfx/fade.h"
+#include "gfx/panel.h"
 #include "gfx/video.h"
 #include "res/assets.h"
 #include "res/audio.h"
@@ -226,7 +227,8 @@ void play_frame() {
             return;
         }
         if (play_paused) {
-            // Frozen as under the quit dialog.
+            // Frozen as under the quit dialog, and drawn as it is: on a panel.
+            draw_panel(screen, 50 * s, 92 * s, 140 * s, 66 * s, s);
             big_font.style = 0;
             big_font.y = static_cast<float>(100 * s);
             big_font.Print("Paused", 1, 0, 0);

@@ -33,22 +33,16 @@ void draw_controls() {
     big_font.style = 0;
     big_font.y = static_cast<float>(14 * scale);
     big_font.Print("Controls", 1, 0, 0);
-    int y = 56;
+    int y = 44;
     for (int i = 0; i < controls_line_count; ++i) {
         const char *line = controls_lines[i];
         const bool heading = line[0] == '*';
-        if (heading && i > 0) y += 3;
+        if (heading && i > 0) y += 4;
         small_font.style = heading ? 0 : 1;
-        popup_font.x = small_font.x = static_cast<float>((heading ? 4 : 10) * scale);
-        if (heading) {
-            small_font.y = static_cast<float>(y * scale);
-            small_font.Print(line + 1, 0, 0, 0);
-            y += 16;
-        } else {
-            popup_font.y = static_cast<float>(y * scale);
-            popup_font.Print(line, 0, 0, 0);
-            y += 12;
-        }
+        small_font.x = static_cast<float>((heading ? 12 : 18) * scale);
+        small_font.y = static_cast<float>(y * scale);
+        small_font.Print(heading ? line + 1 : line, 0, 0, 0);
+        y += 14;
     }
     small_font.style = 1;
     print_continue_prompt();

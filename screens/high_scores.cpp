@@ -118,21 +118,23 @@ void draw_high_scores() {
     // Two lines an entry: place, name and score; then level, skill and date.
     for (size_t i = 0; i < high_scores.size(); ++i) {
         const HighScore &e = high_scores[i];
-        const int y = 46 + static_cast<int>(i) * 24;
+        const int y = 40 + static_cast<int>(i) * 25;
         if (static_cast<int>(i) == high_score_new) {
-            player_picture.x = static_cast<float>(12 * scale);
+            player_picture.x = static_cast<float>(10 * scale);
             player_picture.y = static_cast<float>((y + 2) * scale);
             player_picture.ChooseBlit(0);
         }
-        popup_font.y = static_cast<float>(y * scale);
-        popup_font.Print(number_text(static_cast<int>(i) + 1), 2, 0, 44 * scale);
-        popup_font.x = static_cast<float>(50 * scale);
-        popup_font.Print(e.name.c_str(), 0, 0, 0);
-        popup_font.Print(number_text(e.score), 2, 0, screen_width - 16 * scale);
-        popup_font.x = static_cast<float>(50 * scale);
-        popup_font.y = static_cast<float>((y + 11) * scale);
+        small_font.style = 1;
+        small_font.y = static_cast<float>(y * scale);
+        small_font.Print(number_text(static_cast<int>(i) + 1), 2, 0, 44 * scale);
+        small_font.x = static_cast<float>(50 * scale);
+        small_font.Print(e.name.c_str(), 0, 0, 0);
+        small_font.Print(number_text(e.score), 2, 0, screen_width - 16 * scale);
+        small_font.style = 0;
+        small_font.x = static_cast<float>(38 * scale);
+        small_font.y = static_cast<float>((y + 12) * scale);
         const std::string details = "level " + std::to_string(e.level) + " " + e.skill + " " + e.date;
-        popup_font.Print(details.c_str(), 0, 0, 0);
+        small_font.Print(details.c_str(), 0, 0, 0);
     }
     small_font.style = 1;
     print_line(small_font, "Press any key", 298);
