@@ -10,7 +10,7 @@
 # The pictures are drawn at scale N (1-4, default 2: 480 x 640) from the game
 # in BUILD_DIR (default: build, as ./play.sh makes it).
 #
-# Every picture comes from one run of the game with a script of key presses
+# Every picture comes from a run of the game with a script of key presses
 # and taps. Screens that need a game in a certain state (level 60, the open
 # exit, the last life) start from a continue save written here the way the
 # game writes it, with the level's own maze and start positions from the
@@ -184,6 +184,9 @@ SAVE_TEXT=""
     key 13 # How to play
     wait_frames 40
     shot 04-rules
+    key 13 # on to the controls
+    wait_frames 40
+    shot 05-controls
     key 13
     wait_frames 40
     keys 40 3
@@ -212,6 +215,11 @@ SAVE_TEXT=$(save 1 1 3 0)
     key 112 # the soft key opens the quit dialog
     wait_frames 4
     shot 13-quit-dialog
+    key 39 # "No"
+    key 13
+    key 80 # P pauses
+    wait_frames 4
+    shot 14-pause
 } | run level1
 
 {
@@ -248,6 +256,13 @@ SAVE_TEXT=$(save 5 1 0 1)
     continue_game
     wait_frames 40
     shot 16-game-over
+    key 13 # the score is a high score: its name
+    wait_frames 40
+    for k in 65 78 78 65; do key "$k"; done
+    shot 18-high-score-name
+    key 13
+    wait_frames 40
+    shot 19-high-scores
 } | run gameover
 
 SAVE_TEXT=$(save 60 0 3 0)

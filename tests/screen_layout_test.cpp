@@ -18,11 +18,14 @@
 #include "game/level_setup.h"
 #include "game/player.h"
 #include "game/round.h"
+#include "game/high_scores.h"
 #include "game/statistics.h"
 #include "gfx/bitmap_font.h"
 #include "gfx/sprite.h"
 #include "gfx/video.h"
 #include "res/pack.h"
+#include "screens/controls.h"
+#include "screens/high_scores.h"
 #include "screens/quit_dialog.h"
 #include "screens/rules.h"
 #include "tests/support/screen_fixture.h"
@@ -83,6 +86,7 @@ protected:
         ASSERT_GT(small_font.glyph_count, 0);
         // A flat background that no text pixel has.
         make_picture(title_picture, 240 * s, 320 * s, 0, 180, 0);
+        make_picture(panel_picture, 240 * s, 320 * s, 0, 180, 0);
         for (sprite &p : stats_pictures) make_picture(p, 8, 8, 0, 180, 0);
         stats_pictures[1].y = static_cast<float>(210 * s);
         stats_pictures[2].x = static_cast<float>(18 * s);
@@ -202,6 +206,38 @@ TEST_P(Layout, QuitDialogTextsLieInsideTheirPanel) {
     EXPECT_GE(texts.y0, panel.y0 + m) << texts << " in " << panel;
     EXPECT_LE(texts.x1, panel.x1 - m) << texts << " in " << panel;
     EXPECT_LE(texts.y1, panel.y1 - m) << texts << " in " << panel;
+}
+
+// The desktop's text pages: the controls and a full table of high scores
+// with the longest names, levels and skills keep 8 design pixels off the
+// right edge, and their lines do not run into each other.
+TEST_P(Layout, TextPagesKeepOffTheRightEdge) {
+    draw_controls();
+    Box controls = ink(background);
+    ASSERT_FALSE(controls.empty());
+    EXPECT_LE(controls.x1, 232 * s) << controls;
+    EXPECT_GE(controls.x0, 4 * s - 1) << controls;
+
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 180, 0));
+    high_scores.clear();
+    for (int i = 0; i < high_score_count; ++i)
+        high_scores.push_back({9999999 - i, 60, "medium", "2026-12-28", std::string(high_score_name_length, 'W')});
+    high_score_new = 0;
+    draw_high_scores();
+    Box table = ink(background);
+    ASSERT_FALSE(table.empty());
+    EXPECT_LE(table.x1, 232 * s) << table;
+    // The two lines of the first entry keep a row of background between them.
+    Box first = ink(background, 40 * s, 64 * s);
+    bool parted = false;
+    for (int y = first.y0 + 1; y < first.y1 && !parted; y++) {
+        bool row_clear = true;
+        for (int col = 30 * s; col < 230 * s && row_clear; col++) row_clear = color_at(col, y) == background;
+        parted = row_clear;
+    }
+    EXPECT_TRUE(parted) << "the name and the details of an entry touch, " << first;
+    high_scores.clear();
+    high_score_new = -1;
 }
 
 // The underline of the answers and the rules of the rules and statistics: on

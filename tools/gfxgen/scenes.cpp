@@ -623,7 +623,8 @@ void make_screens(int s, std::vector<Picture> &out) {
     {  // the desktop's text pages (controls, name entry, high scores): a dark panel over the orchard
         Canvas c(240, 320, s);
         backdrop(c.cr, day, 15, true);
-        panel(c.cr, 6, 6, 228, 288, 0.84);
+        // Its sides lie off the screen: the pages' headings start 4 pixels from the left edge.
+        panel(c.cr, -8, 6, 256, 288, 0.84);
         add(out, "panel.jpg", Format::Jpeg, c, s, 240, 320);
     }
     {
