@@ -260,6 +260,45 @@ TEST_F(Window, AClickLandsThroughTheZoomOnTheMenuItemUnderIt) {
     EXPECT_FALSE(d.empty()) << "the click did not choose \"How to play\"";
 }
 
+TEST_F(Window, AResizedWindowShowsThePictureZoomedAndTakesClicksThroughIt) {
+    // Scale 1 in a window made 800 x 1000: three times as large at 40, 20.
+    VirtualDisplay x(1920, 1080);
+    ASSERT_TRUE(x.ok()) << x.error();
+    WindowGame g(x, to_menu(false) + "shot SHOT\n" + dump_every_frame, {"--scale", "1"});
+    const std::string w = g.window();
+    ASSERT_FALSE(w.empty()) << g.process().output();
+    ASSERT_FALSE(g.wait_for("substate", "intro").empty()) << g.process().output();
+    x.run({"xdotool", "windowsize", "--sync", w, "800", "1000"});
+    auto d = g.wait_for("picture_zoom", "3", 10);
+    ASSERT_FALSE(d.empty()) << "the picture did not grow with the window";
+    EXPECT_EQ(number(d, "display_width"), 800);
+    EXPECT_EQ(number(d, "display_height"), 1000);
+    EXPECT_EQ(number(d, "picture_x"), 40);
+    EXPECT_EQ(number(d, "picture_y"), 20);
+    // The window's pixels: the menu's picture three times as large, black around.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string grab = g.game().path("window.png");
+    x.run({"import", "-window", w, grab});
+    const Picture shown = load_picture(grab), shot = load_picture(g.game().path("shot.bmp"));
+    ASSERT_EQ(std::make_pair(shown.w, shown.h), std::make_pair(800, 1000));
+    ASSERT_EQ(std::make_pair(shot.w, shot.h), std::make_pair(240, 320));
+    int differ = 0, checked = 0;
+    for (int py = 0; py < 1000; py += 5)
+        for (int px = 0; px < 800; px += 5) {
+            const bool inside = px >= 40 && px < 760 && py >= 20 && py < 980;
+            // The menu's cursor figure moves; the rest of the picture stands still.
+            if (inside && (px - 40) / 3 < 60) continue;
+            const uint32_t want = inside ? shot.at((px - 40) / 3, (py - 20) / 3) : 0;
+            checked++;
+            if (shown.at(px, py) != want) differ++;
+        }
+    EXPECT_EQ(differ, 0) << "of " << checked << " pixels";
+    // "How to play" under the pointer at its design position 120, 167.
+    x.run({"xdotool", "mousemove", "--window", w, std::to_string(40 + 3 * 120), std::to_string(20 + 3 * 167),
+           "click", "1"});
+    EXPECT_FALSE(g.wait_for("StateName", "howtoplay", 10).empty()) << "the click did not choose \"How to play\"";
+}
+
 TEST_F(Window, KeysAreSeenAtOnceWhileThePointerSweepsTheWindow) {
     VirtualDisplay x(1920, 1080);
     ASSERT_TRUE(x.ok()) << x.error();
