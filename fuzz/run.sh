@@ -51,7 +51,8 @@ for t in $targets; do
     [ -f fuzz/dict/$t.dict ] && set -- "$@" -dict=fuzz/dict/$t.dict
     case $t in
     levels | module | wav | pack_entry) set -- "$@" -max_len=4096 ;;
-    script | settings | error_output) set -- "$@" -max_len=512 ;;
+    script | settings | error_output | preferences) set -- "$@" -max_len=512 ;;
+    high_scores) set -- "$@" -max_len=1024 ;;
     save) set -- "$@" -max_len=4096 ;;
     esac
     echo "== $t: $* (jobs: $jobs)"

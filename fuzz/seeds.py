@@ -36,6 +36,36 @@ def settings():
         put("settings", k, v)
 
 
+def preferences():
+    cases = {
+        "default": "volume 10\nmute 0\nscale 0\n",
+        "chosen": "# kept by hand\nvolume 3\nmute 1\nscale 4\n\n",
+        "partial": "mute 1",
+        "range": "volume 11\n",
+        "unknown": "volume 5\nloudness 9\n",
+        "extra": "scale 2 3\n",
+        "crlf": "volume 7\r\nmute 0\r\n",
+    }
+    for k, v in cases.items():
+        put("preferences", k, v)
+
+
+def high_scores():
+    good = "9000 23 hard 2026-11-02 Marta\n5000 12 medium 2026-12-01 Jo 2\n300 2 other 2026-12-10 Kim\n"
+    cases = {
+        "three": good,
+        "empty": "",
+        "ten": "".join("%d 1 easy 2026-01-0%d P%d\n" % (100 - i, 1 + i % 9, i) for i in range(10)),
+        "eleven": "".join("%d 1 easy 2026-01-01 P\n" % (100 - i) for i in range(11)),
+        "order": "5 1 easy 2026-01-01 A\n6 1 easy 2026-01-01 B\n",
+        "name": "5 1 easy 2026-01-01 A_b\n",
+        "date": "5 1 easy 2026-02-30 A\n",
+        "crlf": good.replace("\n", "\r\n"),
+    }
+    for k, v in cases.items():
+        put("high_scores", k, v)
+
+
 def script():
     put("script", "all", "# comment\n\nwait 3\nkey down 39\nwait 0\nkey up 39\n"
         "stylus down 10 20\nstylus up 10 20\nshot a b.bmp\ndump out.txt\nquit\n")
@@ -198,7 +228,7 @@ def media(folder):
     copy("save", "cont.tll", 1 << 14)
 
 
-for make in (settings, script, pack_index, pack_entry, font_metrics, levels, save, error_output, wavs, module):
+for make in (settings, preferences, high_scores, script, pack_index, pack_entry, font_metrics, levels, save, error_output, wavs, module):
     make()
 if len(sys.argv) > 1:
     media(sys.argv[1])
