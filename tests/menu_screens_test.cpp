@@ -187,9 +187,7 @@ TEST_F(Menus, ContinueLoadsAGoodSaveAndIgnoresABadOne) {
     EXPECT_EQ(level_index, 4);
     EXPECT_EQ(score, 77);
 
-    std::FILE *f = std::fopen((media_dir + "cont.tll").c_str(), "wb");
-    std::fputs("4 0 0", f);
-    std::fclose(f);
+    write_file(media_dir + "cont.tll", "4 0 0");
     score = 5;
     reset_input();
     open_main_menu();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/hss.h"
+#include "tests/support/files.h"
 #include "tools/sndgen/sndgen.h"
 
 namespace {
@@ -285,12 +286,10 @@ TEST(SoundMixer, ReloadingAPlayingEffectDropsItsVoices) {
 
 TEST(SoundMixer, EffectsFromFilesAndDestroyedWhilePlaying) {
     hssSpeaker speaker;
-    std::string path = testing::TempDir() + "mixer_tone.wav";
+    ScratchDir dir;
+    const std::string path = dir.file("mixer_tone.wav");
     std::vector<uint8_t> bytes = constant_wav(-1234, 300);
-    FILE *f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    write_file(path, std::string(bytes.begin(), bytes.end()));
     std::vector<unsigned short> wide(path.begin(), path.end());
     wide.push_back(0);
     {
