@@ -13,8 +13,10 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 # in a tree that copies the media of the first instead of building and
 # running the generators again, then the committed fuzz corpora replayed
 # under them (README, "Reliability"; docs/performance.md, "The suite").
+# Both are built by clang, which compiles the sanitized code in well under
+# half the time GCC takes.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORCHARDIA_SANITIZE=ON \
-      -DORCHARDIA_MEDIA_FROM_BUILD="$PWD/build"
+      -DORCHARDIA_MEDIA_FROM_BUILD="$PWD/build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14
 cmake --build build-sanitize -j"$(nproc)"
 LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp" ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
 cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14

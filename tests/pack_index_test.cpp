@@ -14,10 +14,16 @@
 #include <vector>
 
 #include "res/pack.h"
-#include "tests/support/video_fixture.h"
 #include "tests/support/damage.h"
+#include "tests/support/video_fixture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+// GCC tells of AddressSanitizer by __SANITIZE_ADDRESS__, clang by __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORCHARDIA_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(ORCHARDIA_ASAN)
 // A failed allocation must come back as null here, as it does without the
 // sanitizer, so that the out-of-memory path can be seen.
 extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1"; }
