@@ -206,10 +206,13 @@ bool video_open(const char *caption, int width, int height, int zoom) {
     int w = window_w, h = window_h;
     if (video_fullscreen) full_size(&w, &h);
     set_icon();  // SDL takes the icon only before the first mode
+    // A picture of an earlier opening is the game's own surface (not SDL's
+    // display): it goes with the old mode.
+    if (screen && screen != SDL_GetVideoSurface()) SDL_FreeSurface(screen);
+    screen = nullptr;
     // SDL asked about a mode without its video subsystem crashes, so the
     // mode is set straight away; SDL then tries to start the subsystem itself.
     SDL_Surface *display = SDL_SetVideoMode(w, h, bpp, mode_flags(video_fullscreen));
-    screen = nullptr;
     if (!display) {
         mode_failed(w, h);
         return false;
