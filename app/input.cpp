@@ -132,7 +132,8 @@ void input_event(InputEvent type, int a, int b) {
     case InputEvent::key_down: {
         if (input.hold_off != 0) return;
         int code = map_key(a);
-        input.last_key_down = code;
+        // The sound keys act on every screen without being its "any key".
+        if (code != key_mute && code != key_louder && code != key_softer) input.last_key_down = code;
         if (code >= 0 && code < 1000) {
             input.keys[code] = 1;
             taken[code] = 0;

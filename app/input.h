@@ -11,7 +11,8 @@ enum GameKey {
 
 // The desktop's keys beyond the handheld's, the same in every layout:
 // back (Escape, Backspace), pause (P, Pause), mute (M), volume up and
-// down (+ and -, also on the keypad) and the high scores (H).
+// down (+ and -, also on the keypad) and the high scores (H). The three
+// sound keys never become last_key_down: they are no screen's "any key".
 enum DesktopKey {
     key_back = 520, key_pause = 521, key_mute = 522, key_louder = 523,
     key_softer = 524, key_scores = 525,

@@ -145,7 +145,10 @@ TEST(ComfortsE2E, SoundKeysAndTheirPreferences) {
     std::string script = script_to_menu();
     for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i)
         script += press_key(steps[i].key) + dump_to(game, "step" + std::to_string(i));
-    script += press_keys({minus, minus, minus, m_key}) + "wait 60\n" + dump_to(game, "end") + "quit\n";
+    script += press_keys({minus, minus, minus, m_key}) + "wait 60\n" + dump_to(game, "end");
+    // On a screen that waits for any key, a sound key is not that key.
+    script += press_keys({down, down, ret}) + "wait 40\n" + press_keys({plus, m_key}) + "wait 5\n" +
+              dump_to(game, "rules") + "quit\n";
     TempGame::Result r = game.run({"--fast", "--script", game.script(script)});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
@@ -159,7 +162,11 @@ TEST(ComfortsE2E, SoundKeysAndTheirPreferences) {
         EXPECT_EQ(d["StateName"], "intro");
     }
     EXPECT_EQ(read_dump(game.path("end"))["sound_notice"], "") << "the notice goes after a moment";
-    EXPECT_EQ(read_file(game.media("preferences.txt")), "volume 7\nmute 1\nscale 0\n");
+    Dump rules = read_dump(game.path("rules"));
+    EXPECT_EQ(rules["StateName"], "howtoplay");
+    EXPECT_EQ(rules["sound_notice"], "Sound off");
+    EXPECT_EQ(rules["sound_level"], "8");
+    EXPECT_EQ(read_file(game.media("preferences.txt")), "volume 8\nmute 1\nscale 0\n");
 
     // At the next start the prompt offers "No" first; answered "Yes", the
     // sound plays at the remembered volume and the mute is forgotten.
@@ -171,8 +178,8 @@ TEST(ComfortsE2E, SoundKeysAndTheirPreferences) {
     EXPECT_EQ(read_dump(game.path("prompt"))["menu_cursor"], "1");
     Dump menu = read_dump(game.path("menu"));
     EXPECT_EQ(menu["sound_muted"], "0");
-    EXPECT_EQ(menu["music_volume"], "67");
-    EXPECT_EQ(read_file(game.media("preferences.txt")), "volume 7\nmute 0\nscale 0\n");
+    EXPECT_EQ(menu["music_volume"], "76");
+    EXPECT_EQ(read_file(game.media("preferences.txt")), "volume 8\nmute 0\nscale 0\n");
 
     // A damaged file is named and ignored.
     game.write_media("preferences.txt", "volume 11\n");
