@@ -506,7 +506,9 @@ TEST_F(Desktop, EveryLayoutKeepsTheDesktopKeys) {
             input_reset();
             event_pump_reset();
             poll_with(p.down);
-            EXPECT_EQ(input.last_key_down, p.game_key);
+            // The sound keys are held like any other but are no screen's "any key".
+            const bool sound_key = p.game_key == key_mute || p.game_key == key_louder || p.game_key == key_softer;
+            EXPECT_EQ(input.last_key_down, sound_key ? 0 : p.game_key);
             EXPECT_EQ(key_pressed(p.game_key), 1);
             if (p.game_key == key_action || p.game_key == key_soft1) {
                 EXPECT_TRUE(confirm_pressed());
