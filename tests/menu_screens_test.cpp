@@ -28,6 +28,7 @@
 #include "screens/new_game.h"
 #include "screens/quit_dialog.h"
 #include "screens/rules.h"
+#include "screens/sound_keys.h"
 #include "tests/support/screen_fixture.h"
 
 using namespace screen_fixture;
@@ -451,6 +452,38 @@ TEST_F(Screens, FadeThenWaitForANewKeyOrTap) {
             }
         }
     }
+}
+
+// The sound notice is shown on the display over the frame, and the game's
+// picture keeps no trace of it, for screens that do not redraw.
+TEST_F(Screens, SoundNoticeIsShownAndLeavesNoTrace) {
+    fill(screen, 0, 0, 128);
+    std::vector<Uint32> before(static_cast<size_t>(screen->w * screen->h));
+    for (int y = 0; y < screen->h; ++y)
+        for (int x = 0; x < screen->w; ++x) before[y * screen->w + x] = color_at(x, y);
+    auto display_strip_plain = [] {
+        SDL_Surface *display = SDL_GetVideoSurface();
+        SDL_Surface *saved = screen;
+        screen = display;  // read the display's pixels with the fixture's reader
+        int odd = 0;
+        for (int y = 0; y < 22; ++y)
+            for (int x = 0; x < display->w; ++x) odd += (color_at(x, y) & 0xf0f0f0) != 0x000080;
+        screen = saved;
+        return odd == 0;
+    };
+    sound_notice = "Volume 5";
+    sound_notice_frames = 2;
+    draw_sound_notice();
+    EXPECT_FALSE(display_strip_plain()) << "the notice is on show";
+    std::vector<Uint32> after(before.size());
+    for (int y = 0; y < screen->h; ++y)
+        for (int x = 0; x < screen->w; ++x) after[y * screen->w + x] = color_at(x, y);
+    EXPECT_EQ(after, before) << "the picture is as it was";
+    draw_sound_notice();
+    EXPECT_EQ(sound_notice_frames, 0);
+    EXPECT_TRUE(display_strip_plain()) << "its last frame shows the picture without it";
+    draw_sound_notice();
+    EXPECT_TRUE(display_strip_plain());
 }
 
 TEST_F(Screens, RulesTexts) {
