@@ -58,6 +58,7 @@ void main_pass() {
     }
     if (input.quit == 1 && running) {
         save_on_quit();  // closing the window keeps a level in play
+        keep_high_score_on_quit();
         running = false;
     }
     // While the window is in the background the level stands still where it

@@ -57,6 +57,21 @@ bool wait_for_fade() {
 }
 }  // namespace
 
+void keep_high_score_on_quit() {
+    std::string name;
+    if (StateName == "high_score_name") {
+        name = typed_name;
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+    } else if (StateName == "gameover" || StateName == "the_end") {
+        name = default_player_name();
+    } else {
+        return;
+    }
+    if (!high_score_qualifies(score)) return;
+    high_score_new = insert_high_score(high_score_for_this_game(name));
+    write_high_scores();
+}
+
 void after_game_end() {
     high_score_new = -1;
     if (high_score_qualifies(score))

@@ -12,4 +12,8 @@ void name_entry_frame();
 void enter_high_scores();
 void high_scores_frame();
 void draw_high_scores();
+// Called when the window is closed: a game that ended with a score for the
+// table enters it, with the name as typed so far, or the login name when the
+// name entry was not reached yet. Does nothing on other screens.
+void keep_high_score_on_quit();
 extern std::string typed_name;  // the name as it stands during the entry

@@ -140,6 +140,32 @@ TEST(HighScoresE2E, NameEntry) {
     }
 }
 
+// Closing the window after a game keeps its score: with the name typed so
+// far during the name entry, with the login name on the game-over screen.
+TEST(HighScoresE2E, ClosingTheWindowKeepsTheScore) {
+    struct Case {
+        const char *what;
+        std::string after_the_game;
+        std::string name;
+    } cases[] = {
+        {"during the name entry", press_key(13) + "wait 30\n" + press_keys({90, 79, 69}), "ZOE"},
+        {"on the game-over screen", "", default_player_name()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempGame game;
+        game.write_media("data.lvl", level_file(corridor, 10));
+        game.write_media("cont.tll", last_life_save(corridor, 77));
+        const std::string script =
+            script_to_menu() + press_keys({40, 13}) + "wait 200\n" + c.after_the_game + "quit\n";
+        TempGame::Result r = game.run({"--fast", "--script", game.script(script)});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::string table = read_file(game.media("scores.txt"));
+        EXPECT_EQ(table.substr(0, 12), "77 1 easy 20") << table;
+        EXPECT_EQ(table.substr(table.size() - c.name.size() - 2), " " + c.name + "\n");
+    }
+}
+
 // The file written after one game is read at the next start and shown from
 // the main menu with H; a damaged one is named, kept aside and not used.
 TEST(HighScoresE2E, TableSurvivesARestartAndADamagedOneIsKeptAside) {
