@@ -9,6 +9,10 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+# The web page, built with emscripten and played in headless Chromium
+# (README, "In a browser"); its libraries are built once per machine.
+scripts/web-build.sh
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error && npm test)
 # The game's tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # in a tree that copies the media of the first instead of building and
 # running the generators again, then the committed fuzz corpora replayed

@@ -26,11 +26,11 @@ const char usage_text[] =
     "                  shot FILE, dump FILE, quit\n"
     "  --fullscreen    start in full screen (F11 or Alt+Enter switch at any time)\n";
 
-bool parse_int(const std::string &text, long lo, long hi, long *out) {
+bool parse_int(const std::string &text, long long lo, long long hi, long long *out) {
     if (text.empty()) return false;
     char *end;
     errno = 0;
-    long v = std::strtol(text.c_str(), &end, 10);
+    long long v = std::strtoll(text.c_str(), &end, 10);
     if (*end != '\0' || errno == ERANGE || v < lo || v > hi) return false;
     *out = v;
     return true;
@@ -39,7 +39,7 @@ bool parse_int(const std::string &text, long lo, long hi, long *out) {
 enum class Op { wait, key_down, key_up, stylus_down, stylus_up, shot, dump, quit };
 struct Command {
     Op op;
-    long a = 0, b = 0;
+    long long a = 0, b = 0;
     std::string file;
 };
 
@@ -86,7 +86,7 @@ std::string parse_line(const std::string &line, Command *cmd) {
 }
 
 // The push functions return false when SDL's event queue (127 events) is full.
-bool push_key(bool down, long code) {
+bool push_key(bool down, long long code) {
     SDL_Event e = {};
     e.type = SDL_USEREVENT;
     e.user.code = down ? 1 : 2;
@@ -96,7 +96,7 @@ bool push_key(bool down, long code) {
 
 // Scripted taps are picture positions, so they come as events of their own
 // that skip the mapping of mouse positions from the display.
-bool push_stylus(bool down, long x, long y) {
+bool push_stylus(bool down, long long x, long long y) {
     SDL_Event e = {};
     e.type = SDL_USEREVENT;
     e.user.code = down ? 3 : 4;
@@ -133,7 +133,7 @@ int parse_options(int argc, char **argv) {
     options = Options();
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
-        long v;
+        long long v;
         if (arg == "--fast") {
             options.fast = true;
         } else if (arg == "--fullscreen") {
@@ -141,7 +141,7 @@ int parse_options(int argc, char **argv) {
         } else if (arg == "--scale" && i + 1 < argc && parse_int(argv[i + 1], 1, 4, &v)) {
             options.scale = static_cast<int>(v);
             i++;
-        } else if (arg == "--seed" && i + 1 < argc && parse_int(argv[i + 1], 0, 4294967295L, &v)) {
+        } else if (arg == "--seed" && i + 1 < argc && parse_int(argv[i + 1], 0, 4294967295LL, &v)) {
             options.has_seed = true;
             options.seed = static_cast<unsigned>(v);
             i++;

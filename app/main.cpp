@@ -41,13 +41,7 @@ int main(int argc, char **argv) {
         write_preferences();
     }
 
-    unlocked_levels = 0;
-    if (input.quit == 1) {
-        running = false;  // the window was closed during the start screens
-    } else if (save_exists()) {
-        load_game();
-    }
-    StateName = "init_intro";
+    enter_menu();
     main_loop();
     shutdown();
     return display_lost() ? 1 : 0;

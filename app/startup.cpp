@@ -14,6 +14,7 @@
 #include "app/preferences.h"
 #include "app/settings.h"
 #include "app/states.h"
+#include "game/save.h"
 #include "gfx/present.h"
 #include "gfx/video.h"
 #include "platform/error_output.h"
@@ -26,13 +27,10 @@ namespace {
 // or a lost display.
 bool wait_for_user() {
     for (;;) {
-        input_poll();
-        if (input.quit == 1 || display_lost()) return false;
-        if (input.last_key_down >= 1 || input.stylus_down == 1) break;
+        const StartStep step = start_picture_pass();
+        if (step != StartStep::wait) return step == StartStep::go;
         wait_frame();
     }
-    clear_stylus();
-    return true;
 }
 
 // SDL turns SIGINT and SIGTERM into a quit event, which keeps a level in play
@@ -101,24 +99,52 @@ bool startup(const std::string &executable_path) {
     return true;
 }
 
+StartStep start_picture_pass() {
+    input_poll();
+    if (input.quit == 1 || display_lost()) return StartStep::stop;
+    if (input.last_key_down < 1 && input.stylus_down != 1) return StartStep::wait;
+    clear_stylus();
+    return StartStep::go;
+}
+
+bool sound_prompt_pass() {
+    input_poll();
+    if (input.quit == 1 || display_lost()) return true;
+    return sound_prompt_frame();
+}
+
 void sound_prompt() {
     sound_prompt_begin();
-    for (;;) {
-        input_poll();
-        if (input.quit == 1 || display_lost()) return;
-        if (sound_prompt_frame()) return;
-        wait_frame();
-    }
+    while (!sound_prompt_pass()) wait_frame();
+}
+
+bool show_start_picture() {
+    if (!open_packs()) return false;
+    show_title("donate.jpg");
+    return true;
+}
+
+bool load_media() {
+    show_title("loading.jpg");
+    return load_assets();
 }
 
 bool run_start_screens() {
-    if (!open_packs()) return false;
-    show_title("donate.jpg");
+    if (!show_start_picture()) return false;
     if (!wait_for_user()) return !display_lost();
-    show_title("loading.jpg");
-    if (!load_assets()) return false;
+    if (!load_media()) return false;
     sound_prompt();
     return !display_lost();
+}
+
+void enter_menu() {
+    unlocked_levels = 0;
+    if (input.quit == 1) {
+        running = false;  // the window was closed during the start screens
+    } else if (save_exists()) {
+        load_game();
+    }
+    StateName = "init_intro";
 }
 
 void shutdown() {

@@ -11,6 +11,21 @@ bool startup(const std::string &executable_path);
 // message written, when the game cannot go on (an index or the level file
 // cannot be read, or the display was lost).
 bool run_start_screens();
+// The same screens a pass at a time, for a host that runs one pass a frame
+// (the web page): show_start_picture opens the pack indexes and shows the
+// start picture (false when the game cannot go on); start_picture_pass looks
+// at the input once; load_media shows the loading picture while the assets
+// load (false when the game cannot go on); sound_prompt_pass draws one frame
+// of the prompt, true once answered or on the quit request (after
+// sound_prompt_begin).
+enum class StartStep { wait, go, stop };
+bool show_start_picture();
+StartStep start_picture_pass();
+bool load_media();
+bool sound_prompt_pass();
+// After the start screens: the main menu, or the quit request honoured; a
+// continue save is read.
+void enter_menu();
 // The "Enable Sound?" question, asked until a key or a tap answers it (or
 // the quit request arrives).
 void sound_prompt();

@@ -9,6 +9,8 @@ for p in $(grep -v '^#' "$here/packages.txt" | grep -v '^ *$'); do
         missing="$missing $p"
     fi
 done
+# A Node.js from elsewhere may bring its own npm, which Debian's would clash with.
+command -v npm >/dev/null 2>&1 || missing="$missing npm"
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" -ne 0 ]; then
     echo "Missing Debian packages. Install them with:" >&2

@@ -1,0 +1,96 @@
+// Shared by the web page's tests and benchmark: a static server over the
+// built page, the installed Chromium driven headless by puppeteer-core, and
+// a page loaded with the game's options.
+import { spawnSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import { readFile, stat } from 'node:fs/promises';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const pageDir = process.env.ORCHARDIA_PAGE_DIR || path.join(root, 'build-web/page');
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream' };
+
+// Serves the page's folder on 127.0.0.1 at a free port; counts the bytes sent.
+export async function serve(dir = pageDir) {
+  const sent = { bytes: 0, files: {} };
+  const server = createServer(async (req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    const file = path.join(dir, path.normalize(name));
+    try {
+      if (!file.startsWith(dir) || !(await stat(file)).isFile()) throw new Error('not a file');
+      const body = await readFile(file);
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                           'Content-Length': body.length, 'Cache-Control': 'no-store' });
+      res.end(body);
+      sent.bytes += body.length;
+      sent.files[name] = body.length;
+    } catch {
+      res.writeHead(404);
+      res.end();
+    }
+  });
+  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+  return { url: `http://127.0.0.1:${server.address().port}/`, sent, close: () => new Promise((ok) => server.close(ok)) };
+}
+
+function chromiumPath() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    const r = spawnSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' });
+    if (r.status === 0 && r.stdout.trim()) return r.stdout.trim();
+  }
+  throw new Error('chromium is not installed (scripts/deps.sh installs it)');
+}
+
+// A fresh headless Chromium with its own profile, kept off the network.
+export async function launch() {
+  const profile = mkdtempSync(path.join(tmpdir(), 'orchardia-chromium-'));
+  const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--disable-extensions', '--mute-audio',
+                `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args,
+                                           defaultViewport: { width: 480, height: 640 } });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// The page's address with the game's options: seed, fast, script (text).
+export function address(base, { seed, fast, script } = {}) {
+  const q = new URLSearchParams();
+  if (fast) q.set('fast', '1');
+  if (seed !== undefined) q.set('seed', String(seed));
+  if (script !== undefined) q.set('script', script);
+  const s = q.toString();
+  return base + 'index.html' + (s ? '?' + s : '');
+}
+
+// Waits until fn (run in the page) returns a true value; its value.
+export async function until(page, fn, arg, timeout = 60000) {
+  const handle = await page.waitForFunction(fn, { timeout, polling: 50 }, arg);
+  return handle.jsonValue();
+}
+
+// The game's window.orchardia is there and its first picture shown.
+export async function opened(page) {
+  return until(page, () => window.orchardia && window.orchardia.frames > 0);
+}
+
+// A state dump as name -> value.
+export function parseDump(text) {
+  const out = {};
+  for (const line of text.split('\n')) {
+    const eq = line.indexOf('=');
+    if (eq > 0) out[line.slice(0, eq)] = line.slice(eq + 1);
+  }
+  return out;
+}

@@ -1,0 +1,200 @@
+// Entry point of the web page. The browser owns the event loop, so the game
+// runs one pass of its loop per animation frame instead of sleeping: the
+// frame timer's sleep only notes when the next pass is due, and a callback
+// that comes earlier does nothing. The start screens run a pass at a time
+// in the order the desktop runs them. After each pass the picture goes to
+// the page's canvas; the page feeds keys and taps in as SDL events.
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/automation.h"
+#include "app/event_pump.h"
+#include "app/frame_timer.h"
+#include "app/input.h"
+#include "app/loop.h"
+#include "app/startup.h"
+#include "app/states.h"
+#include "gfx/video.h"
+#include "res/audio.h"
+#include "screens/sound_prompt.h"
+
+namespace {
+enum class Phase { start_picture, prompt, play, ended };
+Phase phase = Phase::start_picture;
+uint32_t wake_at = 0;  // the tick count the next pass is due at
+std::vector<Uint32> rgba;  // the display's pixels in the canvas's byte order
+
+// Time spent in passes, for the page's benchmark.
+double pass_ms = 0.0, worst_pass_ms = 0.0;
+int passes = 0;
+
+void note_wake(uint32_t ms) { wake_at = SDL_GetTicks() + ms; }
+
+void finish(int code) {
+    phase = Phase::ended;
+    shutdown();
+    emscripten_cancel_main_loop();
+    EM_ASM({ Module.gameEnded($0); }, code);
+}
+
+// Runs the game up to its next wait for a frame, as the desktop's loops do.
+void step() {
+    for (;;) {
+        switch (phase) {
+        case Phase::start_picture: {
+            const StartStep s = start_picture_pass();
+            if (s == StartStep::wait) {
+                wait_frame();
+                return;
+            }
+            if (s == StartStep::stop) {
+                if (display_lost()) return finish(1);
+                enter_menu();
+                phase = Phase::play;
+                continue;
+            }
+            if (!load_media()) return finish(1);
+            sound_prompt_begin();
+            EM_ASM({ Module.gamePhase('prompt'); });
+            phase = Phase::prompt;
+            continue;
+        }
+        case Phase::prompt:
+            if (!sound_prompt_pass()) {
+                wait_frame();
+                return;
+            }
+            if (display_lost()) return finish(1);
+            enter_menu();
+            EM_ASM({ Module.gamePhase('play', $0); }, music_volume > 0 || sound_volume > 0);
+            phase = Phase::play;
+            continue;
+        case Phase::play:
+            if (!running) return finish(display_lost() ? 1 : 0);
+            main_pass();
+            return;
+        case Phase::ended:
+            return;
+        }
+    }
+}
+
+// The display surface to the canvas, converted to bytes R, G, B, A.
+void show() {
+    SDL_Surface *display = SDL_GetVideoSurface();
+    if (!display || display->format->BytesPerPixel != 4) return;
+    const SDL_PixelFormat *f = display->format;
+    rgba.resize(static_cast<size_t>(display->w) * display->h);
+    if (SDL_MUSTLOCK(display) && SDL_LockSurface(display) < 0) return;
+    Uint32 *out = rgba.data();
+    for (int y = 0; y < display->h; y++) {
+        const Uint32 *row = reinterpret_cast<const Uint32 *>(static_cast<const Uint8 *>(display->pixels) + y * display->pitch);
+        for (int x = 0; x < display->w; x++) {
+            const Uint32 p = row[x];
+            const Uint32 r = (p & f->Rmask) >> f->Rshift, g = (p & f->Gmask) >> f->Gshift, b = (p & f->Bmask) >> f->Bshift;
+            *out++ = 0xFF000000u | b << 16 | g << 8 | r;
+        }
+    }
+    if (SDL_MUSTLOCK(display)) SDL_UnlockSurface(display);
+    char *caption = nullptr;
+    SDL_WM_GetCaption(&caption, nullptr);
+    EM_ASM({ Module.showFrame($0, $1, $2, $3 ? UTF8ToString($3) : ""); }, rgba.data(), display->w, display->h, caption);
+}
+
+void frame() {
+    if (phase == Phase::ended) return;
+    const double t0 = emscripten_get_now();
+    if (fast_frames) {
+        // As fast as the browser allows: passes for a slice of each frame.
+        do {
+            const double t = emscripten_get_now();
+            step();
+            const double spent = emscripten_get_now() - t;
+            pass_ms += spent;
+            if (spent > worst_pass_ms) worst_pass_ms = spent;
+            passes++;
+        } while (phase != Phase::ended && emscripten_get_now() - t0 < 12.0);
+    } else {
+        if (static_cast<int32_t>(SDL_GetTicks() - wake_at) < 0) return;
+        step();
+        const double spent = emscripten_get_now() - t0;
+        pass_ms += spent;
+        if (spent > worst_pass_ms) worst_pass_ms = spent;
+        passes++;
+    }
+    if (phase != Phase::ended) show();
+}
+}  // namespace
+
+extern "C" {
+// Keys and stylus from the page, as SDL events.
+EMSCRIPTEN_KEEPALIVE void page_key(int down, int sym, int mod, int unicode) {
+    SDL_Event e = {};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = static_cast<SDLKey>(sym);
+    e.key.keysym.mod = static_cast<SDLMod>(mod);
+    e.key.keysym.unicode = static_cast<Uint16>(unicode);
+    SDL_PushEvent(&e);
+}
+
+EMSCRIPTEN_KEEPALIVE void page_button(int down, int x, int y) {
+    SDL_Event e = {};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<Uint16>(x < 0 ? 0 : x);
+    e.button.y = static_cast<Uint16>(y < 0 ? 0 : y);
+    SDL_PushEvent(&e);
+}
+
+// The state dump, as a script's dump command writes it.
+EMSCRIPTEN_KEEPALIVE void page_dump(const char *path) { write_dump(path); }
+
+// Passes run so far, their total and their longest time in milliseconds.
+EMSCRIPTEN_KEEPALIVE int page_passes() { return passes; }
+EMSCRIPTEN_KEEPALIVE double page_pass_ms() { return pass_ms; }
+EMSCRIPTEN_KEEPALIVE double page_worst_pass_ms() { return worst_pass_ms; }
+
+// SDL's audio subsystem on the page: the device is the browser's, opened by
+// SDL_OpenAudio; there is no driver to start or stop.
+int SDL_AudioInit(const char *) { return 0; }
+void SDL_AudioQuit(void) {}
+void SDL_Audio_SetCaption(const char *) {}
+}
+
+namespace {
+// Starts the game and its frame callback: -1 then, otherwise the exit
+// status of a game that could not start (as the desktop's).
+int start_game(int argc, char **argv) {
+    int code = parse_options(argc, argv);
+    if (code >= 0) return code;
+    if (!options.script.empty() && !script_load(options.script)) return 2;
+    fast_frames = options.fast;
+    video_fullscreen = false;  // the page goes full screen itself
+
+    set_timer_hooks(nullptr, note_wake);
+    if (!startup(argc > 0 ? argv[0] : "")) {
+        shutdown();
+        return 1;
+    }
+    input_reset();
+    event_pump_reset();
+    if (!show_start_picture()) {
+        shutdown();
+        return 1;
+    }
+    show();
+    emscripten_set_main_loop(frame, 0, 0);
+    return -1;
+}
+}  // namespace
+
+int main(int argc, char **argv) {
+    const int code = start_game(argc, argv);
+    if (code >= 0) EM_ASM({ Module.gameEnded($0); }, code);
+    return 0;
+}
