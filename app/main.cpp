@@ -33,14 +33,6 @@ int main(int argc, char **argv) {
         shutdown();
         return 1;
     }
-    read_high_scores();
-    if (input.quit != 1 && preferences.mute && !sound_muted) {
-        // Sound turned on at the prompt after M had turned it off: the
-        // prompt offers "Yes" first again next time.
-        preferences.mute = false;
-        write_preferences();
-    }
-
     enter_menu();
     main_loop();
     shutdown();

@@ -14,6 +14,7 @@
 #include "app/preferences.h"
 #include "app/settings.h"
 #include "app/states.h"
+#include "game/high_scores.h"
 #include "game/save.h"
 #include "gfx/present.h"
 #include "gfx/video.h"
@@ -138,6 +139,13 @@ bool run_start_screens() {
 }
 
 void enter_menu() {
+    read_high_scores();
+    if (input.quit != 1 && preferences.mute && !sound_muted) {
+        // Sound turned on at the prompt after M had turned it off: the
+        // prompt offers "Yes" first again next time.
+        preferences.mute = false;
+        write_preferences();
+    }
     unlocked_levels = 0;
     if (input.quit == 1) {
         running = false;  // the window was closed during the start screens

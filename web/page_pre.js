@@ -21,9 +21,11 @@
     // The executable's folder, as an installed game has it: the media are
     // found from there.
     FS.mkdirTree('@CMAKE_INSTALL_FULL_BINDIR@');
-    // Saves, scores and preferences: $XDG_DATA_HOME/orchardia/, a folder
-    // kept in IndexedDB and read back before the game starts.
+    // The continue save and the high scores in $XDG_DATA_HOME/orchardia/,
+    // the preferences in $XDG_CONFIG_HOME/orchardia/: both in a folder kept
+    // in IndexedDB and read back before the game starts.
     ENV['XDG_DATA_HOME'] = '/persist';
+    ENV['XDG_CONFIG_HOME'] = '/persist/config';
     FS.mkdir('/persist');
     FS.mount(IDBFS, {}, '/persist');
     addRunDependency('persist');

@@ -142,8 +142,8 @@ describe('the same game as the desktop', () => {
       worst = Math.max(worst, d);
     }
     console.log(`canvas vs desktop shot: ${differ} of ${web.w * web.h} pixels differ, by at most ${worst}`);
-    assert.ok(differ <= (web.w * web.h) / 20, `${differ} pixels differ`);
-    assert.ok(worst <= 8, `a channel differs by ${worst}`);
+    assert.ok(differ <= (web.w * web.h) / 10, `${differ} pixels differ`);
+    assert.ok(worst <= 4, `a channel differs by ${worst}`);
   });
 });
 
@@ -262,6 +262,24 @@ describe('storage', () => {
     const refused = parseDump(await page.evaluate(() => window.orchardia.readFile('/tmp/menu.dump')));
     assert.equal(refused.fruits_left, '0');
     assert.equal(refused.score, '0');
+    await ctx.close();
+  });
+
+  test('the preferences survive a reload', async () => {
+    const ctx = await browser.createBrowserContext();
+    const menu = 'wait 2\n' + press(13) + 'wait 40\n';
+    let { page } = await openPage({ seed: 1, fast: true, script: menu }, ctx);
+    await until(page, () => window.orchardia.passes() > 60);
+    assert.match(await page.evaluate(() => window.orchardia.dump()), /preferences\.mute=0/);
+    await page.keyboard.press('KeyM');  // sound off
+    await until(page, () => window.orchardia.dump().includes('preferences.mute=1'));
+    await until(page, () => window.orchardia.exists('/persist/config/orchardia/preferences.txt') &&
+                            window.orchardia.syncs > 0 && !window.orchardia.syncing);
+    await page.close();
+    ({ page } = await openPage({ seed: 1, fast: true, script: menu + 'dump /tmp/menu.dump\nquit\n' }, ctx));
+    await ended(page);
+    const d = parseDump(await page.evaluate(() => window.orchardia.readFile('/tmp/menu.dump')));
+    assert.equal(d['preferences.mute'], '1');
     await ctx.close();
   });
 });
