@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/rescale.h"
 #include "gfx/video.h"
 #include "platform/error_output.h"
 #include "platform/files.h"
@@ -23,7 +24,7 @@ const char usage_text[] =
     "  --fast          run frames without sleeping (the game itself is unchanged)\n"
     "  --seed N        seed the random generator with N instead of the clock\n"
     "  --script FILE   take input from FILE: wait N, key down|up CODE, stylus down|up X Y,\n"
-    "                  shot FILE, dump FILE, quit\n"
+    "                  shot FILE, dump FILE, scale N, quit\n"
     "  --fullscreen    start in full screen (F11 or Alt+Enter switch at any time)\n";
 
 bool parse_int(const std::string &text, long long lo, long long hi, long long *out) {
@@ -36,7 +37,7 @@ bool parse_int(const std::string &text, long long lo, long long hi, long long *o
     return true;
 }
 
-enum class Op { wait, key_down, key_up, stylus_down, stylus_up, shot, dump, quit };
+enum class Op { wait, key_down, key_up, stylus_down, stylus_up, shot, dump, scale, quit };
 struct Command {
     Op op;
     long long a = 0, b = 0;
@@ -76,6 +77,9 @@ std::string parse_line(const std::string &line, Command *cmd) {
         if (start == std::string::npos || start > stop) return word + " needs a file name";
         cmd->file = line.substr(start, stop - start + 1);
         cmd->op = word == "shot" ? Op::shot : Op::dump;
+    } else if (word == "scale") {
+        if (args.size() != 1 || !parse_int(args[0], 1, 4, &cmd->a)) return "scale needs a scale from 1 to 4";
+        cmd->op = Op::scale;
     } else if (word == "quit") {
         if (!args.empty()) return "quit takes nothing after it";
         cmd->op = Op::quit;
@@ -210,6 +214,7 @@ void script_before_poll() {
         case Op::stylus_up: done = push_stylus(false, c.a, c.b); break;
         case Op::shot: write_shot(c.file); break;
         case Op::dump: write_dump(c.file.c_str()); break;
+        case Op::scale: request_scale(static_cast<int>(c.a)); break;
         case Op::quit: done = push_quit(); break;
         }
         if (!done) return;

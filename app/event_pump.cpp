@@ -7,6 +7,7 @@
 #include "app/automation.h"
 #include "app/gamepad.h"
 #include "app/input.h"
+#include "app/rescale.h"
 #include "gfx/video.h"
 #include "platform/keys.h"
 
@@ -124,7 +125,7 @@ void input_event_from(const SDL_Event &event) {
         took_input();
         if (is_fullscreen_key(sym, event.key.keysym.mod)) {
             if (sym != SDLK_F11) swallowed_key = sym;
-            if (!toggle_fullscreen()) lost = true;
+            if (!switch_fullscreen()) lost = true;
         } else if (!is_window_modifier(sym)) {
             input_event(InputEvent::key_down, desktop_key(device_key_code(sym)),
                         typed_character_of(sym, event.key.keysym.mod));

@@ -3,6 +3,7 @@
 #include "app/event_pump.h"
 #include "app/frame_timer.h"
 #include "app/input.h"
+#include "app/rescale.h"
 #include "app/states.h"
 #include "game/level_setup.h"
 #include "game/round.h"
@@ -64,6 +65,8 @@ void main_pass() {
     // While the window is in the background the level stands still where it
     // is: no handler runs, so nothing moves and no frame of play is counted.
     // The picture stays on the display.
+    // A change of scale asked for (full screen) is taken at the frame's start.
+    take_requested_scale();
     if (!play_frozen()) dispatch_states();
     sound_keys_frame();
     draw_sound_notice();

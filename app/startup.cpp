@@ -12,6 +12,7 @@
 #include "app/frame_timer.h"
 #include "app/input.h"
 #include "app/preferences.h"
+#include "app/rescale.h"
 #include "app/settings.h"
 #include "app/states.h"
 #include "game/high_scores.h"
@@ -86,12 +87,21 @@ bool startup(const std::string &executable_path) {
     // A scale chosen with --scale is remembered and taken again when none is
     // asked for, as long as it is smaller than the one that fits.
     const int kept = remembered_scale();
-    if (options.scale >= 1)
+    bool fitted = options.scale < 1;  // the scale is the one that fits the desktop
+    if (options.scale >= 1) {
         remember_scale(choice.scale);
-    else if (kept >= 1 && kept < choice.scale && has_scale(kept))
+    } else if (kept >= 1 && kept < choice.scale && has_scale(kept)) {
         choice = {kept, 1};
+        fitted = false;
+    }
     use_scale(choice.scale);
     if (!video_open("Orchardia", screen_width, screen_height, choice.zoom)) return false;
+    // Started in full screen at the scale that fits it: the window, when it
+    // is first shown, takes the scale that fits the window.
+    if (video_fullscreen && fitted) {
+        const ScaleChoice window = choose_scale(0, desktop_width(), desktop_height(), false);
+        if (window.scale != choice.scale && has_scale(window.scale)) set_window_scale(window.scale, window.zoom);
+    }
     quit_on_hangup();
     std::srand(options.has_seed ? options.seed : SDL_GetTicks());
     set_period(1000 / fps);

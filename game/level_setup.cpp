@@ -40,6 +40,16 @@ void choose_scenery() {
     music.Play();
 }
 
+void reload_scenery() {
+    const std::string dir = picture_dir();
+    background.Reload(dir.c_str());
+    wall.Reload(dir.c_str());
+    wall_shadow.Reload(dir.c_str());
+    const float tile = static_cast<float>(16 * scale);
+    wall.frame_w = wall.frame_h = tile;
+    wall_shadow.frame_w = wall_shadow.frame_h = tile;
+}
+
 void set_up_level() {
     choose_scenery();
 

@@ -17,3 +17,6 @@ extern sprite wall_shadow;
 
 void choose_scenery();
 void set_up_level();
+// The level's background and walls again from picture_dir(), for the scale
+// now in use (the music and the map stay as they are).
+void reload_scenery();

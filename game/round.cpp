@@ -130,7 +130,9 @@ void run_fountain(ParticleEmitter &fountain, int dx) {
         fountain.Update();
         fountain.Draw(spark_picture);
     }
-    fountain.origin_x += dx;
+    // dx is in pixels of the scale in use, the emitter's origin in its own.
+    const int units = fountain.unit_scale > 0 ? fountain.unit_scale : scale;
+    fountain.origin_x += units == scale ? dx : dx * units / scale;
 }
 }  // namespace
 

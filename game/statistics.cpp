@@ -52,19 +52,33 @@ bool quit_key_pressed() {
 
 }  // namespace
 
-void draw_status_bar() {
+namespace {
+void print_quit_mark() {
     small_font.style = 0;
     small_font.y = 0;
     small_font.Print("X", 2, 0, 0);
+}
+
+void print_bar_figures() {
+    print_at(bar_font, 10, 302, "score");
+    print_at(bar_font, 60, 302, number_text(score));
+    print_at(bar_font, 180, 302, "lives");
+    print_at(bar_font, 220, 302, number_text(lives));
+}
+
+// Step 4 of the statistics; the bonus life is counted only when asked, as
+// the step is drawn once per level end.
+void draw_statistics_page(int step, bool count_bonus);
+}  // namespace
+
+void draw_status_bar() {
+    print_quit_mark();
     if (!quit_dialog_open && (small_font.Contains(input.click_x, input.click_y) || quit_key_pressed())) {
         hold_input();
         menu_cursor = 0;
         quit_dialog_open = true;
     }
-    print_at(bar_font, 10, 302, "score");
-    print_at(bar_font, 60, 302, number_text(score));
-    print_at(bar_font, 180, 302, "lives");
-    print_at(bar_font, 220, 302, number_text(lives));
+    print_bar_figures();
 }
 
 void level_end() {
@@ -93,7 +107,18 @@ void statistics_step(int n) {
     change_screen(stats_drawings[n], 1, fps / 2, stat_phases[n]);
 }
 
-void draw_statistics(int step) {
+void draw_statistics(int step) { draw_statistics_page(step, true); }
+
+bool redraw_statistics() {
+    if (substate != stat_phases[4] || !screen_fade.done) return false;
+    draw_statistics_page(4, false);
+    print_quit_mark();
+    print_bar_figures();
+    return true;
+}
+
+namespace {
+void draw_statistics_page(int step, bool count_bonus) {
     stats_pictures[0].Blit();
     if (step > 2) stats_pictures[3].Blit();
     if (step > 0) stats_pictures[1].Blit();
@@ -114,18 +139,24 @@ void draw_statistics(int step) {
     print_at(small_font, 140, 122, number_text(score));
     print_at(small_font, 40, 144, "Lives:");
     // Every third completed level gives a life; step 4 is drawn once per level end.
-    ++rounds_since_bonus;
-    if (rounds_since_bonus == 3) {
-        print_at(small_font, 180, 144, "!BONUS!");
-        rounds_since_bonus = 0;
-        ++lives;
+    // Drawn again, the page shows the bonus that was counted.
+    bool bonus = rounds_since_bonus == 0;
+    if (count_bonus) {
+        ++rounds_since_bonus;
+        bonus = rounds_since_bonus == 3;
+        if (bonus) {
+            rounds_since_bonus = 0;
+            ++lives;
+        }
     }
+    if (bonus) print_at(small_font, 180, 144, "!BONUS!");
     print_at(small_font, 140, 144, number_text(lives));
     print_at(small_font, 40, 166, "Bonus:");
     print_at(small_font, 140, 166, number_text(exit_countdown));
     big_font.y = static_cast<float>(190 * scale);
     big_font.Print("Statistics", 2, 0, 0);
 }
+}  // namespace
 
 void next_level() {
     sounds[snd_statistic].Stop();

@@ -7,6 +7,9 @@ void draw_status_bar();
 void level_end();
 void statistics_step(int n);
 void draw_statistics(int step);
+// Draws the last statistics page again, as it stands once its change is
+// done, without counting anything; false in any other phase.
+bool redraw_statistics();
 void next_level();
 // The five statistics phases of "gra".
 bool is_statistics_phase();

@@ -58,6 +58,7 @@ void fill_pixels(SDL_Surface *surface, int w, int h, uint32_t color) {
 
 void fade::Start(int kind, int n) {
     reset();
+    started = true;
     steps = n;
     const int W = screen_width, H = screen_height;
     const int w2 = W / 2, h2 = H / 2;
@@ -135,6 +136,8 @@ void change_screen(void (*draw)(), int kind, int steps, const char *phase) {
     screen_fade.Start(kind, steps);
     substate = phase;
 }
+
+bool fade_running() { return screen_fade.started && screen_fade.done == 0; }
 
 void advance_fade(const char *next_phase) {
     screen_fade.maluj();

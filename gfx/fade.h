@@ -19,6 +19,7 @@ public:
     int dir = 1;
     int param1 = 1;
     int param2 = 1;
+    bool started = false;  // Start was called
 
 private:
     void reset();
@@ -32,6 +33,9 @@ extern fade screen_fade;
 void change_screen(void (*draw)(), int kind, int steps, const char *phase);
 // One frame of a running change; moves substate on when the fade is done.
 void advance_fade(const char *next_phase);
+
+// True from the start of a change until its last step is drawn.
+bool fade_running();
 
 uint32_t map_rgb(int r, int g, int b);
 void put_pixel(int x, int y, uint32_t color, SDL_Surface *surface);

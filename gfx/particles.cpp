@@ -42,6 +42,7 @@ void ParticleEmitter::Reset() {
     origin_y = 0;
     area_w = 0;
     area_h = 0;
+    unit_scale = 0;
 }
 
 void ParticleEmitter::Spawn() {
@@ -126,9 +127,11 @@ void ParticleEmitter::Update() {
 
 void ParticleEmitter::Draw(sprite &picture) {
     if (alpha_var == 0) picture.Alpha(alpha / 4);
+    const bool same_scale = unit_scale < 1 || unit_scale == scale;
+    const float zoom = same_scale ? 1.0f : static_cast<float>(scale) / static_cast<float>(unit_scale);
     for (Particle *p = particles; p; p = p->next) {
-        picture.x = p->x;
-        picture.y = p->y;
+        picture.x = same_scale ? p->x : p->x * zoom;
+        picture.y = same_scale ? p->y : p->y * zoom;
         if (alpha_var != 0 || p->fade_step != 0.0f) picture.Alpha(p->alpha / 4);
         int number;
         if (frames == 0)
@@ -158,6 +161,7 @@ int ParticleEmitter::Count() const {
 void start_opponent_puff(ParticleEmitter &e, int x, int y) {
     const float per_second = 1.0f / static_cast<float>(fps);
     e.Reset();
+    e.unit_scale = scale;
     e.origin_x = x;
     e.origin_y = y;
     e.area_w = 16 * scale;
@@ -181,6 +185,7 @@ void start_opponent_puff(ParticleEmitter &e, int x, int y) {
 void start_exit_smoke(ParticleEmitter &e, int x, int y) {
     const float per_second = 1.0f / static_cast<float>(fps);
     e.Reset();
+    e.unit_scale = scale;
     e.origin_x = x;
     e.origin_y = y;
     e.area_w = 16 * scale;
@@ -204,6 +209,7 @@ void start_exit_smoke(ParticleEmitter &e, int x, int y) {
 void start_player_sparks(ParticleEmitter &e, int x, int y) {
     const float per_second = 1.0f / static_cast<float>(fps);
     e.Reset();
+    e.unit_scale = scale;
     e.origin_x = x + 16 * scale;
     e.origin_y = y + 16 * scale;
     e.area_w = 1;
@@ -227,6 +233,7 @@ void start_player_sparks(ParticleEmitter &e, int x, int y) {
 void start_fountain(ParticleEmitter &e, int x, int y, const char *direction) {
     const float per_second = 1.0f / static_cast<float>(fps);
     e.Reset();
+    e.unit_scale = scale;
     e.origin_x = x;
     e.origin_y = y;
     e.area_w = 1;

@@ -43,6 +43,10 @@ public:
     float rate_var;
     bool random_frame;
     int origin_x, origin_y, area_w, area_h;
+    // The scale its positions, area and speeds are in, set when a preset
+    // starts it; drawn at the scale in use, so that a change of scale leaves
+    // the particles going on exactly as they were. 0: the scale in use.
+    int unit_scale;
 };
 
 // The four presets of the game.

@@ -98,6 +98,9 @@ sprite::~sprite() {
 }
 
 int sprite::Load(const char *dir, const char *name, bool color_key, bool alpha) {
+    file = name;
+    file_key = color_key;
+    file_alpha = alpha;
     SDL_Surface *loaded = nullptr;
     if (gfx.count == 0) {
         loaded = load_picture_file(std::string(dir) + name);
@@ -138,6 +141,12 @@ int sprite::Load(const char *dir, const char *name, bool color_key, bool alpha) 
     frame_w = static_cast<float>(width);
     frame_h = static_cast<float>(height);
     return 0;
+}
+
+int sprite::Reload(const char *dir) {
+    if (file.empty()) return 0;
+    const std::string name = file;  // Load sets it again
+    return Load(dir, name.c_str(), file_key, file_alpha);
 }
 
 void sprite::Blit() {

@@ -1,5 +1,6 @@
 // A picture in the display's format, drawn whole, by frame or in part.
 #pragma once
+#include <string>
 
 struct SDL_Surface;
 
@@ -11,6 +12,9 @@ public:
     sprite &operator=(const sprite &) = delete;
 
     int Load(const char *dir, const char *name, bool color_key, bool alpha);
+    // Loads the picture last asked for again from dir (the folder of another
+    // scale); the place and the frame size are the caller's to set.
+    int Reload(const char *dir);
     void Blit();
     void ChooseBlit(int number);
     void BlitPart(int x, int y, int x1, int y1);
@@ -20,4 +24,7 @@ public:
     float frame_w = 0, frame_h = 0;
     int width = 0, height = 0;
     SDL_Surface *image = nullptr;
+    // What Load was last asked for.
+    std::string file;
+    bool file_key = false, file_alpha = false;
 };

@@ -234,6 +234,44 @@ bool video_open(const char *caption, int width, int height, int zoom) {
     return true;
 }
 
+bool resize_picture(int width, int height) {
+    if (!screen || width < 1 || height < 1) return false;
+    SDL_Surface *picture = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, screen->format->BitsPerPixel,
+                                                screen->format->Rmask, screen->format->Gmask,
+                                                screen->format->Bmask, 0);
+    SDL_Surface *buffers[3] = {nullptr, nullptr, nullptr};
+    bool made = picture != nullptr;
+    if (made) {
+        SDL_FillRect(picture, nullptr, SDL_MapRGB(picture->format, 0, 0, 0));
+        for (SDL_Surface *&buffer : buffers) made = made && (buffer = SDL_DisplayFormat(picture)) != nullptr;
+    }
+    if (!made) {
+        report("Couldn't make the %dx%d picture: %s\n", width, height, SDL_GetError());
+        if (picture) SDL_FreeSurface(picture);
+        for (SDL_Surface *buffer : buffers)
+            if (buffer) SDL_FreeSurface(buffer);
+        return false;
+    }
+    // The display itself (opened by hand in a test) is never freed here.
+    if (screen != SDL_GetVideoSurface()) SDL_FreeSurface(screen);
+    screen = picture;
+    free_screens();
+    for (int i = 0; i < 3; i++) screen2[i] = buffers[i];
+    screen_width = width;
+    screen_height = height;
+    placed_display_w = -1;
+    clear_display = true;
+    return true;
+}
+
+int window_width() { return window_w; }
+int window_height() { return window_h; }
+void set_window_size(int w, int h) {
+    if (w < 1 || h < 1) return;
+    window_w = w;
+    window_h = h;
+}
+
 bool screen_is_fullscreen() {
     SDL_Surface *display = SDL_GetVideoSurface();
     return display && (display->flags & SDL_FULLSCREEN);

@@ -34,6 +34,16 @@ bool video_open(const char *caption, int width, int height, int zoom = 1);
 // the message written, when no mode can be set any more: the display is then
 // gone and the game cannot go on.
 bool toggle_fullscreen();
+// Makes the picture and the back buffers width x height (the running game
+// changed its scale), black, in the display's format; the display stays as
+// it is and shows the new picture centred. False, with the message written,
+// when they cannot be made: the old ones are kept then.
+bool resize_picture(int width, int height);
+// The window's size, kept while full screen; set_window_size gives the size
+// the next switch from full screen opens the window at.
+int window_width();
+int window_height();
+void set_window_size(int w, int h);
 // True while the display is full screen.
 bool screen_is_fullscreen();
 // The desktop resized the window to w x h. False, as toggle_fullscreen.

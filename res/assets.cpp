@@ -53,36 +53,10 @@ void load_font(BitmapFont &font, const char *picture, const char *metrics, bool 
     font.LoadMetrics(dir, metrics, space_w * scale, line_h * scale);
 }
 
-}  // namespace
-
-void show_title(const char *name) {
-    title_picture.Load(picture_dir().c_str(), name, false, false);
-    title_picture.Blit();
-    flip();
-}
-
-bool open_packs() {
-    // The pictures and font metrics are those of the scale in use; sounds
-    // and levels are the same at every scale.
-    const std::string pictures = picture_dir();
-    return ReadPackIndex(msx, media_dir.c_str(), "msx.pak", "msx.def") &&
-           ReadPackIndex(gfx, pictures.c_str(), "gfx.pak", "gfx.def");
-}
-
-bool load_assets() {
-    const char *dir = media_dir.c_str();
+// The catalogue's fixed pictures and fonts from picture_dir().
+void load_pictures() {
     const std::string picture_folder = picture_dir();
     const char *pictures = picture_folder.c_str();
-    end_picture.Load(pictures, "thexnd.jpg", false, false);
-    panel_picture.Load(pictures, "panel.jpg", false, false);
-
-    // A damaged level file would make every level unplayable: stop here.
-    std::string error;
-    if (!load_levels(dir, "data.lvl", &error)) {
-        report("%s\n", error.c_str());
-        return false;
-    }
-
     fruits_picture.Load(pictures, "fruits.png", true, true);
     set_frame(fruits_picture, 16);
     player_picture.Load(pictures, "ja.png", true, true);
@@ -117,6 +91,53 @@ bool load_assets() {
     stats_pictures[2].Load(pictures, "level_stats3.png", true, true);
     stats_pictures[2].x = static_cast<float>(18 * scale);
     stats_pictures[3].Load(pictures, "level_stats4.jpg", false, false);
+}
+
+}  // namespace
+
+void show_title(const char *name) {
+    title_picture.Load(picture_dir().c_str(), name, false, false);
+    title_picture.Blit();
+    flip();
+}
+
+bool open_packs() {
+    // The pictures and font metrics are those of the scale in use; sounds
+    // and levels are the same at every scale.
+    const std::string pictures = picture_dir();
+    return ReadPackIndex(msx, media_dir.c_str(), "msx.pak", "msx.def") &&
+           ReadPackIndex(gfx, pictures.c_str(), "gfx.pak", "gfx.def");
+}
+
+bool reload_pictures() {
+    const std::string pictures = picture_dir();
+    if (!ReadPackIndex(gfx, pictures.c_str(), "gfx.pak", "gfx.def")) return false;
+    end_picture.Reload(pictures.c_str());
+    panel_picture.Reload(pictures.c_str());
+    // The title and credits pictures hold whichever page was last loaded.
+    const std::string title_page = title_picture.file, credits_page = credits_picture.file;
+    load_pictures();
+    if (title_page != title_picture.file) title_picture.Load(pictures.c_str(), title_page.c_str(), false, false);
+    if (credits_page != credits_picture.file)
+        credits_picture.Load(pictures.c_str(), credits_page.c_str(), false, false);
+    return true;
+}
+
+bool load_assets() {
+    const char *dir = media_dir.c_str();
+    const std::string picture_folder = picture_dir();
+    const char *pictures = picture_folder.c_str();
+    end_picture.Load(pictures, "thexnd.jpg", false, false);
+    panel_picture.Load(pictures, "panel.jpg", false, false);
+
+    // A damaged level file would make every level unplayable: stop here.
+    std::string error;
+    if (!load_levels(dir, "data.lvl", &error)) {
+        report("%s\n", error.c_str());
+        return false;
+    }
+
+    load_pictures();
 
     for (int i = 0; i < 8; i++) sounds[i].Load(dir, sound_files[i]);
     return true;

@@ -33,3 +33,8 @@ void show_title(const char *name);
 // message written, when the level file cannot be used: every level would be
 // unplayable.
 bool load_assets();
+// Every picture and font of the catalogue again from picture_dir(), for the
+// scale now in use: each sprite the file it holds, frames, places and font
+// metrics of the new scale. False, with the message written, when the
+// picture pack of that scale cannot be read (nothing is reloaded then).
+bool reload_pictures();

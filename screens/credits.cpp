@@ -1,5 +1,7 @@
 #include "screens/credits.h"
 
+#include <string>
+
 #include "app/input.h"
 #include "app/settings.h"
 #include "app/states.h"
@@ -18,6 +20,22 @@ void load_page(const char *name) { credits_picture.Load(picture_dir().c_str(), n
 
 bool skip_requested() { return input.last_key_down > 0 || input.stylus_down; }
 }  // namespace
+
+bool redraw_credits() {
+    // While a page is shown the next one is already loaded.
+    const struct {
+        const char *phase, *shown;
+    } pages[] = {{"licz_1", "code.jpg"}, {"licz_2", "gfx.jpg"}, {"licz_3", "msx.jpg"}};
+    for (const auto &page : pages) {
+        if (substate != page.phase) continue;
+        const std::string held = credits_picture.file;
+        load_page(page.shown);
+        draw_credits_page();
+        if (held != page.shown) load_page(held.c_str());
+        return true;
+    }
+    return false;
+}
 
 void enter_credits() {
     change_screen(draw_credits_page, 29, fps, "przejscie_1");

@@ -1,6 +1,7 @@
 // The picture on the display: the scale and zoom chosen for a desktop, the
 // picture's place, the zoomed copy, the mouse mapped back onto the picture,
-// the window's title, and the game run headless at every scale.
+// the window's title, the game run headless at every scale, and the scale
+// changed while the game runs.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "app/event_pump.h"
@@ -20,6 +22,7 @@
 #include "gfx/present.h"
 #include "gfx/video.h"
 #include "tests/support/game_runner.h"
+#include "tests/support/level_files.h"
 #include "tests/support/video_fixture.h"
 
 namespace {
@@ -335,6 +338,130 @@ TEST(DisplayProgram, MissingPicturesOfAScaleAreNamedAndTheFileScaleRuns) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.err.find(game.media("scale" + std::to_string(other) + "/")), std::string::npos) << r.err;
     EXPECT_EQ(read_dump(game.path("d.txt"))["scale"], std::to_string(ORCHARDIA_TEST_SCALE));
+}
+
+// ---- the scale changed while the game runs ------------------------------------
+
+using Dump = std::map<std::string, std::string>;
+
+std::string press(int code) {
+    return "key down " + std::to_string(code) + "\nwait 2\nkey up " + std::to_string(code) + "\nwait 2\n";
+}
+
+// The dump without what depends on the run's folder, the window around the
+// picture (the window keeps its size when a script changes the scale) and
+// the sound device's clock (whether a voice still plays).
+Dump game_state(const std::string &path) {
+    Dump d = read_dump(path);
+    for (const char *name : {"media_dir", "display_width", "display_height", "picture_x", "picture_y", "picture_zoom",
+                             "preferences.scale"})
+        d.erase(name);
+    for (int i = 0; i < 8; i++) d.erase("sound." + std::to_string(i) + ".playing");
+    return d;
+}
+
+// Where the two dumps differ, at most a few names.
+std::string differences(const Dump &a, const Dump &b) {
+    std::string out;
+    int n = 0;
+    for (const auto &[name, value] : a) {
+        auto it = b.find(name);
+        const std::string other = it == b.end() ? "(none)" : it->second;
+        if (other != value && n++ < 6) out += " " + name + "=" + value + "/" + other;
+    }
+    return a.size() == b.size() ? out : out + " (" + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+                                              " values)";
+}
+
+// A game in each phase changes from scale 2 to 3 and back. After `frames`
+// at scale 3 it is the game a run at scale 3 has at that frame, picture and
+// dump; after as many again at scale 2, the game that never changed. A
+// change asked for during a screen change waits for its end (one frame
+// later the change still runs at scale 2, as in the run that never
+// changed); one asked for while a page stands still draws the page again.
+TEST(DisplayRescale, TheGameGoesOnExactlyAtTheNewScaleAndBack) {
+    const std::string menu = "wait 2\nkey down 13\nwait 2\nkey up 13\nwait 4\n" + press(39) + press(13);
+    const std::string play = menu + "wait 40\n" + press(13) + press(13) + press(13);
+    struct Case {
+        const char *name;
+        std::string lead_in;
+        int frames;
+        bool crafted_level;    // the player starts on the exit with no fruit: statistics at once
+        bool deferred;         // asked for during a screen change
+        bool same_as_scale_3;  // particles started at scale 2 move unlike those of a run at scale 3
+        const char *state, *phase_before, *phase;
+    };
+    const Case cases[] = {
+        {"menu", menu + "wait 40\n", 5, false, false, true, "intro", "intro", "intro"},
+        {"menu's fade", menu + "wait 3\n", 40, false, true, true, "intro", "przejscie obrazek", "intro"},
+        {"credits page", menu + "wait 40\n" + press(40) + press(40) + press(40) + press(13) + "wait 40\n", 5, false,
+         false, true, "credits", "licz_1", "licz_1"},
+        {"play mid-step", play + "wait 150\nkey down 504\nwait 3\n", 2, false, false, true, "gra", "", ""},
+        {"arrival sparks", play + "wait 75\n", 4, false, false, false, "gra", "fade_in_ja", "fade_in_ja"},
+        {"quit dialog", play + "wait 150\n" + press(27) + "wait 3\n", 3, false, false, true, "gra", "", ""},
+        {"paused", play + "wait 150\n" + press(80) + "wait 3\n", 3, false, false, true, "gra", "", ""},
+        {"statistics build-up", play + "wait 125\n", 60, true, true, true, "gra", "przejscie level stat3",
+         "przejscie level stat5"},
+        {"statistics", play + "wait 200\n", 5, true, false, true, "gra", "przejscie level stat5",
+         "przejscie level stat5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempGame changed, at_3, at_2;
+        for (const TempGame *g : {&changed, &at_3, &at_2})
+            if (c.crafted_level) g->write_media("data.lvl", level_file(walled({"B.............."}), 0));
+        const std::string rest = "wait " + std::to_string(c.frames - 1) + "\n";
+        const std::string k = "wait " + std::to_string(c.frames) + "\n";
+        auto run = [&](const TempGame &g, int scale, const std::string &tail) {
+            const std::string script = g.script(c.lead_in + "dump " + g.path("before") + "\n" + tail + "quit\n");
+            TempGame::Result r = g.run({"--fast", "--seed", "5", "--scale", std::to_string(scale), "--script", script});
+            EXPECT_EQ(r.exit_code, 0) << r.err;
+            EXPECT_EQ(r.err.find("Couldn't"), std::string::npos) << r.err;
+        };
+        auto dump_and_shot = [](const TempGame &g, const char *name) {
+            return "dump " + g.path(name) + "\nshot " + g.path(std::string(name) + ".bmp") + "\n";
+        };
+        run(changed, 2, "scale 3\nwait 1\n" + dump_and_shot(changed, "mid") + rest + dump_and_shot(changed, "3") +
+                            "scale 2\n" + k + dump_and_shot(changed, "2"));
+        run(at_3, 3, "wait 1\n" + dump_and_shot(at_3, "mid") + rest + dump_and_shot(at_3, "3"));
+        run(at_2, 2, "wait 1\n" + dump_and_shot(at_2, "mid") + rest + k + dump_and_shot(at_2, "2"));
+
+        const Dump before = read_dump(changed.path("before"));
+        EXPECT_EQ(before.at("StateName"), c.state);
+        EXPECT_EQ(before.at("substate"), c.phase_before);
+        if (std::string(c.name) == "play mid-step") {
+            EXPECT_NE(before.at("player.offset_y"), "0") << "a step is under way";
+        }
+        if (std::string(c.name) == "quit dialog") {
+            EXPECT_EQ(before.at("quit_dialog_open"), "1");
+        }
+        if (std::string(c.name) == "paused") {
+            EXPECT_EQ(before.at("play_paused"), "1");
+        }
+        // One frame after the change was asked for.
+        const TempGame &mid_like = c.deferred ? at_2 : at_3;
+        const Dump mid = game_state(changed.path("mid"));
+        EXPECT_EQ(mid.at("scale"), c.deferred ? "2" : "3");
+        if (c.deferred || c.same_as_scale_3) {
+            EXPECT_EQ(mid, game_state(mid_like.path("mid"))) << differences(mid, game_state(mid_like.path("mid")));
+            EXPECT_TRUE(read_file(changed.path("mid.bmp")) == read_file(mid_like.path("mid.bmp")))
+                << "the frame after the change was asked for";
+        }
+        const Dump after_3 = game_state(changed.path("3"));
+        EXPECT_EQ(after_3.at("scale"), "3");
+        EXPECT_EQ(after_3.at("screen_width"), "720");
+        EXPECT_EQ(after_3.at("substate"), c.phase);
+        if (c.same_as_scale_3) {
+            EXPECT_EQ(after_3, game_state(at_3.path("3"))) << differences(after_3, game_state(at_3.path("3")));
+            EXPECT_TRUE(read_file(changed.path("3.bmp")) == read_file(at_3.path("3.bmp")))
+                << "the picture at scale 3 is that of a run at scale 3";
+        }
+        const Dump after_2 = game_state(changed.path("2")), never = game_state(at_2.path("2"));
+        EXPECT_EQ(after_2.at("scale"), "2");
+        EXPECT_EQ(after_2, never) << differences(after_2, never);
+        EXPECT_TRUE(read_file(changed.path("2.bmp")) == read_file(at_2.path("2.bmp")))
+            << "back at scale 2 the picture is that of the game that never changed";
+    }
 }
 
 }  // namespace

@@ -299,6 +299,93 @@ TEST_F(Window, AResizedWindowShowsThePictureZoomedAndTakesClicksThroughIt) {
     EXPECT_FALSE(g.wait_for("StateName", "howtoplay", 10).empty()) << "the click did not choose \"How to play\"";
 }
 
+// The pixels of a display area that differ from the picture there (zoom 1).
+int differing_pixels(const Picture &shown, int x0, int y0, const Picture &picture) {
+    int differ = 0;
+    for (int y = 0; y < picture.h; y++)
+        for (int x = 0; x < picture.w; x++)
+            if (shown.at(x0 + x, y0 + y) != picture.at(x, y)) differ++;
+    return differ;
+}
+
+TEST_F(Window, FullScreenTakesTheLargerScaleTheDesktopAllowsAndTheWindowItsOwn) {
+    // On 1280 x 1024 the window holds scale 2 (scale 3 leaves no room for a
+    // title bar and a panel); full screen holds scale 3, 720 x 960 at 280, 32.
+    VirtualDisplay x(1280, 1024);
+    ASSERT_TRUE(x.ok()) << x.error();
+    // The game's own pictures of the menu at scale 3 and 2, on this display.
+    std::map<int, Picture> own;
+    for (int n : {3, 2}) {
+        WindowGame at(x, to_menu(false) + "shot SHOT\nquit\n", {"--scale", std::to_string(n)});
+        ASSERT_EQ(at.process().wait(60), 0) << at.process().output();
+        own[n] = load_picture(at.game().path("shot.bmp"));
+    }
+    ASSERT_EQ(std::make_pair(own[3].w, own[3].h), std::make_pair(720, 960));
+    WindowGame g(x, to_menu(false) + dump_every_frame);
+    const std::string w = g.window();
+    ASSERT_FALSE(w.empty()) << g.process().output();
+    auto d = g.wait_for("substate", "intro");
+    ASSERT_FALSE(d.empty()) << "the menu never came: " << g.process().output();
+    ASSERT_EQ(number(d, "scale"), 2);
+
+    x.run({"xdotool", "windowfocus", "--sync", w});
+    x.run({"xdotool", "key", "F11"});
+    d = g.wait_for("scale", "3", 10);
+    ASSERT_FALSE(d.empty()) << "full screen kept scale 2: " << g.process().output();
+    EXPECT_EQ(number(d, "screen_fullscreen"), 1);
+    EXPECT_EQ(number(d, "display_width"), 1280);
+    EXPECT_EQ(number(d, "display_height"), 1024);
+    EXPECT_EQ(number(d, "picture_x"), 280);
+    EXPECT_EQ(number(d, "picture_y"), 32);
+    EXPECT_EQ(number(d, "picture_zoom"), 1);
+    EXPECT_EQ(d["substate"], "intro") << "the menu goes on where it was";
+    EXPECT_EQ(d["menu_cursor"], "0");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string root_path = g.game().path("root.png");
+    x.run({"import", "-window", "root", root_path});
+    const Picture root = load_picture(root_path);
+    ASSERT_EQ(std::make_pair(root.w, root.h), std::make_pair(1280, 1024));
+    EXPECT_EQ(differing_pixels(root, 280, 32, own[3]), 0) << "the display shows the game's picture at scale 3";
+    int lit = 0;  // the black around it
+    for (int y = 0; y < 1024; y += 4)
+        for (int xx = 0; xx < 1280; xx += 4)
+            if ((xx < 280 || xx >= 1000 || y < 32 || y >= 992) && root.at(xx, y) != 0) lit++;
+    EXPECT_EQ(lit, 0);
+
+    // Back in the window: scale 2 again, in the window of before.
+    x.run({"xdotool", "key", "F11"});
+    d = g.wait_for("scale", "2", 10);
+    ASSERT_FALSE(d.empty()) << "the window kept scale 3: " << g.process().output();
+    EXPECT_EQ(number(d, "screen_fullscreen"), 0);
+    EXPECT_EQ(number(d, "display_width"), 480);
+    EXPECT_EQ(number(d, "display_height"), 640);
+    EXPECT_EQ(number(d, "picture_zoom"), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string window_path = g.game().path("window.png");
+    x.run({"import", "-window", w, window_path});
+    const Picture shown = load_picture(window_path);
+    ASSERT_EQ(std::make_pair(shown.w, shown.h), std::make_pair(480, 640));
+    EXPECT_EQ(differing_pixels(shown, 0, 0, own[2]), 0) << "the window shows the game's picture at scale 2";
+    EXPECT_EQ(g.process().stop(), 0) << g.process().output();
+
+    // Started in full screen, the window first shown is the one that fits.
+    WindowGame full(x, to_menu(false) + dump_every_frame, {"--fullscreen"});
+    const std::string fw = full.window();
+    ASSERT_FALSE(fw.empty()) << full.process().output();
+    d = full.wait_for("substate", "intro");
+    ASSERT_FALSE(d.empty()) << "the menu never came: " << full.process().output();
+    EXPECT_EQ(number(d, "scale"), 3);
+    x.run({"xdotool", "windowfocus", "--sync", fw});
+    x.run({"xdotool", "key", "F11"});
+    d = full.wait_for("screen_fullscreen", "0", 10);
+    ASSERT_FALSE(d.empty()) << full.process().output();
+    d = full.wait_for("scale", "2", 10);
+    ASSERT_FALSE(d.empty()) << "the window kept scale 3";
+    EXPECT_EQ(number(d, "display_width"), 480);
+    EXPECT_EQ(number(d, "display_height"), 640);
+    EXPECT_EQ(full.process().stop(), 0) << full.process().output();
+}
+
 TEST_F(Window, KeysAreSeenAtOnceWhileThePointerSweepsTheWindow) {
     VirtualDisplay x(1920, 1080);
     ASSERT_TRUE(x.ok()) << x.error();
