@@ -9,7 +9,7 @@
 #include "screens/controls.h"
 #include "screens/rules_text.h"
 
-const char *const rules_text = kRulesText;
+const char *const rules_text = rules_wording;
 
 void print_continue_prompt() {
     small_font.y = static_cast<float>(240 * scale);

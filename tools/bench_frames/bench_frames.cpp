@@ -242,7 +242,7 @@ bool play_scenario() {
                 if (exit_countdown == 0 && play_frames > limit) clear_fruits();
                 if (player.move_dir == "none" && fruits_left > 0) {
                     int d = step_to_fruit();
-                    keys.hold(d >= 0 ? kWays[d].key : SDLK_UNKNOWN);
+                    keys.hold(d >= 0 ? ways[d].key : SDLK_UNKNOWN);
                 }
             } else {
                 keys.release();

@@ -14,7 +14,7 @@ struct Way {
     int dx, dy;
     SDLKey key;
 };
-inline const Way kWays[4] = {{"left", -1, 0, SDLK_LEFT}, {"right", 1, 0, SDLK_RIGHT}, {"up", 0, -1, SDLK_UP}, {"down", 0, 1, SDLK_DOWN}};
+inline const Way ways[4] = {{"left", -1, 0, SDLK_LEFT}, {"right", 1, 0, SDLK_RIGHT}, {"up", 0, -1, SDLK_UP}, {"down", 0, 1, SDLK_DOWN}};
 
 // The first step of a shortest walk from the player to a tile that `goal`
 // accepts, keeping off `avoid` where that is possible; -1 when none.
@@ -29,8 +29,8 @@ inline int first_step(Goal goal, const bool (&avoid)[18][18], bool use_avoid) {
         auto [x, y] = queue.front();
         queue.pop_front();
         for (int d = 0; d < 4; d++) {
-            if (!is_open(x, y, kWays[d].dir)) continue;
-            int nx = x + kWays[d].dx, ny = y + kWays[d].dy;
+            if (!is_open(x, y, ways[d].dir)) continue;
+            int nx = x + ways[d].dx, ny = y + ways[d].dy;
             if (seen[nx][ny] || (use_avoid && avoid[nx][ny])) continue;
             seen[nx][ny] = true;
             first[nx][ny] = (x == player.tile_x && y == player.tile_y) ? d : first[x][y];

@@ -37,12 +37,14 @@ double Rng::uniform() { return (next() >> 8) / 16777216.0; }
 double Rng::range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
 int Rng::below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
 
-static double lattice(int x, int y, uint32_t seed) {
+namespace {
+double lattice(int x, int y, uint32_t seed) {
     uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
     return (h & 0xffffff) / 16777215.0;
 }
+}  // namespace
 
 double noise2(double x, double y, uint32_t seed) {
     int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
@@ -67,10 +69,10 @@ double fbm(double x, double y, uint32_t seed, int octaves) {
 
 void set_rgb(cairo_t *cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
-// Converts a user-space point to device space so gradients ignore rotation.
-static void to_device(cairo_t *cr, double &x, double &y) { cairo_user_to_device(cr, &x, &y); }
-
 namespace {
+// Converts a user-space point to device space so gradients ignore rotation.
+void to_device(cairo_t *cr, double &x, double &y) { cairo_user_to_device(cr, &x, &y); }
+
 // Fills the current path with `p` (then freed) and restores the state the
 // caller saved.
 void fill_with_pattern(cairo_t *cr, cairo_pattern_t *p, bool keep_path) {
@@ -144,9 +146,11 @@ void ellipse(cairo_t *cr, double cx, double cy, double rx, double ry) {
 
 // ---- text ----
 
-static std::string g_font_dir = "/usr/share/fonts/truetype/dejavu";
-static FT_Library g_ft = nullptr;
-static std::map<std::string, cairo_font_face_t *> g_faces;
+namespace {
+std::string g_font_dir = "/usr/share/fonts/truetype/dejavu";
+FT_Library g_ft = nullptr;
+std::map<std::string, cairo_font_face_t *> g_faces;
+}  // namespace
 
 void set_font_dir(const std::string &dir) { g_font_dir = dir; }
 
@@ -369,16 +373,17 @@ cairo_surface_t *indexed_to_surface(const Indexed &img, bool show_key) {
 
 // ---- writers ----
 
-static void put16(std::string &o, uint32_t v) {
+namespace {
+void put16(std::string &o, uint32_t v) {
     o += static_cast<char>(v & 255);
     o += static_cast<char>((v >> 8) & 255);
 }
-static void put32(std::string &o, uint32_t v) {
+void put32(std::string &o, uint32_t v) {
     put16(o, v & 0xffff);
     put16(o, v >> 16);
 }
 
-static bool write_all(const std::string &path, const std::string &bytes, std::string *error) {
+bool write_all(const std::string &path, const std::string &bytes, std::string *error) {
     FILE *f = std::fopen(path.c_str(), "wb");
     if (!f) {
         *error = path + ": cannot be written";
@@ -389,6 +394,7 @@ static bool write_all(const std::string &path, const std::string &bytes, std::st
     if (!ok) *error = path + ": write failed";
     return ok;
 }
+}  // namespace
 
 bool write_bmp8(const std::string &path, const Indexed &img, std::string *error) {
     uint32_t row_bytes = (static_cast<uint32_t>(img.w) + 3) & ~3u;

@@ -9,12 +9,12 @@ namespace gfx {
 
 namespace {
 
-const double kLine = 0.9;
+const double line_width = 0.9;
 
 void blob(cairo_t *cr, double cx, double cy, double rx, double ry, Rgb c, Rgb edge = pal::ink) {
     ellipse(cr, cx, cy, rx, ry);
     shade_fill(cr, c, cx, cy, std::max(rx, ry), true);
-    outline(cr, edge, kLine);
+    outline(cr, edge, line_width);
 }
 
 void dot(cairo_t *cr, double cx, double cy, double r, Rgb c) {
@@ -67,7 +67,7 @@ void turtle(cairo_t *cr, int dir, int step) {
     dot(cr, 14.4, 9.2, 0.6, pal::ink);
     ellipse(cr, 7.8, 8, 5.6, 5.0);
     shade_fill(cr, hex(0x8a6a2e), 7.8, 8, 5.6, true);
-    outline(cr, pal::ink, kLine);
+    outline(cr, pal::ink, line_width);
     // shell plates
     cairo_save(cr);
     ellipse(cr, 7.8, 8, 5.0, 4.4);
@@ -185,7 +185,7 @@ void beetle(cairo_t *cr, int dir, int step) {
     blob(cr, 11.3, 8, 1.9, 2.8, hex(0x33415e));
     ellipse(cr, 6.4, 8, 5.0, 4.6);
     shade_fill(cr, hex(0x2f9a8a), 6.4, 8, 5.0, true);
-    outline(cr, pal::ink, kLine);
+    outline(cr, pal::ink, line_width);
     line(cr, 11.2, 8, 1.8, 8, pal::ink, 0.6);
     dot(cr, 5.4, 5.6, 0.8, hex(0xbff5e8));
 }
@@ -247,7 +247,7 @@ void player(cairo_t *cr, int dir, int step) {
     // overalls
     rounded_rect(cr, 4.4, 9.0 + bob, 7.2, 5.2, 2.0);
     shade_fill(cr, pal::blue, 8, 11.5 + bob, 4.5, true);
-    outline(cr, pal::ink, kLine);
+    outline(cr, pal::ink, line_width);
     blob(cr, 3.8 + (dir == 1 ? -0.4 : 0), 10.8 + bob - (dir < 2 ? sw * 0.3 : 0), 1.2, 1.5, hex(0xf7c49a));
     blob(cr, 12.2 + (dir == 0 ? 0.4 : 0), 10.8 + bob + (dir < 2 ? sw * 0.3 : 0), 1.2, 1.5, hex(0xf7c49a));
     if (dir != 3) {
@@ -271,13 +271,13 @@ void player(cairo_t *cr, int dir, int step) {
     // straw hat with a red band
     ellipse(cr, hx, hy - 2.4, 5.6, 1.5);
     shade_fill(cr, pal::yellow, hx, hy - 2.4, 5.6, true);
-    outline(cr, pal::ink, kLine);
+    outline(cr, pal::ink, line_width);
     cairo_new_path(cr);
     cairo_move_to(cr, hx - 3.0, hy - 2.6);
     cairo_curve_to(cr, hx - 3.0, hy - 6.2, hx + 3.0, hy - 6.2, hx + 3.0, hy - 2.6);
     cairo_close_path(cr);
     shade_fill(cr, hex(0xf9dc6a), hx, hy - 4, 3.2, true);
-    outline(cr, pal::ink, kLine);
+    outline(cr, pal::ink, line_width);
     line(cr, hx - 2.9, hy - 3.2, hx + 2.9, hy - 3.2, pal::red, 0.9);
 }
 
@@ -295,7 +295,7 @@ void slime(cairo_t *cr, int dir, int step) {
     }
     cairo_close_path(cr);
     shade_fill(cr, hex(0x9a5ad0), 8, 9.5, 6.5, true);
-    outline(cr, pal::ink, kLine);
+    outline(cr, pal::ink, line_width);
     if (dir != 3) {
         eye(cr, 8 + lx * 1.6, 8.5 + squash * 0.5 + ly * 0.4, 2.3, lx, ly);
         line(cr, 6.0 + lx * 1.6, 12.4, 10.0 + lx * 1.6, 12.4, pal::ink, 0.7);
@@ -459,7 +459,7 @@ void draw_fruit(cairo_t *cr, int kind) {
         cairo_curve_to(cr, 6, 15.2, 3, 13.4, 2.4, 9.6);
         cairo_curve_to(cr, 1.6, 5.5, 5, 3.2, 8, 5.2);
         shade_fill(cr, hex(0xe03a2e), 8, 9.4, 6, true);
-        outline(cr, pal::ink, kLine);
+        outline(cr, pal::ink, line_width);
         break;
     case 1:  // pear
         stem(cr, 8, 3.8, 8.6, 1.4, 8.2, 2.4);
@@ -470,7 +470,7 @@ void draw_fruit(cairo_t *cr, int kind) {
         cairo_curve_to(cr, 3.6, 15, 2, 11, 4.8, 8);
         cairo_curve_to(cr, 6.0, 6.4, 5.8, 3.4, 8, 3.4);
         shade_fill(cr, hex(0xb8d03a), 8, 10.5, 5.5, true);
-        outline(cr, pal::ink, kLine);
+        outline(cr, pal::ink, line_width);
         break;
     case 2:  // cherries
         cairo_move_to(cr, 4.8, 10);
@@ -495,7 +495,7 @@ void draw_fruit(cairo_t *cr, int kind) {
         cairo_curve_to(cr, 8.2, 11.2, 5.4, 8, 5.2, 3.2);
         cairo_close_path(cr);
         shade_fill(cr, hex(0xf7d43a), 7, 8, 7, true);
-        outline(cr, pal::ink, kLine);
+        outline(cr, pal::ink, line_width);
         line(cr, 3, 3.4, 5.2, 3.2, hex(0x5a4020), 1.4);
         break;
     case 4:  // grapes
@@ -517,7 +517,7 @@ void draw_fruit(cairo_t *cr, int kind) {
         cairo_curve_to(cr, 13, 14, 3, 14, 1.8, 9);
         cairo_close_path(cr);
         shade_fill(cr, hex(0xf9e84a), 8, 9, 6.2, true);
-        outline(cr, pal::ink, kLine);
+        outline(cr, pal::ink, line_width);
         leaf(cr, 9, 5.6, 3.6, -0.8);
         break;
     case 7:  // strawberry
@@ -528,7 +528,7 @@ void draw_fruit(cairo_t *cr, int kind) {
         cairo_curve_to(cr, 8.6, 5, 9.4, 4.4, 11, 4.6);
         cairo_curve_to(cr, 14.2, 5, 13, 12, 8, 15);
         shade_fill(cr, hex(0xe8283e), 8, 9, 6, true);
-        outline(cr, pal::ink, kLine);
+        outline(cr, pal::ink, line_width);
         for (auto [x, y] : {std::pair{5.4, 7.4}, {8.0, 7.8}, {10.6, 7.4}, {6.6, 10.2}, {9.4, 10.2}, {8.0, 12.6}})
             dot(cr, x, y, 0.45, pal::yellow);
         for (int i = -2; i <= 2; i++) leaf(cr, 8, 4.6, 3.0, -M_PI / 2 + i * 0.6);
@@ -541,7 +541,7 @@ void draw_fruit(cairo_t *cr, int kind) {
         cairo_close_path(cr);
         set_rgb(cr, hex(0x2f8a3a));
         cairo_fill_preserve(cr);
-        outline(cr, pal::ink, kLine);
+        outline(cr, pal::ink, line_width);
         cairo_new_path(cr);
         cairo_move_to(cr, 2.6, 5.2);
         cairo_line_to(cr, 13.4, 5.2);
@@ -573,7 +573,7 @@ void draw_fruit(cairo_t *cr, int kind) {
         for (int i = -2; i <= 2; i++) leaf(cr, 8, 6, 5.2 - std::abs(i) * 0.7, -M_PI / 2 + i * 0.35);
         ellipse(cr, 8, 10.4, 4.4, 5.0);
         shade_fill(cr, hex(0xe8b03a), 8, 10.4, 5, true);
-        outline(cr, pal::ink, kLine);
+        outline(cr, pal::ink, line_width);
         cairo_save(cr);
         ellipse(cr, 8, 10.4, 4.2, 4.8);
         cairo_clip(cr);

@@ -28,14 +28,14 @@ struct FontSpec {
 };
 
 // The metrics file headings; their lengths are part of the format.
-const char kHead1[] = "glyph count: ";
-const char kHead2[] = "\nglyph characters\n";
-const char kHead3[] = "glyph advance list\n";
-const char kHead4[] = "glyph rectangles:\n";
-static_assert(sizeof kHead1 - 1 == 13, "first heading is 13 characters");
-static_assert(sizeof kHead2 - 1 == 18, "second heading is 18 characters");
-static_assert(sizeof kHead3 - 1 == 19, "third heading is 19 characters");
-static_assert(sizeof kHead4 - 1 == 18, "fourth heading is 18 characters");
+const char heading1[] = "glyph count: ";
+const char heading2[] = "\nglyph characters\n";
+const char heading3[] = "glyph advance list\n";
+const char heading4[] = "glyph rectangles:\n";
+static_assert(sizeof heading1 - 1 == 13, "first heading is 13 characters");
+static_assert(sizeof heading2 - 1 == 18, "second heading is 18 characters");
+static_assert(sizeof heading3 - 1 == 19, "third heading is 19 characters");
+static_assert(sizeof heading4 - 1 == 18, "fourth heading is 18 characters");
 
 std::string glyph_set(bool full) {
     std::string s;
@@ -248,15 +248,15 @@ void make_font(int s, FontSpec f, const std::vector<Fit> &fit_list, int space, s
     }
     out.push_back(p);
 
-    std::string m = kHead1 + std::to_string(chars.size()) + kHead2;
+    std::string m = heading1 + std::to_string(chars.size()) + heading2;
     for (size_t i = 0; i < chars.size(); i++) {
         m += chars[i];
         m += i + 1 == chars.size() ? '\n' : ' ';
     }
-    m += kHead3;
+    m += heading3;
     for (size_t i = 0; i < chars.size(); i++)
         m += std::to_string(boxes[i].w + 1) + (i + 1 == chars.size() ? "\n" : " ");
-    m += kHead4;
+    m += heading4;
     for (size_t i = 0; i < chars.size(); i++)
         m += std::to_string(boxes[i].x) + " 0 " + std::to_string(boxes[i].w) + " " + std::to_string(cell_h) + "\n";
     metrics.emplace_back(std::string(f.name) + ".txt", m);
@@ -284,7 +284,7 @@ void make_fonts(int s, std::vector<Picture> &out, std::vector<std::pair<std::str
     // leave room for (design pixels): the rules above the trees of the title
     // picture, the statistics inside their panel.
     const std::vector<Fit> small_fits = {
-        {kRulesText, 4, 228, 11},
+        {rules_wording, 4, 228, 11},
         {"!BONUS!", 180, 232, 0},
         {"too long...", 140, 232, 0},
         {"---------------------------", 40, 226, 0},

@@ -68,7 +68,7 @@ int choose_step(bool hunt) {
         for (int depth = 0; depth < 2; depth++) {
             std::vector<std::pair<int, int>> next;
             for (auto [x, y] : ring)
-                for (const Way &k : kWays)
+                for (const Way &k : ways)
                     if (is_open(x, y, k.dir) && !avoid[x + k.dx][y + k.dy]) {
                         avoid[x + k.dx][y + k.dy] = true;
                         next.push_back({x + k.dx, y + k.dy});
@@ -97,8 +97,8 @@ int choose_step(bool hunt) {
     if (!avoid[player.tile_x][player.tile_y]) return -2;
     int best = -1, best_distance = -1;
     for (int k = 0; k < 4; k++) {
-        if (!is_open(player.tile_x, player.tile_y, kWays[k].dir)) continue;
-        int nx = player.tile_x + kWays[k].dx, ny = player.tile_y + kWays[k].dy;
+        if (!is_open(player.tile_x, player.tile_y, ways[k].dir)) continue;
+        int nx = player.tile_x + ways[k].dx, ny = player.tile_y + ways[k].dy;
         int nearest = 1000;
         for (int i = 0; i < 14; i++) {
             if (opponent_kind(i) <= 0) continue;
@@ -215,7 +215,7 @@ TEST(Soak, AllSixtyLevelsThenTheEndThenAGameOver) {
                 }
                 if (player.move_dir == "none") {
                     int d = choose_step(goal == Goal::lose_game);
-                    keys.hold(d >= 0 ? kWays[d].key : SDLK_UNKNOWN);
+                    keys.hold(d >= 0 ? ways[d].key : SDLK_UNKNOWN);
                 }
             }
         }
