@@ -16,8 +16,8 @@
 
 namespace {
 
-const Rgb kBlack{0, 0, 0};
-const Rgb kWhite{255, 255, 255};
+const Rgb black{0, 0, 0};
+const Rgb white{255, 255, 255};
 
 class FadeTest : public VideoTest {
 protected:
@@ -185,7 +185,7 @@ std::pair<int, int> lit_pixel() {
     std::pair<int, int> found{-1, -1};
     for (int y = 0; y < screen->h; y++)
         for (int x = 0; x < screen->w; x++)
-            if (pixel_rgb(screen, x, y) != kBlack) {
+            if (pixel_rgb(screen, x, y) != black) {
                 if (found.first >= 0) return {-2, -2};
                 found = {x, y};
             }
@@ -230,10 +230,10 @@ TEST_F(FadeTest, KindSixSlidesUpFrom120) {
         }
         std::vector<int> rows;
         for (int y = 0; y < 320; y++)
-            if (pixel_rgb(screen, 30, y) != kBlack) rows.push_back(y);
+            if (pixel_rgb(screen, 30, y) != black) rows.push_back(y);
         EXPECT_EQ(rows, std::vector<int>{c.row}) << "call " << c.call;
     }
-    EXPECT_EQ(pixel_rgb(screen, 30, 0), kWhite);
+    EXPECT_EQ(pixel_rgb(screen, 30, 0), white);
     EXPECT_EQ(f.done, 1);
 }
 
@@ -241,13 +241,13 @@ TEST_F(FadeTest, KindSixSlidesUpFrom120) {
 std::vector<int> white_rows(int column) {
     std::vector<int> rows;
     for (int y = 0; y < screen->h; y++)
-        if (pixel_rgb(screen, column, y) == kWhite) rows.push_back(y);
+        if (pixel_rgb(screen, column, y) == white) rows.push_back(y);
     return rows;
 }
 std::vector<int> white_columns(int row) {
     std::vector<int> columns;
     for (int x = 0; x < screen->w; x++)
-        if (pixel_rgb(screen, x, row) == kWhite) columns.push_back(x);
+        if (pixel_rgb(screen, x, row) == white) columns.push_back(x);
     return columns;
 }
 std::vector<int> every(int from, int to, int stride) {

@@ -20,12 +20,12 @@ namespace {
 // Three glyphs side by side, 12 high, and a second copy of the set 20 lower.
 // A glyph pixel is (column within the glyph, 100 + 50 * copy + row, 40 + 40 * glyph),
 // so a pixel read back tells which glyph, copy and column landed there.
-const std::vector<GlyphBox> kGlyphs = {
+const std::vector<GlyphBox> glyph_boxes = {
     {'a', 0, 0, 9, 12},
     {'b', 10, 0, 10, 12},
     {'c', 21, 0, 19, 12},
 };
-const int kLineH = 20;
+const int line_height = 20;
 
 Rgb glyph_pixel(int glyph, int copy, int column, int row) { return {column, 100 + 50 * copy + row, 40 + 40 * glyph}; }
 
@@ -35,19 +35,19 @@ protected:
         VideoTest::SetUp();
         gfx.count = 0;
         save_rgb_bmp(dir.file("font.bmp"), 40, 40, [](int x, int y) {
-            int copy = y / kLineH, row = y % kLineH;
-            for (size_t g = 0; g < kGlyphs.size(); g++) {
-                const GlyphBox &b = kGlyphs[g];
+            int copy = y / line_height, row = y % line_height;
+            for (size_t g = 0; g < glyph_boxes.size(); g++) {
+                const GlyphBox &b = glyph_boxes[g];
                 if (x >= b.x && x < b.x + b.w && row < b.h) return glyph_pixel((int)g, copy, x - b.x, row);
             }
             return Rgb{0, 0, 0};
         });
-        dir.write("font.txt", metrics_text(kGlyphs));
+        dir.write("font.txt", metrics_text(glyph_boxes));
         load(5);
     }
     void load(int space_w) {
         ASSERT_EQ(font.Load(dir.path().c_str(), "font.bmp", false, false), 0);
-        font.LoadMetrics(dir.path().c_str(), "font.txt", space_w, kLineH);
+        font.LoadMetrics(dir.path().c_str(), "font.txt", space_w, line_height);
     }
     // The screen column where glyph `glyph` (copy `copy`) starts on row y,
     // searching from x = from; -1 when there is none.
@@ -75,14 +75,14 @@ TEST_F(FontTest, MetricsFileFillsTheTables) {
     EXPECT_EQ(font.glyph_of[(int)'b'], 1);
     EXPECT_EQ(font.glyph_of[(int)'c'], 2);
     EXPECT_EQ(font.glyph_of[(int)'z'], 0);
-    for (size_t g = 0; g < kGlyphs.size(); g++) {
-        EXPECT_EQ(font.glyph_rect[g][0], kGlyphs[g].x) << g;
-        EXPECT_EQ(font.glyph_rect[g][1], kGlyphs[g].y) << g;
-        EXPECT_EQ(font.glyph_rect[g][2], kGlyphs[g].w) << g;
-        EXPECT_EQ(font.glyph_rect[g][3], kGlyphs[g].h) << g;
+    for (size_t g = 0; g < glyph_boxes.size(); g++) {
+        EXPECT_EQ(font.glyph_rect[g][0], glyph_boxes[g].x) << g;
+        EXPECT_EQ(font.glyph_rect[g][1], glyph_boxes[g].y) << g;
+        EXPECT_EQ(font.glyph_rect[g][2], glyph_boxes[g].w) << g;
+        EXPECT_EQ(font.glyph_rect[g][3], glyph_boxes[g].h) << g;
     }
     EXPECT_EQ(font.space_w, 5);
-    EXPECT_EQ(font.line_h, kLineH);
+    EXPECT_EQ(font.line_h, line_height);
     EXPECT_EQ(font.style, 0);
 }
 
@@ -196,7 +196,7 @@ TEST_F(FontTest, ARunOfHyphensCoversTheColumnsBetweenThem) {
     });
     dir.write("dash.txt", metrics_text({{'-', 0, 0, 6, 12}, {'a', 7, 0, 4, 12}}));
     ASSERT_EQ(font.Load(dir.path().c_str(), "dash.bmp", false, false), 0);
-    font.LoadMetrics(dir.path().c_str(), "dash.txt", 5, kLineH);
+    font.LoadMetrics(dir.path().c_str(), "dash.txt", 5, line_height);
     font.x = 10;
     font.y = 30;
     font.Print("---a-", 0, 0, 0);
@@ -335,7 +335,7 @@ TEST_F(FontTest, MoreThan128GlyphsAreClipped) {
     many[129].ch = '~';
     dir.write("many.txt", metrics_text(many));
     testing::internal::CaptureStderr();
-    font.LoadMetrics(dir.path().c_str(), "many.txt", 5, kLineH);
+    font.LoadMetrics(dir.path().c_str(), "many.txt", 5, line_height);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("many.txt"), std::string::npos) << err;
     EXPECT_NE(err.find("128"), std::string::npos) << err;
@@ -355,11 +355,11 @@ TEST_F(FontTest, GlyphCharactersOutside1To127AreRefused) {
         std::vector<GlyphBox> glyphs = {{'a', 0, 0, 9, 12}, {bad, 10, 0, 10, 12}, {'c', 21, 0, 19, 12}};
         dir.write("bad.txt", metrics_text(glyphs));
         testing::internal::CaptureStderr();
-        font.LoadMetrics(dir.path().c_str(), "bad.txt", 5, kLineH);
+        font.LoadMetrics(dir.path().c_str(), "bad.txt", 5, line_height);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("bad.txt"), std::string::npos) << bad << ": " << err;
         EXPECT_EQ(font.glyph_count, 3) << bad;
-        EXPECT_EQ(font.line_h, kLineH) << bad;
+        EXPECT_EQ(font.line_h, line_height) << bad;
         EXPECT_EQ(font.glyph_of[(int)'a'], 0) << bad;
         EXPECT_EQ(font.glyph_of[(int)'c'], 2) << bad;
         EXPECT_EQ(font.glyph_of[bad], 0) << bad;
@@ -383,10 +383,10 @@ TEST_F(FontTest, TextCharactersOutside0To127DrawTheFirstGlyphAndAreReportedOnce)
 
 TEST_F(FontTest, AMetricsFileThatEndsEarlyStopsReadingAndSaysSo) {
     // Cut inside the box of the last glyph.
-    std::string whole = metrics_text(kGlyphs);
+    std::string whole = metrics_text(glyph_boxes);
     dir.write("cut.txt", whole.substr(0, whole.size() - 8));
     // A count far larger than the file.
-    std::string huge = metrics_text(kGlyphs, 2000000000);
+    std::string huge = metrics_text(glyph_boxes, 2000000000);
     dir.write("huge.txt", huge);
     // A width that is no number.
     std::string damaged = whole;
@@ -399,10 +399,10 @@ TEST_F(FontTest, AMetricsFileThatEndsEarlyStopsReadingAndSaysSo) {
     } cases[] = {{"cut.txt", 2, 3}, {"huge.txt", 0, 128}, {"damaged.txt", 0, 3}};
     for (const Case &c : cases) {
         testing::internal::CaptureStderr();
-        font.LoadMetrics(dir.path().c_str(), c.name, 5, kLineH);
+        font.LoadMetrics(dir.path().c_str(), c.name, 5, line_height);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(std::string(c.name) + ": the glyph list ends early"), std::string::npos) << err;
-        for (int g = 0; g < c.boxes_read; g++) EXPECT_EQ(font.glyph_rect[g][2], kGlyphs[g].w) << c.name << " " << g;
+        for (int g = 0; g < c.boxes_read; g++) EXPECT_EQ(font.glyph_rect[g][2], glyph_boxes[g].w) << c.name << " " << g;
         EXPECT_EQ(font.glyph_rect[2][2], 0) << c.name;
         EXPECT_EQ(font.glyph_count, c.glyph_count) << c.name;
     }
@@ -413,8 +413,8 @@ TEST_F(FontTest, AMetricsPathOfAnyLengthIsRead) {
     for (size_t length : {255, 256, 1000, 4000}) {
         const std::string folder = dir.folder_of_length(length - 11);
         ASSERT_EQ(folder.size() + std::string("metrics.txt").size(), length);
-        std::ofstream(folder + "metrics.txt", std::ios::binary) << metrics_text(kGlyphs);
-        font.LoadMetrics(folder.c_str(), "metrics.txt", 5, kLineH);
+        std::ofstream(folder + "metrics.txt", std::ios::binary) << metrics_text(glyph_boxes);
+        font.LoadMetrics(folder.c_str(), "metrics.txt", 5, line_height);
         EXPECT_EQ(font.glyph_count, 3) << length;
     }
 }

@@ -20,10 +20,10 @@
 
 namespace {
 
-const std::string kMedia = ORCHARDIA_MEDIA;
+const std::string media_dir = ORCHARDIA_MEDIA;
 
 bool media_built() {
-    FILE *f = std::fopen((kMedia + "gfx.def").c_str(), "rb");
+    FILE *f = std::fopen((media_dir + "gfx.def").c_str(), "rb");
     if (!f) return false;
     std::fclose(f);
     return true;
@@ -45,7 +45,7 @@ protected:
         fps = 25;
         scale = ORCHARDIA_TEST_SCALE;
         open_test_video(240 * scale, 320 * scale);
-        ReadPackIndex(gfx, kMedia.c_str(), "gfx.pak", "gfx.def");
+        ReadPackIndex(gfx, media_dir.c_str(), "gfx.pak", "gfx.def");
     }
     void TearDown() override {
         gfx.count = 0;
@@ -65,7 +65,7 @@ TEST_F(MediaTest, EveryPictureOfThePackDecodes) {
     ASSERT_GT(gfx.count, 0);
     for (int i = 0; i < gfx.count; i++) {
         sprite s;
-        EXPECT_EQ(s.Load(kMedia.c_str(), gfx.entries[i].name, true, false), 0) << gfx.entries[i].name;
+        EXPECT_EQ(s.Load(media_dir.c_str(), gfx.entries[i].name, true, false), 0) << gfx.entries[i].name;
         EXPECT_GT(s.width, 0) << gfx.entries[i].name;
     }
 }
@@ -78,7 +78,7 @@ TEST_F(MediaTest, JpegsGetNoColourKeyAndPalettisedBmpsDo) {
         bool palettised = stored_as_8_bit_bmp(name.c_str());
         if (!jpeg && !palettised) continue;
         sprite s;
-        ASSERT_EQ(s.Load(kMedia.c_str(), name.c_str(), true, false), 0) << name;
+        ASSERT_EQ(s.Load(media_dir.c_str(), name.c_str(), true, false), 0) << name;
         EXPECT_EQ((s.image->flags & SDL_SRCCOLORKEY) != 0, palettised) << name;
         jpegs += jpeg;
         keyed += palettised;
@@ -101,9 +101,9 @@ TEST_F(MediaTest, TheFontsPrintWithTheirMetrics) {
     };
     for (const Font &f : fonts) {
         BitmapFont font;
-        ASSERT_EQ(font.Load(kMedia.c_str(), f.picture, true, f.alpha), 0) << f.picture;
+        ASSERT_EQ(font.Load(media_dir.c_str(), f.picture, true, f.alpha), 0) << f.picture;
         testing::internal::CaptureStderr();
-        font.LoadMetrics(kMedia.c_str(), f.metrics, f.space * scale, f.line * scale);
+        font.LoadMetrics(media_dir.c_str(), f.metrics, f.space * scale, f.line * scale);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << f.metrics;
         EXPECT_GT(font.glyph_count, 9) << f.metrics;
         // The digits are in every font; each glyph lies inside the picture.
@@ -131,15 +131,15 @@ TEST_F(MediaTest, DemonstrationScene) {
     const int s = scale;
     sprite background, fruits, puff, spark, smoke;
     BitmapFont big, small;
-    ASSERT_EQ(background.Load(kMedia.c_str(), "back1.jpg", false, false), 0);
-    ASSERT_EQ(fruits.Load(kMedia.c_str(), "fruits.png", true, true), 0);
-    ASSERT_EQ(puff.Load(kMedia.c_str(), "part.png", true, true), 0);
-    ASSERT_EQ(spark.Load(kMedia.c_str(), "part2.bmp", true, false), 0);
-    ASSERT_EQ(smoke.Load(kMedia.c_str(), "smoke.png", true, true), 0);
-    ASSERT_EQ(big.Load(kMedia.c_str(), "MaszynaAEG28Bold.bmp", true, false), 0);
-    ASSERT_EQ(small.Load(kMedia.c_str(), "MaszynaAEG16Bold.bmp", true, false), 0);
-    big.LoadMetrics(kMedia.c_str(), "MaszynaAEG28Bold.txt", 9 * s, 23 * s);
-    small.LoadMetrics(kMedia.c_str(), "MaszynaAEG16Bold.txt", 5 * s, 19 * s);
+    ASSERT_EQ(background.Load(media_dir.c_str(), "back1.jpg", false, false), 0);
+    ASSERT_EQ(fruits.Load(media_dir.c_str(), "fruits.png", true, true), 0);
+    ASSERT_EQ(puff.Load(media_dir.c_str(), "part.png", true, true), 0);
+    ASSERT_EQ(spark.Load(media_dir.c_str(), "part2.bmp", true, false), 0);
+    ASSERT_EQ(smoke.Load(media_dir.c_str(), "smoke.png", true, true), 0);
+    ASSERT_EQ(big.Load(media_dir.c_str(), "MaszynaAEG28Bold.bmp", true, false), 0);
+    ASSERT_EQ(small.Load(media_dir.c_str(), "MaszynaAEG16Bold.bmp", true, false), 0);
+    big.LoadMetrics(media_dir.c_str(), "MaszynaAEG28Bold.txt", 9 * s, 23 * s);
+    small.LoadMetrics(media_dir.c_str(), "MaszynaAEG16Bold.txt", 5 * s, 19 * s);
     puff.frame_w = puff.frame_h = 2.0f * s;
     smoke.frame_w = smoke.frame_h = 10.0f * s;
     fruits.frame_w = fruits.frame_h = 16.0f * s;
@@ -192,7 +192,7 @@ TEST_F(MediaTest, DemonstrationScene) {
     // Half of a blinds change from this scene into the title picture.
     screen_screen2(0);
     sprite title;
-    ASSERT_EQ(title.Load(kMedia.c_str(), "tytulowa.jpg", false, false), 0);
+    ASSERT_EQ(title.Load(media_dir.c_str(), "tytulowa.jpg", false, false), 0);
     title.Blit();
     screen_screen2(1);
     screen2_screen(0);

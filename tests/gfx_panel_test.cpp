@@ -14,7 +14,7 @@ struct Format {
     int bits;
     Uint32 r, g, b, a;
 };
-const Format kFormats[] = {
+const Format formats[] = {
     {16, 0xf800, 0x07e0, 0x001f, 0},
     {24, 0xff0000, 0x00ff00, 0x0000ff, 0},
     {32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0},
@@ -42,7 +42,7 @@ Channels channels(SDL_Surface *s, Uint32 v) {
 }
 
 TEST(DialogPanel, QuartersEveryChannelInsideAndFramesTheRectangle) {
-    for (const Format &fmt : kFormats) {
+    for (const Format &fmt : formats) {
         SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, 40, 30, fmt.bits, fmt.r, fmt.g, fmt.b, fmt.a);
         ASSERT_NE(s, nullptr) << fmt.bits;
         // Columns of different colours; full channels show a spilled bit at once.

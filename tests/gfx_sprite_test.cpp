@@ -15,9 +15,9 @@
 
 namespace {
 
-const Rgb kBlue{0, 0, 255};
+const Rgb blue{0, 0, 255};
 
-const unsigned char kTinyJpeg[] = {
+const unsigned char tiny_jpeg[] = {
     0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01,
     0x00, 0x01, 0x00, 0x00, 0xff, 0xdb, 0x00, 0x43, 0x00, 0x02, 0x01, 0x01, 0x01, 0x01, 0x01, 0x02,
     0x01, 0x01, 0x01, 0x02, 0x02, 0x02, 0x02, 0x02, 0x04, 0x03, 0x02, 0x02, 0x02, 0x02, 0x05, 0x04,
@@ -67,8 +67,8 @@ void expect_part_at(int at_x, int at_y, int src_x, int src_y, int w, int h, cons
                 return;
             }
         }
-    EXPECT_EQ(pixel_rgb(screen, at_x + w, at_y), kBlue) << label << ": drawn too wide";
-    EXPECT_EQ(pixel_rgb(screen, at_x, at_y + h), kBlue) << label << ": drawn too high";
+    EXPECT_EQ(pixel_rgb(screen, at_x + w, at_y), blue) << label << ": drawn too wide";
+    EXPECT_EQ(pixel_rgb(screen, at_x, at_y + h), blue) << label << ": drawn too high";
 }
 
 bool screen_is(Rgb color) {
@@ -122,7 +122,7 @@ TEST_F(SpriteTest, FramesOutsideThePictureAndNegativeNumbersDrawNothing) {
         testing::internal::CaptureStderr();
         s.ChooseBlit(number);
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(screen_is(kBlue)) << number;
+        EXPECT_TRUE(screen_is(blue)) << number;
         EXPECT_EQ(err, "") << number;
     }
 }
@@ -148,10 +148,10 @@ TEST_F(SpriteTest, PositionsAreTruncatedTowardZero) {
         EXPECT_EQ(pixel_rgb(screen, first_x, first_y), (Rgb{first_x - c.at_x, first_y - c.at_y, 0}))
             << c.x << ", " << c.y;
         if (c.at_x > 0) {
-            EXPECT_EQ(pixel_rgb(screen, c.at_x - 1, first_y), kBlue) << c.x;
+            EXPECT_EQ(pixel_rgb(screen, c.at_x - 1, first_y), blue) << c.x;
         }
         if (c.at_y > 0) {
-            EXPECT_EQ(pixel_rgb(screen, first_x, c.at_y - 1), kBlue) << c.y;
+            EXPECT_EQ(pixel_rgb(screen, first_x, c.at_y - 1), blue) << c.y;
         }
 
         fill_rgb(screen, 0, 0, 255);
@@ -216,7 +216,7 @@ TEST_F(SpriteTest, PalettisedPicturesGetTheTopLeftColourAsKey) {
         for (int y = 0; y < 4; y++)
             for (int x = 0; x < 6; x++) {
                 int index = x == 0 ? c.top_left : (x + y) % 3;
-                Rgb expected = c.keyed && index == c.top_left ? kBlue : palette[index];
+                Rgb expected = c.keyed && index == c.top_left ? blue : palette[index];
                 EXPECT_EQ(pixel_rgb(screen, 40 + x, 60 + y), expected)
                     << "top-left " << c.top_left << " key " << c.color_key << " alpha " << c.alpha << " at "
                     << x << ", " << y;
@@ -225,7 +225,7 @@ TEST_F(SpriteTest, PalettisedPicturesGetTheTopLeftColourAsKey) {
 }
 
 TEST_F(SpriteTest, PicturesWithoutAPaletteStayOpaque) {
-    dir.write("tiny.jpg", std::string((const char *)kTinyJpeg, sizeof kTinyJpeg));
+    dir.write("tiny.jpg", std::string((const char *)tiny_jpeg, sizeof tiny_jpeg));
     save_rgb_bmp(dir.file("true.bmp"), 4, 4, [](int x, int) { return x == 0 ? Rgb{9, 9, 9} : Rgb{90, 90, 90}; });
     for (const char *name : {"tiny.jpg", "true.bmp"}) {
         for (bool alpha : {false, true}) {
@@ -235,7 +235,7 @@ TEST_F(SpriteTest, PicturesWithoutAPaletteStayOpaque) {
             EXPECT_FALSE(s.image->flags & SDL_SRCCOLORKEY) << name;
             s.Blit();
             Rgb corner = pixel_rgb(screen, 0, 0);
-            EXPECT_NE(corner, kBlue) << name << " alpha " << alpha;
+            EXPECT_NE(corner, blue) << name << " alpha " << alpha;
             if (std::string(name) == "tiny.jpg") {
                 EXPECT_NEAR(corner.r, 200, 6) << name;
                 EXPECT_NEAR(corner.g, 40, 6) << name;
@@ -309,7 +309,7 @@ TEST_F(SpriteTest, ASpriteWithoutAPictureReportsEveryDraw) {
         c.draw();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
     }
-    EXPECT_TRUE(screen_is(kBlue));
+    EXPECT_TRUE(screen_is(blue));
 }
 
 TEST_F(SpriteTest, PicturesComeFromThePackWhenItListsEntries) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-const std::string kChecker = std::string(ORCHARDIA_MEDIA) + "../../tools/levelcheck/levelcheck";
+const std::string checker = std::string(ORCHARDIA_MEDIA) + "../../tools/levelcheck/levelcheck";
 
 struct CheckerRun {
     int exit_code = -1;
@@ -24,7 +24,7 @@ struct CheckerRun {
 
 CheckerRun run_checker(const std::string &file) {
     CheckerRun r;
-    std::string cmd = "'" + kChecker + "' '" + file + "' 2>&1";
+    std::string cmd = "'" + checker + "' '" + file + "' 2>&1";
     std::FILE *p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -275,7 +275,7 @@ TEST_F(LevelCheck, WrongUseAndMissingFileAreReported) {
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_NE(missing.out.find("absent.lvl"), std::string::npos) << missing.out;
     CheckerRun usage;
-    std::FILE *p = popen(("'" + kChecker + "' 2>&1").c_str(), "r");
+    std::FILE *p = popen(("'" + checker + "' 2>&1").c_str(), "r");
     ASSERT_NE(p, nullptr);
     char buf[512];
     size_t n;

@@ -17,7 +17,7 @@
 
 namespace {
 
-const int kLevelTokens = 1 + 17 * 3 + 256;
+const int level_tokens = 1 + 17 * 3 + 256;
 
 // A level file as its list of tokens, so that single fields can be damaged.
 struct LevelTokens {
@@ -40,7 +40,7 @@ struct LevelTokens {
     }
     static int tile_value(int seed, int l, int x, int y) { return (l * 31 + x * 17 + y + seed * 3) % 130 - 5; }
 
-    static size_t label(int l) { return 1 + static_cast<size_t>(l) * kLevelTokens; }
+    static size_t label(int l) { return 1 + static_cast<size_t>(l) * level_tokens; }
     static size_t point(int l, int row, int col) { return label(l) + 1 + row * 3 + col; }
     static size_t tile(int l, int x, int y) { return label(l) + 52 + x * 16 + y; }
 

@@ -28,7 +28,7 @@
 namespace {
 
 const int S = ORCHARDIA_TEST_SCALE;
-const std::string kMedia = ORCHARDIA_MEDIA;
+const std::string media_dir = ORCHARDIA_MEDIA;
 
 struct Entry {
     std::string name;
@@ -56,8 +56,8 @@ std::vector<Entry> read_index(const std::string &def_path) {
 class GfxPack {
 public:
     GfxPack() {
-        rows_ = read_index(kMedia + "gfx.def");
-        pak_ = read_file(kMedia + "gfx.pak");
+        rows_ = read_index(media_dir + "gfx.def");
+        pak_ = read_file(media_dir + "gfx.pak");
     }
     bool has(const std::string &name) const { return find(name) != nullptr; }
     const Entry *find(const std::string &name) const {
@@ -115,7 +115,7 @@ struct Item {
 };
 
 // Sizes at scale 1.
-const Item kCatalogue[] = {
+const Item catalogue[] = {
     {"donate.jpg", JPEG, 240, 320, 240, 320, 1},
     {"loading.jpg", JPEG, 240, 320, 240, 320, 1},
     {"tytulowa.jpg", JPEG, 240, 320, 240, 320, 1},
@@ -172,7 +172,7 @@ const Item kCatalogue[] = {
     {"BNJinx100.bmp", BMP_KEY, 0, 0, 0, 0, 1},
 };
 
-const char *kFigures[] = {"ja.png",          "enemy_cos2.png",   "enemy_zolw.png",  "enemy_cos4.png",
+const char *figures[] = {"ja.png",          "enemy_cos2.png",   "enemy_zolw.png",  "enemy_cos4.png",
                           "enemy.png",       "enemy_cos.png",    "enemy_gasienica.png", "enemy_glizda.png",
                           "enemy_pajak.png", "enemy_tugrys.png", "enemy_zuk.png"};
 
@@ -230,7 +230,7 @@ TEST_P(PictureTest, DecodesFromThePackWithItsSizeFormatAndFrames) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, PictureTest, ::testing::ValuesIn(kCatalogue), [](const auto &info) {
+INSTANTIATE_TEST_SUITE_P(Catalogue, PictureTest, ::testing::ValuesIn(catalogue), [](const auto &info) {
     std::string n = info.param.name;
     for (char &c : n)
         if (!isalnum(static_cast<unsigned char>(c))) c = '_';
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, PictureTest, ::testing::ValuesIn(kCatalogue)
 
 TEST(GfxPackTest, HoldsExactlyTheCatalogueWithEntriesInsideTheDataFile) {
     std::set<std::string> want, have;
-    for (const Item &it : kCatalogue) want.insert(it.name);
+    for (const Item &it : catalogue) want.insert(it.name);
     long end = 0;
     for (const Entry &e : pack().rows()) {
         EXPECT_TRUE(have.insert(e.name).second) << e.name << " stored twice";
@@ -325,7 +325,7 @@ long frame_difference(SDL_Surface *s, int fw, int fh, int a, int b) {
 }
 
 TEST(SpriteSheetsTest, EveryFrameShowsSomethingOnATransparentGround) {
-    for (const Item &it : kCatalogue) {
+    for (const Item &it : catalogue) {
         if (it.kind != PNG_ALPHA || !it.w) continue;
         Surface s = decode(pack().bytes(it.name));
         ASSERT_TRUE(s) << it.name;
@@ -350,7 +350,7 @@ TEST(SpriteSheetsTest, EveryFrameShowsSomethingOnATransparentGround) {
 
 // Figures walk: the frames of a direction differ, and so do the four directions.
 TEST(SpriteSheetsTest, FiguresHaveWalkingFramesInFourDirections) {
-    for (const char *name : kFigures) {
+    for (const char *name : figures) {
         Surface s = decode(pack().bytes(name));
         ASSERT_TRUE(s) << name;
         const int f = 16 * S;
@@ -402,7 +402,7 @@ struct FontItem {
     int line_h;  // design line spacing, 0 for none
     bool heading_copy;
 };
-const FontItem kFonts[] = {
+const FontItem fonts[] = {
     {"BahamasHeavy22.png", "BahamasHeavy22.txt", 0, false},
     {"chalk14bold.bmp", "chalk14bold.txt", 0, false},
     {"MaszynaAEG28Bold.bmp", "MaszynaAEG28Bold.txt", 23, false},
@@ -467,7 +467,7 @@ class FontTest : public ::testing::TestWithParam<FontItem> {};
 
 TEST_P(FontTest, MetricsReadBackAndEveryGlyphLiesInsideItsPicture) {
     const FontItem &font = GetParam();
-    Metrics m = read_metrics(kMedia + font.metrics);
+    Metrics m = read_metrics(media_dir + font.metrics);
     ASSERT_TRUE(m.error.empty()) << font.metrics << ": " << m.error;
     for (char c : m.separators) EXPECT_TRUE(c == ' ' || c == '\n') << font.metrics << " separator " << int(c);
     std::set<char> seen;
@@ -509,7 +509,7 @@ TEST_P(FontTest, MetricsReadBackAndEveryGlyphLiesInsideItsPicture) {
 
 TEST_P(FontTest, PaletteKeyAtTopLeftAndGlyphsInked) {
     const FontItem &font = GetParam();
-    Metrics m = read_metrics(kMedia + font.metrics);
+    Metrics m = read_metrics(media_dir + font.metrics);
     ASSERT_TRUE(m.error.empty());
     Surface s = decode(pack().bytes(font.picture));
     ASSERT_TRUE(s);
@@ -533,14 +533,14 @@ TEST_P(FontTest, PaletteKeyAtTopLeftAndGlyphsInked) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, FontTest, ::testing::ValuesIn(kFonts), [](const auto &info) {
+INSTANTIATE_TEST_SUITE_P(Fonts, FontTest, ::testing::ValuesIn(fonts), [](const auto &info) {
     std::string n = info.param.metrics;
     return n.substr(0, n.find('.'));
 });
 
 // The heading copy holds the same glyph shapes as the first, in another colour.
 TEST(FontTest, HeadingCopySitsOneLineLowerInAnotherColour) {
-    Metrics m = read_metrics(kMedia + "MaszynaAEG16Bold.txt");
+    Metrics m = read_metrics(media_dir + "MaszynaAEG16Bold.txt");
     ASSERT_TRUE(m.error.empty());
     Surface s = decode(pack().bytes("MaszynaAEG16Bold.bmp"));
     ASSERT_TRUE(s && s->format->palette);
@@ -637,8 +637,8 @@ std::map<std::string, std::string> run_generator(int scale, const std::string &d
                       " --out " + dir + " > " + dir + "/log.txt 2>&1";
     std::map<std::string, std::string> files;
     if (std::system(cmd.c_str()) != 0) return files;
-    for (const Item &it : kCatalogue) files[it.name] = read_file(dir + "/" + it.name);
-    for (const FontItem &f : kFonts) files[f.metrics] = read_file(dir + "/" + f.metrics);
+    for (const Item &it : catalogue) files[it.name] = read_file(dir + "/" + it.name);
+    for (const FontItem &f : fonts) files[f.metrics] = read_file(dir + "/" + f.metrics);
     return files;
 }
 
@@ -652,7 +652,7 @@ TEST(GeneratorTest, TwoRunsGiveTheSameBytesAndMatchTheBuiltMedia) {
         EXPECT_FALSE(bytes.empty()) << name;
         EXPECT_TRUE(bytes == second[name]) << name << " differs between two runs";
         bool metrics = name.size() > 4 && name.substr(name.size() - 4) == ".txt";
-        std::string built = metrics ? read_file(kMedia + name) : pack().bytes(name);
+        std::string built = metrics ? read_file(media_dir + name) : pack().bytes(name);
         EXPECT_TRUE(bytes == built) << name << " differs from the built media";
     }
 }
@@ -663,7 +663,7 @@ TEST(GeneratorTest, SizesFollowTheScale) {
     const std::string dir = scratch.dir();
     auto files = run_generator(other, dir);
     ASSERT_FALSE(files.empty()) << read_file(dir + "/log.txt");
-    for (const Item &it : kCatalogue) {
+    for (const Item &it : catalogue) {
         if (!it.w) continue;
         Surface s = decode(files[it.name]);
         ASSERT_TRUE(s) << it.name;

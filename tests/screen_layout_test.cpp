@@ -34,12 +34,12 @@ using namespace screen_fixture;
 
 namespace {
 
-const std::string kMedia = ORCHARDIA_MEDIA;
+const std::string media_dir = ORCHARDIA_MEDIA;
 
 // The folder of the pictures and metrics of scale n: the media folder for
 // the build's own scale, media/scaleN/ for the others.
 std::string folder_of(int n) {
-    return n == ORCHARDIA_TEST_SCALE ? kMedia : kMedia + "scale" + std::to_string(n) + "/";
+    return n == ORCHARDIA_TEST_SCALE ? media_dir : media_dir + "scale" + std::to_string(n) + "/";
 }
 
 bool built(int n) {

@@ -37,11 +37,13 @@ void save_palettised_bmp(const std::string &path, int w, int h, const std::vecto
     SDL_FreeSurface(s);
 }
 
-static std::string padded(const std::string &text, size_t width) {
+namespace {
+std::string padded(const std::string &text, size_t width) {
     std::string out = text;
     out.resize(width, ' ');
     return out;
 }
+}  // namespace
 
 std::string metrics_text(const std::vector<GlyphBox> &glyphs, int count) {
     // Headings of the exact lengths the reader skips: 13 characters before
