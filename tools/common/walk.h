@@ -14,7 +14,8 @@ struct Way {
     int dx, dy;
     SDLKey key;
 };
-inline const Way ways[4] = {{"left", -1, 0, SDLK_LEFT}, {"right", 1, 0, SDLK_RIGHT}, {"up", 0, -1, SDLK_UP}, {"down", 0, 1, SDLK_DOWN}};
+inline const Way ways[4] = {
+    {"left", -1, 0, SDLK_LEFT}, {"right", 1, 0, SDLK_RIGHT}, {"up", 0, -1, SDLK_UP}, {"down", 0, 1, SDLK_DOWN}};
 
 // The first step of a shortest walk from the player to a tile that `goal`
 // accepts, keeping off `avoid` where that is possible; -1 when none.
