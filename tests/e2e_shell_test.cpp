@@ -202,7 +202,7 @@ TEST(StartUp, ThatCannotGoOnEndsWithStatusOne) {
 
 namespace {
 
-TEST(BadInput, ScriptIsTakenOrRefusedNamingTheFileAndLine) {
+TEST(ScriptReader, DamagedOrCutScriptsAreTakenOrRefusedNamingTheFileAndLine) {
     ScratchDir dir;
     const std::string good = "# demo\nwait 5\nkey down 39\nstylus down 10 20\nwait 1\nkey up 39\ndump d.txt\nquit\n";
     std::vector<DamagedFile> cases = damage(good, good.find("5"), good.find("down"));

@@ -419,22 +419,13 @@ TEST_F(FontTest, AMetricsPathOfAnyLengthIsRead) {
     }
 }
 
-std::string metrics_file(int count, int boxes) {
-    std::string s = "Glyph count: " + std::to_string(count) + "\n" + std::string(16, ' ') + "\n";
-    for (int i = 0; i < boxes; i++) s += std::string(1, static_cast<char>('a' + i)) + " ";
-    s += "\n" + std::string(17, ' ') + "\n";
-    for (int i = 0; i < boxes; i++) s += std::to_string(5 + i) + " ";
-    s += "\n" + std::string(16, ' ') + "\n";
-    for (int i = 0; i < boxes; i++)
-        s += std::to_string(i * 12) + " 0 " + std::to_string(5 + i) + " 11" + (i + 1 < boxes ? "\n" : "");
-    return s;
-}
+// Four glyphs a-d, 5 to 8 pixels wide, side by side in a row 12 pixels apart.
+const std::vector<GlyphBox> four_glyphs = {{'a', 0, 0, 5, 11}, {'b', 12, 0, 6, 11}, {'c', 24, 0, 7, 11}, {'d', 36, 0, 8, 11}};
 
-TEST(BadInput, FontMetricsLeaveAUsableFontAndNameTheFile) {
+TEST(FontMetrics, DamagedOrCutFilesLeaveAUsableFontAndNameTheFile) {
     ScratchDir dir;
-    const std::string good = metrics_file(4, 4);
+    const std::string good = metrics_text(four_glyphs);
     BitmapFont font;
-    font.LoadMetrics(dir.path().c_str(), "none.txt", 5, 19);  // leaves the font empty and usable
     dir.write("m.txt", good);
     font.LoadMetrics(dir.path().c_str(), "m.txt", 5, 19);
     ASSERT_EQ(font.glyph_count, 4);
@@ -444,10 +435,13 @@ TEST(BadInput, FontMetricsLeaveAUsableFontAndNameTheFile) {
     // The number damaged is the x of glyph 1's box; the widths are read and not used.
     std::vector<DamagedFile> cases = damage(good, good.find("12 0 6 11"), std::string::npos);
     for (size_t n = 0; n < good.size(); n++) cases.push_back({"cut at " + std::to_string(n), true, good.substr(0, n)});
-    cases.push_back({"count of two thousand million", true, metrics_file(2000000000, 4)});
-    cases.push_back({"negative count", true, metrics_file(-3, 4)});
-    cases.push_back({"box wider than any picture", true, good.substr(0, last_number - 5) + "2147483647 11"});
-    cases.push_back({"negative box", true, good.substr(0, last_number - 5) + "-8 11"});
+    cases.push_back({"count of two thousand million", true, metrics_text(four_glyphs, 2000000000)});
+    cases.push_back({"negative count", true, metrics_text(four_glyphs, -3)});
+    // The last box "36 0 8 11" with another width.
+    const size_t last_width = last_number - 2;
+    ASSERT_EQ(good.substr(last_width), "8 11\n");
+    cases.push_back({"box wider than any picture", true, good.substr(0, last_width) + "2147483647 11"});
+    cases.push_back({"negative box", true, good.substr(0, last_width) + "-8 11"});
     for (const DamagedFile &c : cases) {
         write_or_remove(dir, "m.txt", c);
         ReaderOutcome o = run_reader([&] {

@@ -119,8 +119,22 @@ TEST(PackIndex, WithoutAnEndRowAThousandRowsAreTaken) {
     EXPECT_STREQ(pack->entries[999].name, "n999");
     EXPECT_EQ(pack->entries[999].offset, 999);
 
+    // An index that ends without its end row, after a whole row or inside
+    // one, says so.
+    dir.write("cut.def", "a.wav 0 4\nb.mod 4");
+    auto cut_pack = new_pack();
+    ReaderOutcome cut = run_reader([&] {
+        ReadPackIndex(*cut_pack, dir.path().c_str(), "t.pak", "cut.def");
+        return true;
+    });
+    EXPECT_EQ(cut_pack->count, 1000);
+    EXPECT_NE(cut.message.find("no \"end\" row"), std::string::npos) << cut.message;
     auto short_pack = new_pack();
-    ReadPackIndex(*short_pack, dir.path().c_str(), "t.pak", "short.def");
+    ReaderOutcome whole = run_reader([&] {
+        ReadPackIndex(*short_pack, dir.path().c_str(), "t.pak", "short.def");
+        return true;
+    });
+    EXPECT_NE(whole.message.find("no \"end\" row"), std::string::npos) << whole.message;
     EXPECT_EQ(short_pack->count, 1000);
     EXPECT_STREQ(short_pack->entries[2].name, "");
     EXPECT_EQ(FindEntry(*short_pack, "b"), 1);
@@ -271,7 +285,7 @@ TEST_F(PackDeathTest, RunningOutOfMemoryForAnEntryIsReportedLikeAnUnreadableEntr
         "^out of memory for entry huge \\(" + std::to_string(big) + " bytes\\) of " + dir.file("big.pak") + "\n$");
 }
 
-TEST(BadInput, PackIndexTakesAtMostAThousandRowsAndNamesItselfWhenDamaged) {
+TEST(PackIndex, DamagedOrCutIndexesTakeAtMostAThousandRowsAndNameTheIndex) {
     ScratchDir dir;
     auto pack = std::make_unique<ResourcePack>();
     const std::string good = "a.wav 0 4\nb.mod 4 3\nc.png 7 2\nend 0 0\n";
@@ -300,17 +314,9 @@ TEST(BadInput, PackIndexTakesAtMostAThousandRowsAndNamesItselfWhenDamaged) {
         }
         if (::testing::Test::HasFailure()) break;
     }
-    // A cut index without an end row is read as 1000 rows and says so.
-    dir.write("x.def", "a.wav 0 4\nb.mod 4");
-    ReaderOutcome o = run_reader([&] {
-        ReadPackIndex(*pack, dir.path().c_str(), "x.pak", "x.def");
-        return true;
-    });
-    EXPECT_EQ(pack->count, 1000);
-    EXPECT_NE(o.message.find("no \"end\" row"), std::string::npos) << o.message;
 }
 
-TEST(BadInput, PackEntriesThatLieGiveNothingAndNameThePackFile) {
+TEST(PackEntries, LyingEntriesInADataFileCutAnywhereGiveNothingAndNameIt) {
     ScratchDir dir;
     const std::string pak = "0123456789abcdef";
     auto pack = std::make_unique<ResourcePack>();

@@ -45,11 +45,15 @@ std::string padded(const std::string &text, size_t width) {
 }
 }  // namespace
 
+std::string metrics_text(const std::vector<GlyphBox> &glyphs) {
+    return metrics_text(glyphs, static_cast<int>(glyphs.size()));
+}
+
 std::string metrics_text(const std::vector<GlyphBox> &glyphs, int count) {
     // Headings of the exact lengths the reader skips: 13 characters before
     // the count, then 18, 19 and 18 characters between the parts.
     std::string text = "Glyph count: ";
-    text += std::to_string(count < 0 ? (int)glyphs.size() : count);
+    text += std::to_string(count);
     text += "\n" + padded("Characters:", 16) + "\n";
     for (const GlyphBox &g : glyphs) {
         text += (char)g.ch;

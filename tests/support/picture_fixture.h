@@ -21,6 +21,7 @@ struct GlyphBox {
     int ch;
     int x, y, w, h;
 };
-// The text of a font metrics file listing these glyphs; count overrides the
-// glyph count written in the heading when it is not negative.
-std::string metrics_text(const std::vector<GlyphBox> &glyphs, int count = -1);
+// The text of a font metrics file listing these glyphs; `count`, when given,
+// is written in the heading in place of the number of glyphs.
+std::string metrics_text(const std::vector<GlyphBox> &glyphs);
+std::string metrics_text(const std::vector<GlyphBox> &glyphs, int count);
