@@ -310,6 +310,20 @@ describe('the page', () => {
     await ctx.close();
   });
 
+  test('full screen on request: the button, and Alt+Enter, which the game never sees', async () => {
+    const { ctx, page } = await openPage({ seed: 1 });
+    await page.click('#fullscreen');
+    await until(page, () => !!document.fullscreenElement, undefined, 5000);
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('fullscreen')).display), 'none');
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('Alt');
+    await until(page, () => !document.fullscreenElement, undefined, 5000);
+    await page.waitForFunction((n) => window.orchardia.passes() > n + 3, {}, await page.evaluate(() => window.orchardia.passes()));
+    assert.equal(await page.evaluate(() => window.orchardia.phase), 'start', 'Alt+Enter reached the game');
+    await ctx.close();
+  });
+
   test('one pass of the game a frame at 25 frames a second, never more', async () => {
     const { ctx, page } = await openPage({ seed: 1 });
     const first = await page.evaluate(() => window.orchardia.passes());
