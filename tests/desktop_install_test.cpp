@@ -21,6 +21,7 @@
 
 #include "tests/support/game_runner.h"
 #include "tests/support/process.h"
+#include "tests/support/script_text.h"
 
 namespace {
 
@@ -134,15 +135,6 @@ TEST_F(Installed, LayoutAndTheDesktopValidatorsAcceptIt) {
     EXPECT_EQ(t.exit_code, 0) << t.output;
 }
 
-std::string key(int code) {
-    return "key down " + std::to_string(code) + "\nwait 2\nkey up " + std::to_string(code) + "\nwait 2\n";
-}
-std::string to_menu() {
-    const std::string at = std::to_string(5 * s) + " " + std::to_string(300 * s);
-    return "wait 2\nstylus down " + at + "\nwait 2\nstylus up " + at + "\nwait 4\n" + key(39) + key(13) +
-           "wait 40\n";
-}
-
 // The installed game from a prefix nobody may write, with a fresh home
 // folder: the save goes to the user's data folder, made with private folders
 // on the first save, and is what "Continue" resumes in the next run. The
@@ -183,9 +175,10 @@ TEST_F(Installed, ReadOnlyPrefixSavesInTheUsersDataFolderOnly) {
 
         // New game at level 1, some walking, then the window closed during the level.
         const std::string play = out + "play.txt";
-        write_script(play, "wait 2\ndump " + out + "start.dump\n" + to_menu() + key(13) + key(13) + key(13) +
-                             "wait 150\nkey down 38\nwait 40\nkey up 38\nwait 2\nkey down 39\nwait 40\nkey up 39\n"
-                             "wait 5\ndump " + out + "played.dump\nquit\n");
+        write_script(play, "wait 2\ndump " + out + "start.dump\n" + script_to_menu() + press_keys({13, 13, 13}) +
+                               "wait 150\nkey down 38\nwait 40\nkey up 38\nwait 2\nkey down 39\nwait 40\nkey up 39\n"
+                               "wait 5\ndump " +
+                               out + "played.dump\nquit\n");
         ProgramRun r = run_program({exe, "--fast", "--seed", "5", "--script", play}, env, true);
         ASSERT_EQ(r.exit_code, 0) << r.output;
         auto start = read_dump(out + "start.dump");
@@ -213,8 +206,8 @@ TEST_F(Installed, ReadOnlyPrefixSavesInTheUsersDataFolderOnly) {
 
         // The next run finds the save there and "Continue" resumes it.
         const std::string again = out + "again.txt";
-        write_script(again, to_menu() + "dump " + out + "menu.dump\n" + key(40) + key(13) + "dump " + out +
-                              "continued.dump\nquit\n");
+        write_script(again, script_to_menu() + "dump " + out + "menu.dump\n" + press_key(40) + press_key(13) + "dump " +
+                                out + "continued.dump\nquit\n");
         ProgramRun r2 = run_program({exe, "--fast", "--seed", "6", "--script", again}, env, true);
         ASSERT_EQ(r2.exit_code, 0) << r2.output;
         EXPECT_EQ(read_dump(out + "menu.dump")["save_exists"], "1");

@@ -11,32 +11,20 @@
 #include "game/save.h"
 #include "tests/support/game_runner.h"
 #include "tests/support/level_files.h"
+#include "tests/support/script_text.h"
 
 namespace {
 
-const int s = ORCHARDIA_TEST_SCALE;
 using Dump = std::map<std::string, std::string>;
-
-std::string at(int x, int y) { return std::to_string(x * s) + " " + std::to_string(y * s); }
-std::string key(int code) {
-    return "key down " + std::to_string(code) + "\nwait 2\nkey up " + std::to_string(code) + "\nwait 2\n";
-}
-
-// Ends the start picture with a tap, answers "No" to the sound prompt and
-// waits for the main menu to be live.
-std::string to_menu() {
-    return "wait 2\nstylus down " + at(5, 300) + "\nwait 2\nstylus up " + at(5, 300) + "\nwait 4\n" + key(39) +
-           key(13) + "wait 40\n";
-}
 
 // From the live main menu: "New game", a skill (cursor moves from "medium"),
 // and the start level reached with `downs` presses of the down key.
 std::string new_game(int skill_moves_up, int downs) {
-    std::string t = key(13);
-    for (int i = 0; i < skill_moves_up; ++i) t += key(38);
-    t += key(13);
-    for (int i = 0; i < downs; ++i) t += key(40);
-    return t + key(13);
+    std::string t = press_key(13);
+    for (int i = 0; i < skill_moves_up; ++i) t += press_key(38);
+    t += press_key(13);
+    for (int i = 0; i < downs; ++i) t += press_key(40);
+    return t + press_key(13);
 }
 
 std::vector<std::string> tokens(const std::string &text) {
@@ -76,10 +64,10 @@ std::vector<Dump> read_dumps(const TempGame &game, const std::string &prefix, in
 TEST(GameE2E, MenusIntoPlay) {
     TempGame game;
     const std::string script =
-        game.script(to_menu() + "dump " + game.path("menu") + "\n" + key(13) + "dump " + game.path("skill") + "\n" +
-                    key(38) + key(13) + "dump " + game.path("start") + "\n" + key(40) + key(13) + "dump " +
-                    game.path("entered") + "\nwait 120\ndump " + game.path("play") + "\nwait 7\ndump " +
-                    game.path("closing") + "\nquit\n");
+        game.script(script_to_menu() + "dump " + game.path("menu") + "\n" + press_key(13) + "dump " +
+                    game.path("skill") + "\n" + press_key(38) + press_key(13) + "dump " + game.path("start") + "\n" +
+                    press_key(40) + press_key(13) + "dump " + game.path("entered") + "\nwait 120\ndump " +
+                    game.path("play") + "\nwait 7\ndump " + game.path("closing") + "\nquit\n");
     TempGame::Result r = game.run({"--fast", "--seed", "11", "--script", script});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     Dump menu = read_dump(game.path("menu"));
@@ -118,10 +106,10 @@ TEST(GameE2E, QuitDialogAndContinueAcrossARestart) {
     TempGame game;
     const std::string open = "key down 112\nwait 1\nkey up 112\nwait 3\n";
     const std::string script = game.script(
-        to_menu() + new_game(0, 0) + "wait 130\n" + open + "dump " + game.path("open") + "\nwait 30\ndump " +
-        game.path("open_later") + "\n" + key(39) + "dump " + game.path("on_no") + "\n" + key(13) + "dump " +
+        script_to_menu() + new_game(0, 0) + "wait 130\n" + open + "dump " + game.path("open") + "\nwait 30\ndump " +
+        game.path("open_later") + "\n" + press_key(39) + "dump " + game.path("on_no") + "\n" + press_key(13) + "dump " +
         game.path("resumed") + "\nwait 30\ndump " + game.path("resumed_later") + "\n" + open + "wait 5\ndump " +
-        game.path("before_yes") + "\n" + key(13) + "dump " + game.path("after_yes") + "\nwait 40\ndump " +
+        game.path("before_yes") + "\n" + press_key(13) + "dump " + game.path("after_yes") + "\nwait 40\ndump " +
         game.path("menu_again") + "\nquit\n");
     TempGame::Result r = game.run({"--fast", "--seed", "21", "--script", script});
     ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -153,9 +141,9 @@ TEST(GameE2E, QuitDialogAndContinueAcrossARestart) {
     expect_save_matches(saved, before_yes, "the save holds the frozen level");
 
     // Restart: the menu knows the save; Continue resumes the level as it was.
-    const std::string again = game.script(to_menu() + "dump " + game.path("restart_menu") + "\n" + key(40) +
-                                          key(13) + "dump " + game.path("continued") + "\nwait 150\ndump " +
-                                          game.path("continued_play") + "\nquit\n");
+    const std::string again =
+        game.script(script_to_menu() + "dump " + game.path("restart_menu") + "\n" + press_key(40) + press_key(13) +
+                    "dump " + game.path("continued") + "\nwait 150\ndump " + game.path("continued_play") + "\nquit\n");
     TempGame::Result r2 = game.run({"--fast", "--seed", "22", "--script", again});
     ASSERT_EQ(r2.exit_code, 0) << r2.err;
     Dump restart_menu = read_dump(game.path("restart_menu"));
@@ -177,9 +165,9 @@ TEST(GameE2E, GameOverAndBackToTheMenu) {
     TempGame game;
     game.write_media("data.lvl", level_file(walled({"P..fO#########E"}), 10));
     const int dumps = 60;
-    const std::string script =
-        game.script(to_menu() + new_game(0, 0) + periodic_dumps(game, "d", 100, dumps) + key(13) + "wait 30\ndump " +
-                    game.path("table") + "\n" + key(13) + "wait 30\ndump " + game.path("after") + "\nquit\n");
+    const std::string script = game.script(script_to_menu() + new_game(0, 0) + periodic_dumps(game, "d", 100, dumps) +
+                                           press_key(13) + "wait 30\ndump " + game.path("table") + "\n" +
+                                           press_key(13) + "wait 30\ndump " + game.path("after") + "\nquit\n");
     TempGame::Result r = game.run({"--fast", "--seed", "5", "--script", script}, 120);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     std::vector<Dump> d = read_dumps(game, "d", dumps);
@@ -210,7 +198,7 @@ TEST(GameE2E, UnlockingSurvivesARestart) {
     game.write_media("data.lvl", level_file(walled({"B.............."}), 0));
     const int dumps = 50;
     const std::string script =
-        game.script(to_menu() + new_game(0, 0) + periodic_dumps(game, "d", 100, dumps) + "quit\n");
+        game.script(script_to_menu() + new_game(0, 0) + periodic_dumps(game, "d", 100, dumps) + "quit\n");
     TempGame::Result r = game.run({"--fast", "--seed", "8", "--script", script}, 120);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     std::vector<Dump> d = read_dumps(game, "d", dumps);
@@ -228,10 +216,10 @@ TEST(GameE2E, UnlockingSurvivesARestart) {
     // Nine lives, three bonus lives for levels 3, 6 and 9.
     EXPECT_EQ(d[unlocked_at]["lives"], "12");
 
-    const std::string again = game.script(to_menu() + "dump " + game.path("menu") + "\n" + key(13) + key(13) +
-                                          "shot " + game.path("start_levels.bmp") + "\n" + key(40) + key(40) +
-                                          key(40) + "dump " + game.path("start_menu") + "\n" + key(13) + "dump " +
-                                          game.path("started") + "\nquit\n");
+    const std::string again =
+        game.script(script_to_menu() + "dump " + game.path("menu") + "\n" + press_key(13) + press_key(13) + "shot " +
+                    game.path("start_levels.bmp") + "\n" + press_key(40) + press_key(40) + press_key(40) + "dump " +
+                    game.path("start_menu") + "\n" + press_key(13) + "dump " + game.path("started") + "\nquit\n");
     TempGame::Result r2 = game.run({"--fast", "--seed", "9", "--script", again});
     ASSERT_EQ(r2.exit_code, 0) << r2.err;
     EXPECT_EQ(read_dump(game.path("menu"))["unlocked_levels"], "1") << "restored at start-up, before Continue";
@@ -257,11 +245,11 @@ TEST(GameE2E, LastLevelLeadsToTheFinalScreen) {
     save += "0 4 1 1 0 0 0 none none 5";
     game.write_media("cont.tll", save);
     const int dumps = 55;
-    const std::string script = game.script(to_menu() + new_game(0, 5) + "dump " + game.path("started") + "\n" +
-                                           periodic_dumps(game, "d", 100, dumps) +
-                                           key(13) + "wait 30\ndump " + game.path("name") + "\n" + key(13) +
-                                           "wait 30\ndump " + game.path("table") + "\n" + key(13) + "wait 30\ndump " +
-                                           game.path("after") + "\nquit\n");
+    const std::string script =
+        game.script(script_to_menu() + new_game(0, 5) + "dump " + game.path("started") + "\n" +
+                    periodic_dumps(game, "d", 100, dumps) + press_key(13) + "wait 30\ndump " + game.path("name") +
+                    "\n" + press_key(13) + "wait 30\ndump " + game.path("table") + "\n" + press_key(13) +
+                    "wait 30\ndump " + game.path("after") + "\nquit\n");
     TempGame::Result r = game.run({"--fast", "--seed", "4", "--script", script}, 120);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     Dump started = read_dump(game.path("started"));
@@ -296,8 +284,8 @@ TEST(GameE2E, DamagedSaveIsIgnored) {
     for (const Case &c : cases) {
         TempGame game;
         game.write_media("cont.tll", c.bytes + " 5");
-        const std::string script = game.script(to_menu() + "dump " + game.path("menu") + "\n" + key(40) + key(13) +
-                                               "wait 5\ndump " + game.path("after") + "\nquit\n");
+        const std::string script = game.script(script_to_menu() + "dump " + game.path("menu") + "\n" + press_key(40) +
+                                               press_key(13) + "wait 5\ndump " + game.path("after") + "\nquit\n");
         TempGame::Result r = game.run({"--fast", "--seed", "2", "--script", script});
         ASSERT_EQ(r.exit_code, 0) << r.err;
         EXPECT_NE(r.err.find(game.media("cont.tll")), std::string::npos) << c.what << ": " << r.err;

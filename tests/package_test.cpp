@@ -21,6 +21,7 @@
 
 #include "tests/support/game_runner.h"
 #include "tests/support/process.h"
+#include "tests/support/script_text.h"
 
 namespace {
 
@@ -84,15 +85,10 @@ void expect_media_as_built(const std::string &folder) {
     }
 }
 
-std::string key(int code) {
-    return "key down " + std::to_string(code) + "\nwait 2\nkey up " + std::to_string(code) + "\nwait 2\n";
-}
 // From the title to a level of a new game, some walking, a dump, then the
 // window closed during the level, which saves it.
 std::string play_script(const std::string &dump) {
-    const std::string at = std::to_string(5 * s) + " " + std::to_string(300 * s);
-    return "wait 2\nstylus down " + at + "\nwait 2\nstylus up " + at + "\nwait 4\n" + key(39) + key(13) +
-           "wait 40\n" + key(13) + key(13) + key(13) + "wait 150\nkey down 38\nwait 40\nkey up 38\nwait 5\ndump " +
+    return script_to_menu() + press_keys({13, 13, 13}) + "wait 150\nkey down 38\nwait 40\nkey up 38\nwait 5\ndump " +
            dump + "\nquit\n";
 }
 

@@ -20,6 +20,7 @@
 #include "game/save.h"
 #include "tests/support/game_runner.h"
 #include "tests/support/process.h"
+#include "tests/support/script_text.h"
 
 namespace {
 
@@ -169,16 +170,10 @@ TEST_F(Environment, UserSaveFolder) {
     }
 }
 
-std::string key(int code) {
-    return "key down " + std::to_string(code) + "\nwait 2\nkey up " + std::to_string(code) + "\nwait 2\n";
-}
-
 // Start picture, "No" to sound, "New game" at level 1, some walking, then
 // the window closed during the level, which writes the save.
 std::string play_and_close() {
-    const std::string at = std::to_string(5 * s) + " " + std::to_string(300 * s);
-    return "wait 2\nstylus down " + at + "\nwait 2\nstylus up " + at + "\nwait 4\n" + key(39) + key(13) +
-           "wait 40\n" + key(13) + key(13) + key(13) + "wait 150\nkey down 38\nwait 40\nkey up 38\nwait 2\nquit\n";
+    return script_to_menu() + press_keys({13, 13, 13}) + "wait 150\nkey down 38\nwait 40\nkey up 38\nwait 2\nquit\n";
 }
 
 // A portable folder keeps its save beside the media while it can be written,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/game_runner.h"
+#include "tests/support/script_text.h"
 
 namespace {
 
@@ -100,16 +101,10 @@ struct Save {
     }
 };
 
-std::string key(int code) {
-    return "key down " + std::to_string(code) + "\nwait 2\nkey up " + std::to_string(code) + "\nwait 2\n";
-}
-
 // Ends the start picture with a tap, answers "No" to sound, then "Continue"
 // from the live main menu, and dumps the next `frames` frames.
 std::string continue_and_dump(const TempGame &game, int frames) {
-    std::string t = "wait 2\nstylus down " + std::to_string(5 * s) + " " + std::to_string(300 * s) +
-                    "\nwait 2\nstylus up 0 0\nwait 4\n" + key(39) + key(13) + "wait 40\n" + key(40) +
-                    "key down 13\nwait 1\n";
+    std::string t = script_to_menu() + press_key(40) + "key down 13\nwait 1\n";
     for (int f = 0; f < frames; ++f) t += "dump " + game.path("f" + std::to_string(f)) + "\nwait 1\n";
     return t + "key up 13\nquit\n";
 }

@@ -5,12 +5,9 @@
 #include <string>
 
 #include "tests/support/game_runner.h"
+#include "tests/support/script_text.h"
 
 namespace {
-
-const int s = ORCHARDIA_TEST_SCALE;
-
-std::string at(int x, int y) { return std::to_string(x * s) + " " + std::to_string(y * s); }
 
 TEST(StartScreens, StartPictureWaitsForAKeyOrATap) {
     TempGame game;
@@ -43,23 +40,24 @@ TEST(StartScreens, SoundPromptAnswers) {
     const Case cases[] = {
         {"action key alone answers Yes", "key down 13\nwait 3\nkey up 13\n", "96", "128"},
         {"soft key confirms too", "key down 112\nwait 3\nkey up 112\n", "96", "128"},
-        {"right then action answers No",
-         "key down 39\nwait 3\nkey up 39\nwait 3\nkey down 13\nwait 3\nkey up 13\n", "0", "0"},
+        {"right then action answers No", "key down 39\nwait 3\nkey up 39\nwait 3\nkey down 13\nwait 3\nkey up 13\n",
+         "0", "0"},
         {"right, left, action answers Yes",
-         "key down 39\nwait 3\nkey up 39\nwait 3\nkey down 37\nwait 3\nkey up 37\nwait 3\nkey down 13\nwait 3\nkey up 13\n",
+         "key down 39\nwait 3\nkey up 39\nwait 3\nkey down 37\nwait 3\nkey up 37\nwait 3\nkey down 13\nwait 3\nkey up "
+         "13\n",
          "96", "128"},
-        {"a tap on the word No", "stylus down " + at(151, 131) + "\nwait 3\nstylus up " + at(151, 131) + "\n", "0",
-         "0"},
+        {"a tap on the word No",
+         "stylus down " + screen_point(151, 131) + "\nwait 3\nstylus up " + screen_point(151, 131) + "\n", "0", "0"},
         {"a tap on the underline of the selected Yes",
-         "stylus down " + at(71, 131) + "\nwait 3\nstylus up " + at(71, 131) + "\n", "96", "128"},
+         "stylus down " + screen_point(71, 131) + "\nwait 3\nstylus up " + screen_point(71, 131) + "\n", "96", "128"},
     };
     for (const Case &c : cases) {
         TempGame game;
         const std::string prompt = game.path("prompt.dump");
         const std::string after = game.path("after.dump");
-        const std::string script = game.script("wait 2\nstylus down " + at(5, 300) + "\nwait 2\nstylus up " + at(5, 300) +
-                                               "\nwait 4\ndump " + prompt + "\n" + c.input + "wait 10\ndump " + after +
-                                               "\nquit\n");
+        const std::string script =
+            game.script("wait 2\nstylus down " + screen_point(5, 300) + "\nwait 2\nstylus up " + screen_point(5, 300) +
+                        "\nwait 4\ndump " + prompt + "\n" + c.input + "wait 10\ndump " + after + "\nquit\n");
         TempGame::Result r = game.run({"--fast", "--seed", "3", "--script", script});
         ASSERT_EQ(r.exit_code, 0) << c.what << r.err;
         auto p = read_dump(prompt);

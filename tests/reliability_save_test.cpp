@@ -31,15 +31,12 @@
 #include "game/save.h"
 #include "tests/support/game_runner.h"
 #include "tests/support/process.h"
+#include "tests/support/script_text.h"
 #include "tests/support/video_fixture.h"
 
 namespace {
 
 const int s = ORCHARDIA_TEST_SCALE;
-
-std::string key(int code) {
-    return "key down " + std::to_string(code) + "\nwait 2\nkey up " + std::to_string(code) + "\nwait 2\n";
-}
 
 // The names in the save's folder, sorted.
 std::vector<std::string> names_in(const std::string &folder) {
@@ -61,15 +58,14 @@ TEST(ReadOnlyMedia, TheGamePlaysAndASaveThatCannotBeWrittenSaysSo) {
     chmod(out.c_str(), 0777);
     chmod(game.dir().c_str(), 0755);
     chmod(game.path("orchardia").c_str(), 0755);
-    const std::string at = std::to_string(5 * s) + " " + std::to_string(300 * s);
     // Start picture, "No" to sound, "New game", skill, level 1, some play
     // with the direction keys held, then the window closed during the level:
     // that writes the save.
-    const std::string script = game.script(
-        "wait 2\nstylus down " + at + "\nwait 2\nstylus up " + at + "\nwait 4\n" + key(39) + key(13) + "wait 40\n" +
-        key(13) + key(13) + key(13) + "wait 150\nkey down 38\nwait 60\nkey up 38\nwait 2\nkey down 37\nwait 60\nkey up 37\nwait 2\n"
-        "key down 39\nwait 60\nkey up 39\nwait 5\ndump " + out +
-        "play.txt\nquit\n");
+    const std::string script =
+        game.script(script_to_menu() + press_keys({13, 13, 13}) +
+                    "wait 150\nkey down 38\nwait 60\nkey up 38\nwait 2\nkey down 37\nwait 60\nkey up 37\nwait 2\n"
+                    "key down 39\nwait 60\nkey up 39\nwait 5\ndump " +
+                    out + "play.txt\nquit\n");
     chmod(script.c_str(), 0644);
     ASSERT_EQ(chmod(game.path("media").c_str(), 0555), 0);
 
@@ -253,11 +249,9 @@ TEST(SignalDuringALevel, SavesTheLevelAndEnds) {
     for (int sig : {SIGHUP, SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(sig));
         TempGame game;
-        const std::string at = std::to_string(5 * s) + " " + std::to_string(300 * s);
         const std::string dump = game.path("play.txt");
-        const std::string script = game.script("wait 2\nstylus down " + at + "\nwait 2\nstylus up " + at + "\nwait 4\n" +
-                                               key(39) + key(13) + "wait 40\n" + key(13) + key(13) + key(13) +
-                                               "wait 150\ndump " + dump + "\nwait 100000000\n");
+        const std::string script =
+            game.script(script_to_menu() + press_keys({13, 13, 13}) + "wait 150\ndump " + dump + "\nwait 100000000\n");
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {

@@ -13,6 +13,7 @@
 
 #include "tests/support/game_runner.h"
 #include "tests/support/process.h"
+#include "tests/support/script_text.h"
 
 namespace {
 
@@ -41,10 +42,6 @@ std::string linked_sdl(const std::string &exe, const char *library_path) {
     if (at == std::string::npos) return "(not linked: " + r.output + ")";
     at += tag.size();
     return r.output.substr(at, r.output.find(' ', at) - at);
-}
-
-std::string key(int code) {
-    return "key down " + std::to_string(code) + "\nwait 2\nkey up " + std::to_string(code) + "\nwait 2\n";
 }
 
 struct Picture {
@@ -99,12 +96,10 @@ TEST_P(SdlBuild, StartsReachesTheMenuPlaysAndQuits) {
     else
         EXPECT_EQ(linked.find("sdl12-compat"), std::string::npos) << linked;
 
-    const std::string tap = std::to_string(5 * s) + " " + std::to_string(300 * s);
-    const std::string script = game.script(
-        "wait 2\nstylus down " + tap + "\nwait 2\nstylus up " + tap + "\nwait 4\n" + key(39) + key(13) +
-        "wait 40\nshot " + game.path("menu.bmp") + "\ndump " + game.path("menu.dump") + "\n" + key(13) + key(13) +
-        key(13) + "wait 150\nkey down 39\nwait 20\nshot " + game.path("play.bmp") + "\ndump " +
-        game.path("play.dump") + "\nquit\n");
+    const std::string script =
+        game.script(script_to_menu() + "shot " + game.path("menu.bmp") + "\ndump " + game.path("menu.dump") + "\n" +
+                    press_keys({13, 13, 13}) + "wait 150\nkey down 39\nwait 20\nshot " +
+                    game.path("play.bmp") + "\ndump " + game.path("play.dump") + "\nquit\n");
     // The game inherits the library path from this process; the dynamic
     // linker's log shows which library it really started.
     if (path)

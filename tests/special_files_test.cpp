@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/game_runner.h"
+#include "tests/support/script_text.h"
 
 namespace {
 
@@ -29,8 +30,6 @@ TEST(SpecialFiles, AreRefusedAtOnceAndTheGameGoesOnAsForADamagedFile) {
                           {"device", "a device, not a regular file"},
                           {"folder", "a folder, not a regular file"},
                           {"oversized", "larger than"}};
-    const int s = ORCHARDIA_TEST_SCALE;
-    const std::string at = std::to_string(5 * s) + " " + std::to_string(300 * s);
     for (const File &f : files) {
         for (const Kind &k : kinds) {
             SCOPED_TRACE(std::string(f.name) + " as a " + k.what);
@@ -50,9 +49,7 @@ TEST(SpecialFiles, AreRefusedAtOnceAndTheGameGoesOnAsForADamagedFile) {
             }
             // Past the start picture and the sound prompt to the main menu.
             const std::string dump = game.path("menu.txt");
-            const std::string script = game.script("wait 2\nstylus down " + at + "\nwait 2\nstylus up " + at +
-                                                   "\nwait 4\nkey down 39\nwait 2\nkey up 39\nwait 2\n"
-                                                   "key down 13\nwait 2\nkey up 13\nwait 40\ndump " + dump + "\nquit\n");
+            const std::string script = game.script(script_to_menu() + "dump " + dump + "\nquit\n");
             TempGame::Result r = game.run({"--fast", "--script", script}, 30);
             EXPECT_EQ(r.exit_code, f.exit_code) << r.err;
             EXPECT_NE(r.err.find(f.name), std::string::npos) << r.err;

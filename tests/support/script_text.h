@@ -6,6 +6,11 @@
 #define ORCHARDIA_TEST_SCALE 2
 #endif
 
+// A design point (x, y) as a script gives it: in screen pixels at the scale
+// the tests run at.
+inline std::string screen_point(int x, int y) {
+    return std::to_string(x * ORCHARDIA_TEST_SCALE) + " " + std::to_string(y * ORCHARDIA_TEST_SCALE);
+}
 // A press and release of one device key, two polls each.
 inline std::string press_key(int code) {
     return "key down " + std::to_string(code) + "\nwait 2\nkey up " + std::to_string(code) + "\nwait 2\n";
@@ -19,7 +24,7 @@ inline std::string press_keys(std::initializer_list<int> codes) {
 // Ends the start picture with a tap, answers the sound prompt ("Yes" with
 // Return, "No" with right and Return) and waits until the main menu is live.
 inline std::string script_to_menu(bool sound = false) {
-    const std::string at = std::to_string(5 * ORCHARDIA_TEST_SCALE) + " " + std::to_string(300 * ORCHARDIA_TEST_SCALE);
+    const std::string at = screen_point(5, 300);
     return "wait 2\nstylus down " + at + "\nwait 2\nstylus up " + at + "\nwait 4\n" + (sound ? "" : press_key(39)) +
            press_key(13) + "wait 40\n";
 }
