@@ -163,7 +163,9 @@ void update_exit() {
         phase_count += 1;
         exit_picture.ChooseBlit(phase_count);
         exit_smoke.Update();
-        exit_smoke.Draw(smoke_picture);
+        // Inside the field: the puffs of an exit on an edge row would drift
+        // over the status bar.
+        exit_smoke.DrawInside(smoke_picture, 0, 0, 240 * s, 240 * s);
     } else if (fruits_left == 0) {
         // The last fruit is gone: the exit opens for ten seconds.
         exit_countdown = fps * 10;

@@ -1,5 +1,7 @@
 #include "gfx/particles.h"
 
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +9,7 @@
 #include "app/settings.h"
 #include "app/states.h"
 #include "gfx/sprite.h"
+#include "gfx/video.h"
 #include "res/audio.h"
 
 namespace {
@@ -142,6 +145,15 @@ void ParticleEmitter::Draw(sprite &picture) {
             number = static_cast<int>(static_cast<float>(p->life) / p->frame);
         picture.ChooseBlit(number);
     }
+}
+
+void ParticleEmitter::DrawInside(sprite &picture, int x, int y, int w, int h) {
+    SDL_Rect kept;
+    SDL_GetClipRect(screen, &kept);
+    SDL_Rect area = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
+    SDL_SetClipRect(screen, &area);
+    Draw(picture);
+    SDL_SetClipRect(screen, &kept);
 }
 
 void ParticleEmitter::FreeAll() {

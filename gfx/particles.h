@@ -26,6 +26,9 @@ public:
     void Burst();
     void Update();
     void Draw(sprite &picture);
+    // Draws them only inside the screen's rectangle (x, y, w, h); the
+    // screen's clipping is as it was afterwards.
+    void DrawInside(sprite &picture, int x, int y, int w, int h);
     void FreeAll();
     int Count() const;
 

@@ -414,6 +414,35 @@ TEST_F(RoundTest, FiguresShownByPhase) {
     EXPECT_EQ(count_color(Rgb{9, 9, 9}), screen->w * screen->h);
 }
 
+// The exit's puffs spread every way from its tile and are drawn only inside
+// the field: none reaches the status bar from the bottom row, and the
+// screen's clipping is whole again after them.
+TEST_F(RoundTest, ExitSmokeStaysInsideTheField) {
+    const int s = scale;
+    const Rgb smoke{250, 0, 250};
+    for (int column : {1, 8, 15}) {
+        SetUp();
+        levels.points[0][1][0] = column;
+        levels.points[0][1][1] = 15;
+        set_up_level();
+        for (sprite *p : {&exit_picture, &spark_picture}) no_picture(*p);
+        flat_picture(smoke_picture, 40 * s, 10 * s, 10 * s, smoke.r, smoke.g, smoke.b);
+        fill_rgb(screen, 9, 9, 9);
+        fruits_left = 0;
+        for (int f = 0; f < 40; f++) update_exit();
+        int inside = 0, below = 0;
+        for (int y = 0; y < screen->h; y++)
+            for (int x = 0; x < screen->w; x++)
+                if (pixel_rgb(screen, x, y) == smoke) (y < 240 * s ? inside : below)++;
+        EXPECT_GT(inside, 0) << "column " << column;
+        EXPECT_EQ(below, 0) << "column " << column << ": smoke over the status bar";
+        SDL_Rect clip;
+        SDL_GetClipRect(screen, &clip);
+        EXPECT_EQ(clip.w, screen->w);
+        EXPECT_EQ(clip.h, screen->h);
+    }
+}
+
 // A whole level, entered as a game does, driven one frame at a time.
 TEST_F(RoundTest, LevelPlaysThroughAllItsPhases) {
     level_index = 0;

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -84,6 +85,8 @@ protected:
         ASSERT_EQ(small_font.Load(dir.c_str(), "MaszynaAEG16Bold.bmp", true, false), 0);
         small_font.LoadMetrics(dir.c_str(), "MaszynaAEG16Bold.txt", 5 * s, 19 * s);
         ASSERT_GT(small_font.glyph_count, 0);
+        ASSERT_EQ(bar_font.Load(dir.c_str(), "BahamasHeavy22.png", true, true), 0);
+        bar_font.LoadMetrics(dir.c_str(), "BahamasHeavy22.txt", 6 * s, 0);
         // A flat background that no text pixel has.
         make_picture(title_picture, 240 * s, 320 * s, 0, 180, 0);
         make_picture(panel_picture, 240 * s, 320 * s, 0, 180, 0);
@@ -97,6 +100,17 @@ protected:
     // A picture of the pack at this scale, as the game loads it.
     SDL_Surface *picture(sprite &holder, const char *name) {
         return holder.Load(folder_of(s).c_str(), name, true, true) == 0 ? holder.image : nullptr;
+    }
+    // The alpha of the statistics panel (drawn at x 18) at a screen point.
+    int panel_alpha(SDL_Surface *panel, int x, int y) const {
+        int px = x - 18 * s;
+        if (px < 0 || px >= panel->w || y < 0 || y >= panel->h) return 0;
+        Uint8 r, g, b, a;
+        const Uint8 *p = static_cast<const Uint8 *>(panel->pixels) + y * panel->pitch + px * panel->format->BytesPerPixel;
+        Uint32 v = 0;
+        std::memcpy(&v, p, panel->format->BytesPerPixel);
+        SDL_GetRGBA(v, panel->format, &r, &g, &b, &a);
+        return static_cast<int>(a);
     }
     int s = 1;
     int background = 0;
@@ -144,8 +158,10 @@ TEST_P(Layout, RulesStayInsideTheCalmBandWithMargins) {
 
 // Steps 0-4 of the statistics with flat pictures: every text of the last
 // step lies on the panel picture (drawn at x 18) at least 3 design pixels in
-// from its edge, and the right-aligned heading keeps 2 design pixels off the
-// screen's edge, inside its tab.
+// from its edge, band by band (the caption "Level ... Complete!!!", then the
+// figures), and the right-aligned heading keeps 2 design pixels off the
+// screen's edge, inside its tab. The status bar's "X" in the top-right corner
+// lies off the panel.
 TEST_P(Layout, StatisticsTextsLieOnTheirPanel) {
     level_index = 59;  // "Level" 59 and widths of two digits everywhere
     level_steps = 999;
@@ -158,27 +174,30 @@ TEST_P(Layout, StatisticsTextsLieOnTheirPanel) {
     sprite panel_holder;
     SDL_Surface *panel = picture(panel_holder, "level_stats3.png");
     ASSERT_NE(panel, nullptr);
-    auto opaque = [&](int x, int y) {  // the panel's alpha at a screen point
-        int px = x - 18 * s;
-        if (px < 0 || px >= panel->w || y < 0 || y >= panel->h) return 0;
-        Uint8 r, g, b, a;
-        const Uint8 *p = static_cast<const Uint8 *>(panel->pixels) + y * panel->pitch + px * panel->format->BytesPerPixel;
-        Uint32 v = 0;
-        std::memcpy(&v, p, panel->format->BytesPerPixel);
-        SDL_GetRGBA(v, panel->format, &r, &g, &b, &a);
-        return static_cast<int>(a);
-    };
-    Box body = ink(background, 0, 186 * s), heading = ink(background, 188 * s, 216 * s);
-    ASSERT_FALSE(body.empty());
+    auto opaque = [&](int x, int y) { return panel_alpha(panel, x, y); };
+    Box heading = ink(background, 188 * s, 216 * s);
     ASSERT_FALSE(heading.empty());
     const int m = 3 * s;
-    for (auto [x, y] : {std::pair{body.x0 - m, body.y0 - m}, {body.x1 + m, body.y0 - m}, {body.x0 - m, body.y1 + m},
-                        {body.x1 + m, body.y1 + m}})
-        EXPECT_GT(opaque(x, y), 128) << "the panel does not reach " << x << "," << y << " around " << body;
+    for (Box body : {ink(background, 0, 60 * s), ink(background, 62 * s, 186 * s)}) {
+        ASSERT_FALSE(body.empty());
+        for (auto [x, y] : {std::pair{body.x0 - m, body.y0 - m}, {body.x1 + m, body.y0 - m},
+                            {body.x0 - m, body.y1 + m}, {body.x1 + m, body.y1 + m}})
+            EXPECT_GT(opaque(x, y), 128) << "the panel does not reach " << x << "," << y << " around " << body;
+    }
     EXPECT_LE(heading.x1, 238 * s - 1) << "the heading touches the right edge " << heading;
     for (auto [x, y] : {std::pair{heading.x0 - m, heading.y0 - 1}, {heading.x0 - m, heading.y1 + 1},
                         {heading.x1, heading.y0 - 1}, {heading.x1, heading.y1 + 1}})
         EXPECT_GT(opaque(x, y), 128) << "the heading's tab does not reach " << x << "," << y << " around " << heading;
+
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 180, 0));
+    draw_status_bar();
+    const Box x_mark = ink(background, 0, 40 * s);
+    ASSERT_FALSE(x_mark.empty());
+    EXPECT_GE(x_mark.x0, 220 * s) << x_mark;
+    int covered = 0;
+    for (int y = x_mark.y0; y <= x_mark.y1 + s; y++)
+        for (int x = x_mark.x0 - s; x <= x_mark.x1; x++) covered += opaque(x, y) > 16;
+    EXPECT_EQ(covered, 0) << "the panel runs under the X " << x_mark;
 }
 
 // The quit dialog over a flat scene: its texts lie inside the panel drawn
@@ -210,7 +229,8 @@ TEST_P(Layout, QuitDialogTextsLieInsideTheirPanel) {
 
 // The desktop's text pages: the controls and a full table of high scores
 // with the longest names, levels and skills keep 8 design pixels off the
-// right edge, and their lines do not run into each other.
+// right edge, their lines do not run into each other, and the table's
+// prompt lies on the page's panel.
 TEST_P(Layout, TextPagesKeepOffTheRightEdge) {
     draw_controls();
     Box controls = ink(background);
@@ -236,6 +256,24 @@ TEST_P(Layout, TextPagesKeepOffTheRightEdge) {
         parted = row_clear;
     }
     EXPECT_TRUE(parted) << "the name and the details of an entry touch, " << first;
+
+    // The prompt under the table lies on the page's panel, not on the meadow
+    // of the picture around it: dark there, 2 design pixels around its ink.
+    const Box prompt = ink(background, 290 * s);
+    ASSERT_FALSE(prompt.empty());
+    sprite page_holder;
+    SDL_Surface *page = picture(page_holder, "panel.jpg");
+    ASSERT_NE(page, nullptr);
+    SDL_Surface *shown = screen;
+    screen = page;  // color_at reads the display
+    int light = 0;
+    for (int y = prompt.y0 - 2 * s; y <= std::min(prompt.y1 + 2 * s, page->h - 1); y++)
+        for (int x = prompt.x0 - 2 * s; x <= prompt.x1 + 2 * s; x++) {
+            const int c = color_at(x, y);
+            light += std::max({c >> 16, (c >> 8) & 255, c & 255}) > 110;
+        }
+    screen = shown;
+    EXPECT_EQ(light, 0) << "pixels off the panel around the prompt " << prompt;
     high_scores.clear();
     high_score_new = -1;
 }

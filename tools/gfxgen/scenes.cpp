@@ -427,11 +427,30 @@ void basket(cairo_t *cr, double x, double y, double w) {
     }
 }
 
-void panel(cairo_t *cr, double x, double y, double w, double h, double alpha) {
-    rounded_rect(cr, x + 2, y + 2, w, h, 8);
+// A rounded rectangle whose top-right corner has a step cut out of it,
+// notch_w wide and notch_h deep (none when either is 0).
+void notched_rect(cairo_t *cr, double x, double y, double w, double h, double r, double notch_w, double notch_h) {
+    if (notch_w <= 0 || notch_h <= 0) {
+        rounded_rect(cr, x, y, w, h, r);
+        return;
+    }
+    const double nx = x + w - notch_w, ny = y + notch_h, rn = std::min(r, notch_h / 3);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, nx - rn, y + rn, rn, -M_PI / 2, 0);
+    cairo_arc_negative(cr, nx + rn, ny - rn, rn, M_PI, M_PI / 2);
+    cairo_arc(cr, x + w - rn, ny + rn, rn, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 1.5 * M_PI);
+    cairo_close_path(cr);
+}
+
+void panel(cairo_t *cr, double x, double y, double w, double h, double alpha, double notch_w = 0,
+           double notch_h = 0) {
+    notched_rect(cr, x + 2, y + 2, w, h, 8, notch_w, notch_h);
     set_rgb(cr, pal::ink, 0.35 * alpha);
     cairo_fill(cr);
-    rounded_rect(cr, x, y, w, h, 8);
+    notched_rect(cr, x, y, w, h, 8, notch_w, notch_h);
     cairo_pattern_t *p = cairo_pattern_create_linear(x, y, x + w * 0.3, y + h);
     cairo_pattern_add_color_stop_rgba(p, 0, 0.2, 0.16, 0.3, alpha);
     cairo_pattern_add_color_stop_rgba(p, 1, 0.1, 0.08, 0.18, alpha);
@@ -439,7 +458,7 @@ void panel(cairo_t *cr, double x, double y, double w, double h, double alpha) {
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(p);
     outline(cr, pal::gold, 1.6);
-    rounded_rect(cr, x + 3, y + 3, w - 6, h - 6, 6);
+    notched_rect(cr, x + 3, y + 3, w - 6, h - 6, 6, notch_w, notch_h);
     outline(cr, hex(0xf8e0a0), 0.5);
 }
 
@@ -623,8 +642,10 @@ void make_screens(int s, std::vector<Picture> &out) {
     {  // the desktop's text pages (controls, name entry, high scores): a dark panel over the orchard
         Canvas c(240, 320, s);
         backdrop(c.cr, day, 15, true);
-        // Its sides lie off the screen: the pages' headings start 4 pixels from the left edge.
-        panel(c.cr, -8, 6, 256, 288, 0.84);
+        // Its sides and bottom lie off the screen: the pages' headings start 4
+        // pixels from the left edge, the high scores' prompt at y 298 is
+        // printed near the bottom.
+        panel(c.cr, -8, 6, 256, 330, 0.84);
         add(out, "panel.jpg", Format::Jpeg, c, s, 240, 320);
     }
     {
@@ -658,8 +679,9 @@ void make_screens(int s, std::vector<Picture> &out) {
     }
     {  // the panel behind the statistics texts, drawn at x 18 and reaching the right edge
         Canvas c(222, 240, s);
-        // The texts from "Level" (y 6) to "Bonus:" (y 166), from x 40 to 232.
-        panel(c.cr, 2, 1, 216, 184, 0.72);
+        // The texts from "Level" (y 6) to "Bonus:" (y 166), from x 40 to 232;
+        // the top-right corner is cut away around the status bar's "X".
+        panel(c.cr, 2, 1, 216, 184, 0.72, 14, 17);
         cairo_move_to(c.cr, 18, 58);
         cairo_line_to(c.cr, 200, 58);
         outline(c.cr, hex(0xf8e0a0), 0.6);
