@@ -19,6 +19,11 @@ scripts/web-build.sh
 # under them (README, "Reliability"; docs/performance.md, "The suite").
 # Both are built by clang, which compiles the sanitized code in well under
 # half the time GCC takes.
+# A tree that another compiler configured is made afresh: CMake would drop
+# the options below with its cache.
+if [ -f build-sanitize/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++-14' build-sanitize/CMakeCache.txt; then
+    rm -rf build-sanitize
+fi
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORCHARDIA_SANITIZE=ON \
       -DORCHARDIA_MEDIA_FROM_BUILD="$PWD/build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14
 cmake --build build-sanitize -j"$(nproc)"
