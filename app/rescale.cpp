@@ -85,7 +85,6 @@ int fullscreen_scale() {
 }
 
 void request_scale(int n) { requested = n == scale ? 0 : n; }
-int requested_scale() { return requested; }
 
 void take_requested_scale() {
     if (requested == 0 || !picture_drawn_afresh()) return;

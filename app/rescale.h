@@ -9,8 +9,6 @@ int fullscreen_scale();
 // Asks for scale n: taken by take_requested_scale at the first frame whose
 // picture is drawn afresh from the game state.
 void request_scale(int n);
-// The scale asked for and not yet taken; 0 when none.
-int requested_scale();
 // Once a frame, before the screens draw: changes to the requested scale when
 // no screen change is running and the screen can draw its picture anew.
 void take_requested_scale();

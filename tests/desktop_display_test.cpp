@@ -464,4 +464,28 @@ TEST(DisplayRescale, TheGameGoesOnExactlyAtTheNewScaleAndBack) {
     }
 }
 
+// A scale whose picture pack cannot be read is named, and the game stays at
+// its scale with the picture it had.
+TEST(DisplayRescale, PicturesThatCannotBeReadKeepTheScale) {
+    TempGame broken, whole;
+    // A folder of its own in place of the link to the built one, without
+    // the pack's index.
+    broken.remove_media("scale3");
+    ASSERT_EQ(mkdir(broken.media("scale3").c_str(), 0755), 0);
+    const std::string menu = "wait 2\nkey down 13\nwait 2\nkey up 13\nwait 4\n" + press(39) + press(13) + "wait 40\n";
+    const std::string script = broken.script(menu + "scale 3\nwait 3\ndump " + broken.path("d") + "\nshot " +
+                                             broken.path("d.bmp") + "\nquit\n");
+    TempGame::Result r = broken.run({"--fast", "--seed", "5", "--scale", "2", "--script", script});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find(broken.media("scale3/gfx.def")), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Staying at scale 2"), std::string::npos) << r.err;
+    const Dump kept = game_state(broken.path("d"));
+    EXPECT_EQ(kept.at("scale"), "2");
+    EXPECT_EQ(kept.at("StateName"), "intro");
+    // The same menu as a run that never asked for scale 3 shows.
+    const std::string never = whole.script(menu + "wait 3\nshot " + whole.path("never.bmp") + "\nquit\n");
+    ASSERT_EQ(whole.run({"--fast", "--seed", "5", "--scale", "2", "--script", never}).exit_code, 0);
+    EXPECT_TRUE(read_file(broken.path("d.bmp")) == read_file(whole.path("never.bmp")));
+}
+
 }  // namespace
