@@ -23,6 +23,7 @@
 #include "gfx/video.h"
 #include "tests/support/game_runner.h"
 #include "tests/support/level_files.h"
+#include "tests/support/script_text.h"
 #include "tests/support/video_fixture.h"
 
 namespace {
@@ -344,9 +345,9 @@ TEST(DisplayProgram, MissingPicturesOfAScaleAreNamedAndTheFileScaleRuns) {
 
 using Dump = std::map<std::string, std::string>;
 
-std::string press(int code) {
-    return "key down " + std::to_string(code) + "\nwait 2\nkey up " + std::to_string(code) + "\nwait 2\n";
-}
+// To the live menu with keys alone: a tap would leave its position, in
+// pixels of the scale, in the input record of each run.
+std::string keys_to_menu() { return "wait 2\nkey down 13\nwait 2\nkey up 13\nwait 4\n" + press_keys({39, 13}); }
 
 // The dump without what depends on the run's folder, the window around the
 // picture (the window keeps its size when a script changes the scale) and
@@ -380,8 +381,8 @@ std::string differences(const Dump &a, const Dump &b) {
 // later the change still runs at scale 2, as in the run that never
 // changed); one asked for while a page stands still draws the page again.
 TEST(DisplayRescale, TheGameGoesOnExactlyAtTheNewScaleAndBack) {
-    const std::string menu = "wait 2\nkey down 13\nwait 2\nkey up 13\nwait 4\n" + press(39) + press(13);
-    const std::string play = menu + "wait 40\n" + press(13) + press(13) + press(13);
+    const std::string menu = keys_to_menu();
+    const std::string play = menu + "wait 40\n" + press_keys({13, 13, 13});
     struct Case {
         const char *name;
         std::string lead_in;
@@ -394,12 +395,12 @@ TEST(DisplayRescale, TheGameGoesOnExactlyAtTheNewScaleAndBack) {
     const Case cases[] = {
         {"menu", menu + "wait 40\n", 5, false, false, true, "intro", "intro", "intro"},
         {"menu's fade", menu + "wait 3\n", 40, false, true, true, "intro", "przejscie obrazek", "intro"},
-        {"credits page", menu + "wait 40\n" + press(40) + press(40) + press(40) + press(13) + "wait 40\n", 5, false,
+        {"credits page", menu + "wait 40\n" + press_keys({40, 40, 40, 13}) + "wait 40\n", 5, false,
          false, true, "credits", "licz_1", "licz_1"},
         {"play mid-step", play + "wait 150\nkey down 504\nwait 3\n", 2, false, false, true, "gra", "", ""},
         {"arrival sparks", play + "wait 75\n", 4, false, false, false, "gra", "fade_in_ja", "fade_in_ja"},
-        {"quit dialog", play + "wait 150\n" + press(27) + "wait 3\n", 3, false, false, true, "gra", "", ""},
-        {"paused", play + "wait 150\n" + press(80) + "wait 3\n", 3, false, false, true, "gra", "", ""},
+        {"quit dialog", play + "wait 150\n" + press_key(27) + "wait 3\n", 3, false, false, true, "gra", "", ""},
+        {"paused", play + "wait 150\n" + press_key(80) + "wait 3\n", 3, false, false, true, "gra", "", ""},
         {"statistics build-up", play + "wait 125\n", 60, true, true, true, "gra", "przejscie level stat3",
          "przejscie level stat5"},
         {"statistics", play + "wait 200\n", 5, true, false, true, "gra", "przejscie level stat5",
@@ -472,7 +473,7 @@ TEST(DisplayRescale, PicturesThatCannotBeReadKeepTheScale) {
     // the pack's index.
     broken.remove_media("scale3");
     ASSERT_EQ(mkdir(broken.media("scale3").c_str(), 0755), 0);
-    const std::string menu = "wait 2\nkey down 13\nwait 2\nkey up 13\nwait 4\n" + press(39) + press(13) + "wait 40\n";
+    const std::string menu = keys_to_menu() + "wait 40\n";
     const std::string script = broken.script(menu + "scale 3\nwait 3\ndump " + broken.path("d") + "\nshot " +
                                              broken.path("d.bmp") + "\nquit\n");
     TempGame::Result r = broken.run({"--fast", "--seed", "5", "--scale", "2", "--script", script});
