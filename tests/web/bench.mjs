@@ -7,7 +7,7 @@ import { spawnSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { address, launch, root, serve, until } from './support.mjs';
+import { address, launch, root, serve, startXvfb, until } from './support.mjs';
 
 const runs = Number(process.argv[2] || 5);
 const budget = { bytes: 8 * 1024 * 1024, firstPictureMs: 2000, cpuRatio: 4 };
@@ -35,7 +35,7 @@ for (const f of readdirSync(path.join(root, 'build/game/media'))) {
 // CPU milliseconds (user + system) of one desktop run: in a virtual X
 // display of depth 24, with 32-bit pixels as the page draws them, or with
 // SDL's display-less driver, which gives 16-bit pixels.
-function nativeCpu(frames, x11 = true) {
+async function nativeCpu(frames, x11 = true) {
   const script = path.join(game, 'script.txt');
   writeFileSync(script, scenario(frames));
   const env = { ...process.env, SDL_AUDIODRIVER: 'dummy' };
@@ -43,8 +43,10 @@ function nativeCpu(frames, x11 = true) {
   if (!x11) env.SDL_VIDEODRIVER = 'dummy';
   const run = ['bash', '-c', 'TIMEFORMAT="%U %S"; time "$0" --scale 2 --fast --seed 5 --script "$1" 2>/dev/null',
                path.join(game, 'orchardia'), script];
-  const r = x11 ? spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1024x768x24', ...run], { env, encoding: 'utf8' })
-                : spawnSync(run[0], run.slice(1), { env, encoding: 'utf8' });
+  const x = x11 ? await startXvfb() : null;
+  if (x) env.DISPLAY = x.display;
+  const r = spawnSync(run[0], run.slice(1), { env, encoding: 'utf8' });
+  await x?.stop();
   if (r.status !== 0) throw new Error(`desktop run failed: ${r.stderr}`);
   const [user, sys] = r.stderr.trim().split('\n').pop().split(' ').map(Number);
   return (user + sys) * 1000;
@@ -83,8 +85,8 @@ try {
     passes = pb - pa;
     worst = Math.max(worst, w);
     web.push((b - a) / passes);
-    native.push((nativeCpu(long) - nativeCpu(short)) / passes);
-    headless.push((nativeCpu(long, false) - nativeCpu(short, false)) / passes);
+    native.push(((await nativeCpu(long)) - (await nativeCpu(short))) / passes);
+    headless.push(((await nativeCpu(long, false)) - (await nativeCpu(short, false))) / passes);
   }
   const w = median(web), n = median(native);
   console.log(`Runs: ${runs} (medians)`);

@@ -7,7 +7,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { address, launch, opened, parseDump, root, serve, until } from './support.mjs';
+import { address, launch, opened, parseDump, root, serve, startXvfb, until } from './support.mjs';
 
 const nativeDir = process.env.ORCHARDIA_NATIVE_DIR || path.join(root, 'build/game');
 const press = (code) => `key down ${code}\nwait 3\nkey up ${code}\n`;
@@ -32,20 +32,35 @@ function nativeCopy() {
   return dir;
 }
 
-// Runs the desktop game with a script; under Xvfb at depth 24 when `x11`,
-// so that its picture has the page's 32-bit pixels.
-function runNative(script, { seed = 1, x11 = false } = {}) {
+// Runs the desktop game with a script: headless, or in an X display of its
+// own (depth 24, so that its picture has the page's 32-bit pixels).
+async function runNative(script, { seed = 1, x11 = false } = {}) {
   const scriptFile = path.join(game, 'script.txt');
   execFileSync('sh', ['-c', 'cat > "$0"', scriptFile], { input: script });
   const args = ['--fast', '--seed', String(seed), '--script', scriptFile];
-  const env = { ...process.env, SDL_AUDIODRIVER: 'dummy' };
+  const env = { ...process.env, SDL_AUDIODRIVER: 'dummy', SDL_VIDEODRIVER: 'dummy' };
+  if (!x11) {
+    const r = spawnSync(path.join(game, 'orchardia'), args, { env, encoding: 'utf8', timeout: 60000 });
+    assert.equal(r.status, 0, `desktop game failed: ${r.stderr}`);
+    return r;
+  }
   delete env.SDL_VIDEODRIVER;
-  const r = x11
-    ? spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1024x768x24', path.join(game, 'orchardia'), '--scale', '2', ...args],
-                { env, encoding: 'utf8', timeout: 60000 })
-    : spawnSync(path.join(game, 'orchardia'), args, { env: { ...env, SDL_VIDEODRIVER: 'dummy' }, encoding: 'utf8',
-                                                       timeout: 60000 });
+  args.unshift('--scale', '2');
+  // On this shared machine a fresh display is now and then not there for
+  // the game to open; another one is started then.
+  let r;
+  for (let attempt = 0; attempt < 3; attempt++) {
+    const x = await startXvfb();
+    try {
+      r = spawnSync(path.join(game, 'orchardia'), args, { env: { ...env, DISPLAY: x.display }, encoding: 'utf8',
+                                                          timeout: 60000 });
+    } finally {
+      await x.stop();
+    }
+    if (!/Couldn't open X11 display/.test(r.stderr)) break;
+  }
   assert.equal(r.status, 0, `desktop game failed: ${r.stderr}`);
+  assert.doesNotMatch(r.stderr, /forced 16 bpp/);
   return r;
 }
 
@@ -101,7 +116,7 @@ describe('the same game as the desktop', () => {
     const frames = [['the menu', 'wait 2\n' + press(13) + 'wait 40\n'], ['a level in play', intoLevel + 'wait 60\n']];
     for (const [what, script] of frames) {
       const nativeDump = path.join(game, 'native.dump');
-      runNative(script + `dump ${nativeDump}\nquit\n`, { seed: 7 });
+      await runNative(script + `dump ${nativeDump}\nquit\n`, { seed: 7 });
       const { ctx, page } = await openPage({ seed: 7, fast: true, script: script + 'dump /tmp/web.dump\nquit\n' });
       await ended(page);
       const web = parseDump(await page.evaluate(() => window.orchardia.readFile('/tmp/web.dump')));
@@ -113,9 +128,9 @@ describe('the same game as the desktop', () => {
 
   test("the canvas shows the desktop's picture of the same frame", async () => {
     // The main menu after its fade: photographs, sprites, fonts.
-    const script = 'wait 2\n' + press(13) + 'wait 60\n';
+    const script = 'wait 2\n' + press(13) + 'wait 150\n';
     const shot = path.join(game, 'native.bmp');
-    runNative(script + `shot ${shot}\nquit\n`, { seed: 3, x11: true });
+    await runNative(script + `shot ${shot}\nquit\n`, { seed: 3, x11: true });
     const desktop = bmpPixels(readFileSync(shot));
     const { ctx, page } = await openPage({ seed: 3, fast: true, script: script + 'shot /tmp/web.bmp\nwait 1\n' });
     await until(page, () => window.orchardia.exists('/tmp/web.bmp') && window.orchardia.passes() > 0);

@@ -94,3 +94,22 @@ export function parseDump(text) {
   }
   return out;
 }
+
+// A virtual X display of depth 24 of its own (Xvfb picks a free display
+// number and says which); stop() ends it.
+export async function startXvfb() {
+  const { spawn } = await import('node:child_process');
+  const x = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1024x768x24', '-nolisten', 'tcp'],
+                  { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
+  let errors = '';
+  x.stderr.on('data', (d) => { errors += d; });
+  const display = await new Promise((ok, fail) => {
+    let text = '';
+    x.stdio[3].on('data', (d) => {
+      text += d;
+      if (text.includes('\n')) ok(':' + text.trim());
+    });
+    x.on('exit', (code) => fail(new Error(`Xvfb exited (${code}): ${errors}`)));
+  });
+  return { display, stop: () => new Promise((ok) => { x.once('exit', ok); x.kill(); }) };
+}
