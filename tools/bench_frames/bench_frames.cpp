@@ -9,7 +9,8 @@
 // copy of the game's media folder: a window at scale 1 and at scale 2, and
 // full screen on a 1920 x 1080 desktop at scale 3. Each case also prints what
 // showing the picture on the display costs, and how soon a key is seen
-// behind a stream of pointer motion. With --check it runs the
+// behind a stream of pointer motion; full screen what its change of scale
+// to the window's and back costs. With --check it runs the
 // scenario twice, with the game's own blend loops and with SDL's blitters
 // alone, and compares every picture shown.
 #include <SDL.h>
@@ -38,6 +39,7 @@
 #include "app/frame_timer.h"
 #include "app/input.h"
 #include "app/loop.h"
+#include "app/rescale.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/states.h"
@@ -391,6 +393,33 @@ Presentation measure_zoomed_presentation() {
     return p;
 }
 
+// The change of scale the full-screen switch makes (from scale 3 to the
+// window's scale 2 and back): every picture and font of the new scale
+// loaded, the game converted, the picture resized. Wall-clock means.
+struct ScaleChange {
+    double down_s = 0, up_s = 0;
+    long peak_before_kb = 0;  // the peak resident memory before the changes
+    bool ok = true;
+};
+ScaleChange measure_scale_change() {
+    ScaleChange c;
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    c.peak_before_kb = u.ru_maxrss;
+    const int rounds = 5, from = scale;
+    for (int i = 0; i < rounds; i++) {
+        const double t0 = wall_now();
+        c.ok = change_scale(2) && c.ok;
+        const double t1 = wall_now();
+        c.ok = change_scale(from) && c.ok;
+        c.down_s += t1 - t0;
+        c.up_s += wall_now() - t1;
+    }
+    c.down_s /= rounds;
+    c.up_s /= rounds;
+    return c;
+}
+
 // A key pressed and released while the pointer moves at 125 Hz (five motion
 // events a frame at 25 frames a second): how many polls after it was queued
 // each is seen. -1 when never.
@@ -507,6 +536,7 @@ int run_one(const std::string &game_dir, double spawned_at, const std::string &p
     const Presentation shown = measure_presentation();
     const Presentation zoomed = full ? measure_zoomed_presentation() : Presentation();
     const Latency latency = measure_key_latency();
+    const ScaleChange change = full && pictures_file.empty() ? measure_scale_change() : ScaleChange();
     const int bpp = screen->format->BitsPerPixel;
     shutdown();
     if (!pictures_file.empty()) {
@@ -577,6 +607,11 @@ int run_one(const std::string &game_dir, double spawned_at, const std::string &p
     std::printf("  a key behind a 125 Hz pointer (5 motion events a frame): press seen %d frames after it was "
                 "queued, release %d\n",
                 latency.press, latency.release);
+    if (full)
+        std::printf("  the full-screen switch's change of scale, everything loaded again: to scale 2 %.1f ms, back to "
+                    "scale %d %.1f ms%s; peak memory before it %.1f MB\n",
+                    change.down_s * 1e3, scale, change.up_s * 1e3, change.ok ? "" : " (A CHANGE FAILED)",
+                    change.peak_before_kb / 1024.0);
     const Kind &fill = kinds["colour fill Start (3)"];
     auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
     std::printf("  targets, frames that draw: mean <= 8 blits: %s (largest %.2f, %s); worst <= 20 blits: %s (largest "
@@ -594,7 +629,7 @@ int run_one(const std::string &game_dir, double spawned_at, const std::string &p
                 verdict(shown_blits <= 2 && zoomed_blits <= 2), verdict(latency.press >= 0 && latency.press <= 2 && latency.release >= 0 &&
                                                    latency.release <= 2));
     std::fflush(stdout);
-    return ok ? 0 : 1;
+    return ok && change.ok ? 0 : 1;
 }
 
 // Copies the media folder into a fresh temporary game folder.
