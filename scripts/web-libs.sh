@@ -1,8 +1,8 @@
 #!/bin/sh
-# Builds, once per machine, the two libraries the web page links that Debian
-# does not ship for WebAssembly: SDL 1.2 (its software surfaces, blitters,
-# BMP, WAV and audio conversion; video and input come from the page) and
-# libopenmpt. The sources come from Debian's archive, checked against the
+# Builds, once per machine, the libraries the web page links that Debian does
+# not ship for WebAssembly: SDL 1.2 (its software surfaces, blitters, BMP, WAV
+# and audio conversion; video and input come from the page), libopenmpt and
+# libjpeg-turbo. The sources come from Debian's archive, checked against the
 # checksums of their source packages. Everything lands in a cache outside the
 # clone (ORCHARDIA_WEB_CACHE, else ${XDG_CACHE_HOME:-$HOME/.cache}/orchardia-web);
 # a library already built there for the same source is kept.
@@ -132,11 +132,37 @@ if [ "$(cat "$cache/libopenmpt/stamp" 2>/dev/null)" != "$mpt_sum 1" ]; then
         emconfigure ./configure --host=wasm32-unknown-linux --prefix="$cache/libopenmpt" \
             --disable-shared --enable-static --without-zlib --without-mpg123 --without-ogg --without-vorbis \
             --without-vorbisfile --without-portaudio --without-portaudiocpp --without-sndfile --without-flac \
-            --without-pulseaudio --disable-openmpt123 --disable-examples --disable-tests --disable-doxygen-doc
-        emmake make -j"$jobs"
+            --without-pulseaudio --disable-openmpt123 --disable-examples --disable-tests --disable-doxygen-doc &&
+        emmake make -j"$jobs" &&
         emmake make install
-    ) > "$cache/src/libopenmpt-build.log" 2>&1 || { echo "libopenmpt failed to build; see $cache/src/libopenmpt-build.log" >&2; exit 1; }
+    ) > "$cache/src/libopenmpt-build.log" 2>&1 || true
+    [ -f "$cache/libopenmpt/lib/libopenmpt.a" ] || { echo "libopenmpt failed to build; see $cache/src/libopenmpt-build.log" >&2; exit 1; }
     rm -rf "$work"
     echo "$mpt_sum 1" > "$cache/libopenmpt/stamp"
+fi
+# libjpeg-turbo: the JPEG decoder of the desktop's SDL_image, so that the
+# page's photographs come out the same, pixel for pixel.
+jpeg_tar=libjpeg-turbo_2.1.5.orig.tar.gz
+jpeg_sum=254f3642b04e309fee775123133c6464181addc150499561020312ec61c1bf7c
+if [ "$(cat "$cache/libjpeg/stamp" 2>/dev/null)" != "$jpeg_sum 1" ]; then
+    fetch "$jpeg_tar" "$pool/libj/libjpeg-turbo/$jpeg_tar" "$jpeg_sum"
+    work="$cache/src/libjpeg-build"
+    rm -rf "$work" "$cache/libjpeg"
+    mkdir -p "$work"
+    tar -xzf "$cache/src/$jpeg_tar" -C "$work"
+    (
+        cd "$work"/libjpeg-turbo-*
+        emcmake cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$cache/libjpeg" \
+            -DENABLE_SHARED=0 -DENABLE_STATIC=1 -DWITH_SIMD=0 -DWITH_TURBOJPEG=0 -DWITH_JAVA=0 \
+            -DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4 &&
+        cmake --build build -j"$jobs" --target jpeg-static &&
+        mkdir -p "$cache/libjpeg/lib" "$cache/libjpeg/include" &&
+        cp build/libjpeg.a "$cache/libjpeg/lib/" &&
+        cp jpeglib.h jmorecfg.h jerror.h build/jconfig.h "$cache/libjpeg/include/"
+    ) > "$cache/src/libjpeg-build.log" 2>&1 || true
+    # (set -e does not reach into a command on the left of ||: the library decides.)
+    [ -f "$cache/libjpeg/lib/libjpeg.a" ] || { echo "libjpeg-turbo failed to build; see $cache/src/libjpeg-build.log" >&2; exit 1; }
+    rm -rf "$work"
+    echo "$jpeg_sum 1" > "$cache/libjpeg/stamp"
 fi
 echo "$cache"

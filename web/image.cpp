@@ -1,15 +1,21 @@
-// PNG and JPEG pictures decoded by stb_image. The surfaces have the layout
-// SDL_image gives the same files: 24-bit RGB, or 32-bit RGBA when the
-// picture has an alpha channel, red in the lowest byte.
+// The picture loaders of the page. JPEG pictures are decoded by
+// libjpeg-turbo with the settings of the desktop's SDL_image, so they come
+// out the same; PNG pictures (lossless, so any decoder gives the same pixels)
+// by stb_image. The surfaces have the layout SDL_image gives the same files:
+// 24-bit RGB, or 32-bit RGBA when the picture has an alpha channel, red in
+// the lowest byte.
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include <jpeglib.h>
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #include <stb_image.h>
 
@@ -60,20 +66,75 @@ SDL_Surface *decode(SDL_RWops *rw) {
     stbi_image_free(pixels);
     return s;
 }
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void jpeg_failed(j_common_ptr info) {
+    char text[JMSG_LENGTH_MAX];
+    info->err->format_message(info, text);
+    SDL_SetError("JPEG: %s", text);
+    std::longjmp(reinterpret_cast<JpegError *>(info->err)->jump, 1);
+}
+
+void jpeg_warning(j_common_ptr, int) {}
+
+SDL_Surface *decode_jpeg(SDL_RWops *rw) {
+    if (!rw) {
+        SDL_SetError("no picture stream");
+        return nullptr;
+    }
+    std::vector<unsigned char> bytes;
+    if (!read_rest(rw, &bytes)) return nullptr;
+    jpeg_decompress_struct info;
+    JpegError error;
+    SDL_Surface *volatile s = nullptr;
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpeg_failed;
+    error.manager.emit_message = jpeg_warning;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        if (s) SDL_FreeSurface(s);
+        return nullptr;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    info.quantize_colors = FALSE;
+    jpeg_calc_output_dimensions(&info);
+    s = SDL_CreateRGBSurface(SDL_SWSURFACE, static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+                             24, 0x0000FF, 0x00FF00, 0xFF0000, 0);
+    if (!s) {
+        jpeg_destroy_decompress(&info);
+        return nullptr;
+    }
+    jpeg_start_decompress(&info);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = static_cast<Uint8 *>(s->pixels) + info.output_scanline * s->pitch;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return s;
+}
 }  // namespace
 
 extern "C" {
 SDL_Surface *IMG_LoadPNG_RW(SDL_RWops *src) { return decode(src); }
-SDL_Surface *IMG_LoadJPG_RW(SDL_RWops *src) { return decode(src); }
+SDL_Surface *IMG_LoadJPG_RW(SDL_RWops *src) { return decode_jpeg(src); }
 SDL_Surface *IMG_LoadBMP_RW(SDL_RWops *src) { return SDL_LoadBMP_RW(src, 0); }
 
 SDL_Surface *IMG_Load(const char *file) {
     SDL_RWops *rw = SDL_RWFromFile(file, "rb");
     if (!rw) return nullptr;
     unsigned char magic[2] = {0, 0};
-    const bool bmp = SDL_RWread(rw, magic, 1, 2) == 2 && magic[0] == 'B' && magic[1] == 'M';
+    const bool got = SDL_RWread(rw, magic, 1, 2) == 2;
     SDL_RWseek(rw, 0, RW_SEEK_SET);
-    SDL_Surface *s = bmp ? SDL_LoadBMP_RW(rw, 0) : decode(rw);
+    SDL_Surface *s = got && magic[0] == 'B' && magic[1] == 'M'   ? SDL_LoadBMP_RW(rw, 0)
+                     : got && magic[0] == 0xFF && magic[1] == 0xD8 ? decode_jpeg(rw)
+                                                                  : decode(rw);
     SDL_RWclose(rw);
     return s;
 }

@@ -147,18 +147,10 @@ describe('the same game as the desktop', () => {
     for (let i = 0; i < web.w * web.h; i++)
       for (let c = 0; c < 3; c++) if (canvas[i * 4 + c] !== web.px[i * 3 + c]) shown++;
     assert.equal(shown, 0, 'the canvas differs from the frame the game drew');
-    // JPEG photographs are decoded by another decoder than the desktop's:
-    // a few pixels may differ by a step or two of a channel.
-    let differ = 0, worst = 0;
-    for (let i = 0; i < web.w * web.h; i++) {
-      let d = 0;
-      for (let c = 0; c < 3; c++) d = Math.max(d, Math.abs(web.px[i * 3 + c] - desktop.px[i * 3 + c]));
-      if (d > 0) differ++;
-      worst = Math.max(worst, d);
-    }
-    console.log(`canvas vs desktop shot: ${differ} of ${web.w * web.h} pixels differ, by at most ${worst}`);
-    assert.ok(differ <= (web.w * web.h) / 10, `${differ} pixels differ`);
-    assert.ok(worst <= 4, `a channel differs by ${worst}`);
+    // The same decoders and blitters as the desktop's: the same pixels.
+    let differ = 0;
+    for (let i = 0; i < web.px.length; i++) if (web.px[i] !== desktop.px[i]) differ++;
+    assert.equal(differ, 0, `${differ} channel values differ from the desktop's picture`);
   });
 });
 

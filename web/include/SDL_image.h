@@ -1,6 +1,6 @@
 // The picture loaders the game calls, as the page provides them (image.cpp):
-// PNG and JPEG decoded by stb_image into surfaces of the layout SDL_image
-// gives them, BMP by SDL itself.
+// JPEG decoded by libjpeg-turbo and PNG by stb_image into surfaces of the
+// layout SDL_image gives them, BMP by SDL itself.
 #pragma once
 #include <SDL.h>
 
