@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/save.h"
+#include "tests/support/files.h"
 #include "tests/support/game_runner.h"
 #include "tests/support/level_files.h"
 #include "tests/support/script_text.h"
@@ -27,16 +27,8 @@ std::string new_game(int skill_moves_up, int downs) {
     return t + press_key(13);
 }
 
-std::vector<std::string> tokens(const std::string &text) {
-    std::istringstream in(text);
-    std::vector<std::string> out;
-    std::string t;
-    while (in >> t) out.push_back(t);
-    return out;
-}
-
 void expect_save_matches(const std::string &save, const Dump &d, const std::string &what) {
-    std::vector<std::string> t = tokens(save);
+    std::vector<std::string> t = words(save);
     // The dump names the saved values as the save lists them.
     const std::vector<StateValue> &values = saved_values();
     ASSERT_EQ(t.size(), values.size()) << what;

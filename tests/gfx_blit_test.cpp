@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/blit.h"
+#include "tests/support/video_fixture.h"
 
 namespace {
 
@@ -17,11 +18,6 @@ SDL_Surface *make_argb(int w, int h) {
     return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000);
 }
 
-std::vector<Uint8> bytes_of(SDL_Surface *s) {
-    const Uint8 *p = (const Uint8 *)s->pixels;
-    return std::vector<Uint8>(p, p + (size_t)s->pitch * s->h);
-}
-void set_bytes(SDL_Surface *s, const std::vector<Uint8> &b) { std::memcpy(s->pixels, b.data(), b.size()); }
 
 // Blits src onto a copy of `target` once through SDL and once through
 // blit_surface, and compares the results and the rectangles written back.
@@ -29,14 +25,14 @@ void expect_same(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst, co
                  SDL_Rect at, const char *what) {
     SDL_Rect sr1, sr2, dr1 = at, dr2 = at;
     if (srcrect) sr1 = sr2 = *srcrect;
-    set_bytes(dst, target);
+    set_surface_bytes(dst, target);
     blit_own_loops = false;
     int r1 = blit_surface(src, srcrect ? &sr1 : nullptr, dst, &dr1);
     blit_own_loops = true;
-    std::vector<Uint8> by_sdl = bytes_of(dst);
-    set_bytes(dst, target);
+    std::vector<Uint8> by_sdl = surface_bytes(dst);
+    set_surface_bytes(dst, target);
     int r2 = blit_surface(src, srcrect ? &sr2 : nullptr, dst, &dr2);
-    std::vector<Uint8> own = bytes_of(dst);
+    std::vector<Uint8> own = surface_bytes(dst);
     ASSERT_EQ(r1, r2) << what;
     ASSERT_EQ(dr1.x, dr2.x) << what;
     ASSERT_EQ(dr1.y, dr2.y) << what;
@@ -69,7 +65,7 @@ TEST(Blit, SurfaceAlphaOn565MatchesSdlForEveryAlpha) {
     std::mt19937 rng(1);
     SDL_Surface *src = make_565(4096, 2), *dst = make_565(4096, 2);
     fill_pairs(src, dst, rng);
-    std::vector<Uint8> target = bytes_of(dst);
+    std::vector<Uint8> target = surface_bytes(dst);
     for (int alpha = 0; alpha <= 255; alpha++) {
         SDL_SetAlpha(src, SDL_SRCALPHA, (Uint8)alpha);
         expect_same(src, nullptr, dst, target, {0, 0, 0, 0}, ("surface alpha " + std::to_string(alpha)).c_str());
@@ -82,7 +78,7 @@ TEST(Blit, ColourKeyWithSurfaceAlphaMatchesSdlForEveryAlpha) {
     std::mt19937 rng(2);
     SDL_Surface *src = make_565(4096, 2), *dst = make_565(4096, 2);
     fill_pairs(src, dst, rng);
-    std::vector<Uint8> target = bytes_of(dst);
+    std::vector<Uint8> target = surface_bytes(dst);
     // Keyed pixels must stay as they were: key one value of each row.
     const Uint16 key = ((Uint16 *)src->pixels)[100];
     SDL_SetColorKey(src, SDL_SRCCOLORKEY, key);
@@ -103,9 +99,9 @@ TEST(Blit, ColourKeyMatchesSdl) {
     Uint16 *s = (Uint16 *)src->pixels;
     for (int i = 0; i < 4096; i += 3) s[i] = 0xf81f;
     SDL_SetColorKey(src, SDL_SRCCOLORKEY, 0xf81f);
-    expect_same(src, nullptr, dst, bytes_of(dst), {0, 0, 0, 0}, "key");
+    expect_same(src, nullptr, dst, surface_bytes(dst), {0, 0, 0, 0}, "key");
     SDL_SetAlpha(src, SDL_SRCALPHA, 255);
-    expect_same(src, nullptr, dst, bytes_of(dst), {3, 1, 0, 0}, "key with opaque alpha");
+    expect_same(src, nullptr, dst, surface_bytes(dst), {3, 1, 0, 0}, "key with opaque alpha");
     SDL_FreeSurface(src);
     SDL_FreeSurface(dst);
 }
@@ -123,10 +119,10 @@ TEST(Blit, PixelAlphaFromArgbMatchesSdlForEveryAlpha) {
             d[i] = i < 2048 ? (Uint16)((i & 7) * 0x1111) : (Uint16)rng();
         }
     }
-    expect_same(src, nullptr, dst, bytes_of(dst), {0, 0, 0, 0}, "pixel alpha");
+    expect_same(src, nullptr, dst, surface_bytes(dst), {0, 0, 0, 0}, "pixel alpha");
     // A colour key on such a picture changes nothing: the alpha channel rules.
     SDL_SetColorKey(src, SDL_SRCCOLORKEY, ((Uint32 *)src->pixels)[5]);
-    expect_same(src, nullptr, dst, bytes_of(dst), {0, 0, 0, 0}, "pixel alpha with a key");
+    expect_same(src, nullptr, dst, surface_bytes(dst), {0, 0, 0, 0}, "pixel alpha with a key");
     SDL_FreeSurface(src);
     SDL_FreeSurface(dst);
 }
@@ -150,7 +146,7 @@ TEST(Blit, ClippingMatchesSdl) {
         Uint8 *p = (Uint8 *)dst->pixels;
         for (int i = 0; i < dst->pitch * dst->h; i++) p[i] = (Uint8)rng();
     }
-    std::vector<Uint8> target = bytes_of(dst);
+    std::vector<Uint8> target = surface_bytes(dst);
     std::uniform_int_distribution<int> pos(-50, 70), size(0, 50);
     for (int round = 0; round < 3000; round++) {
         if (round % 500 == 0) {
@@ -175,9 +171,9 @@ TEST(Blit, OtherCasesGoToSdl) {
     SDL_Surface *dst = make_565(8, 8);
     std::memset(src->pixels, 0x5a, src->pitch * src->h);
     SDL_SetAlpha(src, SDL_SRCALPHA, 255);
-    expect_same(src, nullptr, dst, bytes_of(dst), {1, 1, 0, 0}, "opaque");
+    expect_same(src, nullptr, dst, surface_bytes(dst), {1, 1, 0, 0}, "opaque");
     SDL_SetAlpha(src, 0, 255);
-    expect_same(src, nullptr, dst, bytes_of(dst), {2, 2, 0, 0}, "no alpha");
+    expect_same(src, nullptr, dst, surface_bytes(dst), {2, 2, 0, 0}, "no alpha");
     SDL_SetAlpha(src, SDL_SRCALPHA, 100);
     SDL_Rect at = {0, 0, 0, 0};
     std::memset(dst32->pixels, 0, dst32->pitch * dst32->h);

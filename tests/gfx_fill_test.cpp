@@ -14,11 +14,6 @@
 
 namespace {
 
-std::vector<Uint8> bytes_of(SDL_Surface *s) {
-    const Uint8 *p = (const Uint8 *)s->pixels;
-    return std::vector<Uint8>(p, p + (size_t)s->pitch * s->h);
-}
-
 void put_every_pixel(SDL_Surface *s, int w, int h, Uint32 color) {
     for (int x = 0; x < w; x++)
         for (int y = 0; y < h; y++) put_pixel(x, y, color, s);
@@ -39,7 +34,7 @@ TEST(ColourFill, MatchesPutPixelForEveryWidthAndSize) {
         const Uint32 color = 0xa1b2c3d4;
         put_every_pixel(a, c.w, c.h, color);
         fill_pixels(b, c.w, c.h, color);
-        EXPECT_EQ(bytes_of(a), bytes_of(b)) << c.bits << " bits, " << c.w << "x" << c.h;
+        EXPECT_EQ(surface_bytes(a), surface_bytes(b)) << c.bits << " bits, " << c.w << "x" << c.h;
         SDL_FreeSurface(a);
         SDL_FreeSurface(b);
     }
@@ -65,7 +60,7 @@ TEST(ColourFill, StartOfEachColourKindOn16Bits) {
         put_every_pixel(ref, 96, 128, map_rgb(c[0], c[1], c[2]));
         fade f;
         f.Start(kind, 25);
-        EXPECT_EQ(bytes_of(screen2[1]), bytes_of(ref)) << "kind " << kind;
+        EXPECT_EQ(surface_bytes(screen2[1]), surface_bytes(ref)) << "kind " << kind;
         SDL_FreeSurface(ref);
     }
     close_test_video();

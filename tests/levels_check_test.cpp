@@ -1,8 +1,6 @@
 // The level checker program: the built data.lvl passes, and copies of it
 // broken in one way each fail with their own rule and level.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -12,28 +10,13 @@
 
 #include "game/levels.h"
 #include "tests/support/files.h"
+#include "tests/support/process.h"
 
 namespace {
 
 const std::string checker = std::string(ORCHARDIA_MEDIA) + "../../tools/levelcheck/levelcheck";
 
-struct CheckerRun {
-    int exit_code = -1;
-    std::string out;
-};
-
-CheckerRun run_checker(const std::string &file) {
-    CheckerRun r;
-    std::string cmd = "'" + checker + "' '" + file + "' 2>&1";
-    std::FILE *p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
-    return r;
-}
+ProgramRun run_checker(const std::string &file) { return run_program({checker, file}); }
 
 bool write_set(const std::string &path, const LevelSet &s) {
     std::FILE *f = std::fopen(path.c_str(), "wb");
@@ -104,14 +87,14 @@ protected:
 };
 
 TEST_F(LevelCheck, BuiltFilePassesWithATableOfEveryLevel) {
-    CheckerRun r = run_checker(std::string(ORCHARDIA_MEDIA) + "data.lvl");
-    EXPECT_EQ(r.exit_code, 0) << r.out;
-    EXPECT_EQ(r.out.find("FAIL"), std::string::npos) << r.out;
+    ProgramRun r = run_checker(std::string(ORCHARDIA_MEDIA) + "data.lvl");
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output.find("FAIL"), std::string::npos) << r.output;
     // One table row per level, each starting with its number.
     for (int n = 1; n <= 100; ++n) {
         char row[16];
         std::snprintf(row, sizeof row, "\n%5d ", n);
-        EXPECT_NE(r.out.find(row), std::string::npos) << "no table row for level " << n;
+        EXPECT_NE(r.output.find(row), std::string::npos) << "no table row for level " << n;
     }
 }
 
@@ -258,31 +241,25 @@ TEST_F(LevelCheck, EachBrokenFixtureFailsWithItsOwnRule) {
         ASSERT_GT(level, 0) << "the built levels offer no place for this fixture";
         std::string file = dir_ + "/broken.lvl";
         ASSERT_TRUE(write_set(file, *s));
-        CheckerRun r = run_checker(file);
-        EXPECT_EQ(r.exit_code, 1) << r.out;
+        ProgramRun r = run_checker(file);
+        EXPECT_EQ(r.exit_code, 1) << r.output;
         std::string want = "level " + std::to_string(level) + ": " + c.rule;
         if (std::string(c.rule).find("level ") == 0) want = c.rule;
-        EXPECT_NE(r.out.find(want), std::string::npos) << "wanted \"" << want << "\" in:\n" << r.out;
+        EXPECT_NE(r.output.find(want), std::string::npos) << "wanted \"" << want << "\" in:\n" << r.output;
         // The fixture breaks that one rule and nothing else.
         size_t fails = 0;
-        for (size_t at = r.out.find("FAIL"); at != std::string::npos; at = r.out.find("FAIL", at + 1)) ++fails;
-        EXPECT_EQ(fails, 1u) << r.out;
+        for (size_t at = r.output.find("FAIL"); at != std::string::npos; at = r.output.find("FAIL", at + 1)) ++fails;
+        EXPECT_EQ(fails, 1u) << r.output;
     }
 }
 
 TEST_F(LevelCheck, WrongUseAndMissingFileAreReported) {
-    CheckerRun missing = run_checker(dir_ + "/absent.lvl");
+    ProgramRun missing = run_checker(dir_ + "/absent.lvl");
     EXPECT_EQ(missing.exit_code, 1);
-    EXPECT_NE(missing.out.find("absent.lvl"), std::string::npos) << missing.out;
-    CheckerRun usage;
-    std::FILE *p = popen(("'" + checker + "' 2>&1").c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[512];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) usage.out.append(buf, n);
-    int status = pclose(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << usage.out;
-    EXPECT_NE(usage.out.find("usage"), std::string::npos);
+    EXPECT_NE(missing.output.find("absent.lvl"), std::string::npos) << missing.output;
+    ProgramRun usage = run_program({checker});
+    EXPECT_EQ(usage.exit_code, 2) << usage.output;
+    EXPECT_NE(usage.output.find("usage"), std::string::npos);
 }
 
 }  // namespace

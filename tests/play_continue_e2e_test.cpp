@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/game_runner.h"
 
 namespace {
@@ -14,9 +14,7 @@ namespace {
 // The built level file with every fruit of the first level removed, so that
 // its exit opens on the first frame of play.
 std::string first_level_without_fruit() {
-    std::istringstream in(read_file(std::string(ORCHARDIA_MEDIA) + "data.lvl"));
-    std::vector<std::string> tokens;
-    for (std::string t; in >> t;) tokens.push_back(t);
+    std::vector<std::string> tokens = words(read_file(std::string(ORCHARDIA_MEDIA) + "data.lvl"));
     // header, label, 17 rows of 3, then 256 tile codes
     const size_t grid = 1 + 1 + 51;
     for (size_t i = grid; i < grid + 256 && i < tokens.size(); i++) {
@@ -68,14 +66,6 @@ TEST(ContinueE2E, CountdownRunsOnAfterContinuingInANewRun) {
     const int countdown = std::stoi(p["exit_countdown"]);
     EXPECT_GT(countdown, 0);
     EXPECT_LT(countdown, 250 - 20) << "the countdown ran on from where it was saved";
-}
-
-// The save's values, split at white space.
-std::vector<std::string> save_values(const std::string &text) {
-    std::istringstream in(text);
-    std::vector<std::string> v;
-    for (std::string t; in >> t;) v.push_back(t);
-    return v;
 }
 
 bool is_position(const std::string &name) {
@@ -141,7 +131,7 @@ TEST(ContinueE2E, ASaveGoesOnExactlyAtEveryOtherScale) {
         }
         EXPECT_EQ(positions, 2 + 14 * 2);
         // Saved again at scale n: the file of the home scale, value for value.
-        const std::vector<std::string> a = save_values(saved), b = save_values(read_file(game.media("cont.tll")));
+        const std::vector<std::string> a = words(saved), b = words(read_file(game.media("cont.tll")));
         ASSERT_EQ(a.size(), b.size()) << "scale " << n;
         for (size_t i = 0; i < a.size(); i++) {
             if (a[i] == b[i]) continue;

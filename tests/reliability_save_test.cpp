@@ -2,7 +2,6 @@
 // be written, files planted at its names, two copies of the game saving at
 // once, and signals during a level. (The save's own format, damaged files and
 // interrupted saves: save_file_test.)
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -29,6 +28,7 @@
 #include "game/player.h"
 #include "game/round.h"
 #include "game/save.h"
+#include "tests/support/files.h"
 #include "tests/support/game_runner.h"
 #include "tests/support/process.h"
 #include "tests/support/script_text.h"
@@ -37,18 +37,6 @@
 namespace {
 
 const int s = ORCHARDIA_TEST_SCALE;
-
-// The names in the save's folder, sorted.
-std::vector<std::string> names_in(const std::string &folder) {
-    std::vector<std::string> names;
-    if (DIR *d = opendir(folder.c_str())) {
-        while (dirent *e = readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(ReadOnlyMedia, TheGamePlaysAndASaveThatCannotBeWrittenSaysSo) {
     TempGame game(TempGame::Media::copied);
@@ -86,7 +74,7 @@ TEST(ReadOnlyMedia, TheGamePlaysAndASaveThatCannotBeWrittenSaysSo) {
     EXPECT_NE(r.output.find("Couldn't save the game"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("cont.tll"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(game.media("data")), std::string::npos) << r.output;
-    for (const std::string &name : names_in(game.path("media")))
+    for (const std::string &name : folder_names(game.path("media")))
         EXPECT_NE(name.rfind("cont.tll", 0), 0u) << "nothing of a save is left in the read-only folder: " << name;
 }
 
@@ -164,7 +152,7 @@ TEST_F(SaveFolder, PlantedLinksAndFilesAreNeverWrittenThrough) {
             }
             break;
         }
-        std::vector<std::string> before = names_in(dir.path());
+        std::vector<std::string> before = folder_names(dir.path());
         if (std::find(before.begin(), before.end(), "cont.tll") == before.end()) before.push_back("cont.tll");
         std::sort(before.begin(), before.end());
 
@@ -177,7 +165,7 @@ TEST_F(SaveFolder, PlantedLinksAndFilesAreNeverWrittenThrough) {
         else
             EXPECT_EQ(message, "");
         EXPECT_EQ(read_file(secret), "private");
-        EXPECT_EQ(names_in(dir.path()), before) << "no file is left beside the save";
+        EXPECT_EQ(folder_names(dir.path()), before) << "no file is left beside the save";
         struct stat st;
         ASSERT_EQ(lstat(dir.file("cont.tll").c_str(), &st), 0);
         if (!c.saved) {
@@ -240,7 +228,7 @@ TEST_F(SaveFolder, TwoCopiesSavingAtOnceLeaveOneWholeSaveAndTrueMessages) {
     EXPECT_EQ(read_file(dir.file("err1")), "");
     const std::string final_text = read_file(dir.file("cont.tll"));
     EXPECT_TRUE(final_text == last[0] || final_text == last[1]);
-    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"cont.tll", "err0", "err1"}));
+    EXPECT_EQ(folder_names(dir.path()), (std::vector<std::string>{"cont.tll", "err0", "err1"}));
 }
 
 // The terminal closing (SIGHUP) keeps a level in play as SIGTERM and SIGINT

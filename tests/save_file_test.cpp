@@ -1,7 +1,6 @@
 // The continue save: the written line, reading it back field by field, files
 // of the wrong shape, damaged or cut files, saves interrupted at any byte or
 // by a crash between their steps, and a save that cannot be written.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,7 +9,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "app/automation.h"
 #include "app/settings.h"
@@ -23,6 +21,7 @@
 #include "game/save.h"
 #include "game/statistics.h"
 #include "tests/support/damage.h"
+#include "tests/support/files.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/state_snapshot.h"
 
@@ -31,21 +30,11 @@ namespace {
 // How many files other than the save lie in its folder.
 int files_beside(const std::string &save) {
     int n = 0;
-    const std::string folder = save.substr(0, save.rfind('/') + 1);
-    if (DIR *d = opendir(folder.c_str())) {
-        while (dirent *e = readdir(d)) n += std::string(e->d_name).rfind("cont.tll.", 0) == 0;
-        closedir(d);
-    }
+    for (const std::string &name : folder_names(save.substr(0, save.rfind('/') + 1)))
+        n += name.rfind("cont.tll.", 0) == 0;
     return n;
 }
 
-std::vector<std::string> split(const std::string &text) {
-    std::istringstream in(text);
-    std::vector<std::string> out;
-    std::string t;
-    while (in >> t) out.push_back(t);
-    return out;
-}
 
 std::string join(const std::vector<std::string> &tokens) {
     std::string s;
@@ -130,7 +119,7 @@ TEST_F(Save, LineHoldsTheValuesInOrderAndFormat) {
     EXPECT_EQ(text.find("  "), std::string::npos);
     ASSERT_FALSE(text.empty());
     EXPECT_NE(text.back(), ' ');
-    std::vector<std::string> t = split(text);
+    std::vector<std::string> t = words(text);
     ASSERT_EQ(t.size(), 449u);
     EXPECT_EQ(t[0], "22");
     EXPECT_EQ(t[9], "-45");
@@ -198,7 +187,7 @@ TEST_F(Save, MidLevelSaveReadsBackFieldByField) {
 
 TEST_F(Save, LayoutOfTheFileDoesNotMatter) {
     mid_level_state(1);
-    std::vector<std::string> t = split(save_text());
+    std::vector<std::string> t = words(save_text());
     StateSnapshot saved = state_snapshot();
     std::string spread;
     for (size_t i = 0; i < t.size(); ++i) spread += t[i] + (i % 7 == 0 ? "\r\n\t " : "   ");
@@ -210,7 +199,7 @@ TEST_F(Save, LayoutOfTheFileDoesNotMatter) {
 
 TEST_F(Save, FilesOfTheWrongShapeAreRejected) {
     mid_level_state(0);
-    const std::vector<std::string> good = split(save_text());
+    const std::vector<std::string> good = words(save_text());
     struct Case {
         const char *what;
         int at;              // token to replace (449: to add), or -1 to drop tokens from the end
@@ -271,7 +260,7 @@ TEST_F(Save, FilesOfTheWrongShapeAreRejected) {
 // from the edge, and those of empty slots, load.
 TEST_F(Save, FigureHeadingOffTheBoard) {
     mid_level_state(0);  // slot 0 at 1,14 and slot 2 at 7,12 are filled; slot 6 is empty
-    const std::vector<std::string> good = split(save_text());
+    const std::vector<std::string> good = words(save_text());
     struct Case {
         const char *what;
         std::vector<std::pair<int, const char *>> edits;
@@ -313,7 +302,7 @@ TEST_F(Save, FigureHeadingOffTheBoard) {
 
 TEST_F(Save, UnusualValuesLoadAsWritten) {
     mid_level_state(0);
-    std::vector<std::string> t = split(save_text());
+    std::vector<std::string> t = words(save_text());
     struct Case {
         int at;
         const char *value;

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "app/input.h"
 #include "app/settings.h"
@@ -16,19 +14,12 @@
 #include "game/save.h"
 #include "game/statistics.h"
 #include "gfx/fade.h"
+#include "tests/support/files.h"
 #include "tests/support/screen_fixture.h"
 
 using namespace screen_fixture;
 
 namespace {
-
-std::vector<std::string> file_tokens(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> out;
-    std::string t;
-    while (in >> t) out.push_back(t);
-    return out;
-}
 
 class Stats : public ::testing::Test {
 protected:
@@ -232,7 +223,7 @@ TEST_F(Stats, UnlockingSavesBeforeTheStatistics) {
         level_end();
         EXPECT_EQ(level_index, c.index_before + 1);
         EXPECT_EQ(unlocked_levels, c.unlocked_after) << c.index_before;
-        std::vector<std::string> saved = file_tokens(media_dir + "cont.tll");
+        std::vector<std::string> saved = words(read_file(media_dir + "cont.tll"));
         if (!c.saves) {
             EXPECT_TRUE(saved.empty()) << c.index_before;
         } else {

@@ -1,11 +1,19 @@
-// Files for tests: reading and writing whole files, and scratch folders.
+// Files for tests: reading and writing whole files, their words, the names
+// in a folder, and scratch folders.
 #pragma once
 #include <string>
+#include <vector>
 
 // The bytes of a file, or an empty text when it cannot be read.
 std::string read_file(const std::string &path);
 // Replaces the file with these bytes; a failure is a test failure.
 void write_file(const std::string &path, const std::string &bytes);
+// The words of a text, split at white space: the values of a save or a
+// level file.
+std::vector<std::string> words(const std::string &text);
+// The names in a folder other than "." and "..", sorted; none when it cannot
+// be read.
+std::vector<std::string> folder_names(const std::string &folder);
 
 // A fresh, empty folder under the system's temporary folder (its real path,
 // no symbolic link in it); removed with everything in it when the object

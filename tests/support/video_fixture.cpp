@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 
 #include "app/settings.h"
@@ -64,4 +65,13 @@ void fill_rgb(SDL_Surface *surface, int r, int g, int b) {
 void fill_rect_rgb(SDL_Surface *surface, int x, int y, int w, int h, int r, int g, int b) {
     SDL_Rect rect = {(Sint16)x, (Sint16)y, (Uint16)w, (Uint16)h};
     SDL_FillRect(surface, &rect, SDL_MapRGB(surface->format, (Uint8)r, (Uint8)g, (Uint8)b));
+}
+
+std::vector<Uint8> surface_bytes(SDL_Surface *surface) {
+    const Uint8 *p = static_cast<const Uint8 *>(surface->pixels);
+    return std::vector<Uint8>(p, p + static_cast<size_t>(surface->pitch) * surface->h);
+}
+
+void set_surface_bytes(SDL_Surface *surface, const std::vector<Uint8> &bytes) {
+    std::memcpy(surface->pixels, bytes.data(), bytes.size());
 }

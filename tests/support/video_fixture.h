@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/files.h"
 
@@ -25,6 +26,9 @@ struct Rgb {
 std::ostream &operator<<(std::ostream &out, const Rgb &c);
 
 Rgb pixel_rgb(SDL_Surface *surface, int x, int y);
+// Every byte of a surface's pixel rows, padding included; and back.
+std::vector<Uint8> surface_bytes(SDL_Surface *surface);
+void set_surface_bytes(SDL_Surface *surface, const std::vector<Uint8> &bytes);
 void fill_rgb(SDL_Surface *surface, int r, int g, int b);
 void fill_rect_rgb(SDL_Surface *surface, int x, int y, int w, int h, int r, int g, int b);
 
