@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -69,10 +70,16 @@ std::vector<std::string> tree(const std::string &dir) {
 }
 
 // The media as the build made them, for the package to carry unchanged: all
-// but a continue save someone played into the build's folder.
+// but what someone's play left in the build's folder (the continue save and
+// its temporary files, the preferences, the high scores).
 std::vector<std::string> built_media() {
     std::vector<std::string> paths = tree(ORCHARDIA_MEDIA);
-    paths.erase(std::remove(paths.begin(), paths.end(), "cont.tll"), paths.end());
+    const auto players = [](const std::string &p) {
+        for (const char *prefix : {"cont.tll", "preferences.txt", "scores.txt"})
+            if (p.compare(0, std::strlen(prefix), prefix) == 0) return true;
+        return false;
+    };
+    paths.erase(std::remove_if(paths.begin(), paths.end(), players), paths.end());
     return paths;
 }
 

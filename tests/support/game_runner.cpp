@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -18,23 +19,64 @@ void copy_file(const std::string &from, const std::string &to) {
     write_file(to, read_file(from));
     chmod(to.c_str(), 0755);
 }
+
+
+// What a player's own runs leave in the build's media folder (the continue
+// save, its temporary files, the preferences, the high scores) is never
+// taken: each test starts from the built media alone.
+bool players_file(const std::string &name) {
+    for (const char *prefix : {"cont.tll", "preferences.txt", "scores.txt"})
+        if (name.compare(0, std::strlen(prefix), prefix) == 0) return true;
+    return false;
+}
+
+// Fills the folder to with what the folder from holds: a folder of its own
+// for each folder there (the other scales' media), so that removing a file in
+// the test's copy never reaches the build tree.
+void fill_media(const std::string &from, const std::string &to, TempGame::Media files) {
+    DIR *d = opendir(from.c_str());
+    if (!d) return;
+    while (dirent *e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == ".." || players_file(name)) continue;
+        const std::string built = from + "/" + name, mine = to + "/" + name;
+        struct stat st {};
+        if (stat(built.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            mkdir(mine.c_str(), 0755);
+            fill_media(built, mine, files);
+        } else if (files == TempGame::Media::copied) {
+            write_file(mine, read_file(built));
+        } else {
+            symlink(built.c_str(), mine.c_str());
+        }
+    }
+    closedir(d);
+}
+
+void remove_tree(const std::string &path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return;
+    if (S_ISDIR(st.st_mode)) {
+        if (DIR *d = opendir(path.c_str())) {
+            while (dirent *e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name != "." && name != "..") remove_tree(path + "/" + name);
+            }
+            closedir(d);
+        }
+        rmdir(path.c_str());
+    } else {
+        unlink(path.c_str());
+    }
+}
 }  // namespace
 
 TempGame::TempGame(Media files) : dir_(scratch_.dir()) {
     mkdir((dir_ + "/media").c_str(), 0755);
     copy_file(ORCHARDIA_EXE, dir_ + "/orchardia");
-    if (DIR *d = opendir(ORCHARDIA_MEDIA)) {
-        while (dirent *e = readdir(d)) {
-            std::string name = e->d_name;
-            if (name == "." || name == ".." || name == "cont.tll") continue;
-            const std::string built = std::string(ORCHARDIA_MEDIA) + name;
-            if (files == Media::copied)
-                write_file(media(name), read_file(built));
-            else
-                symlink(built.c_str(), media(name).c_str());
-        }
-        closedir(d);
-    }
+    std::string built = ORCHARDIA_MEDIA;
+    if (!built.empty() && built.back() == '/') built.pop_back();
+    fill_media(built, dir_ + "/media", files);
 }
 
 TempGame::~TempGame() = default;
@@ -44,7 +86,7 @@ void TempGame::write_media(const std::string &name, const std::string &bytes) co
     write_file(media(name), bytes);
 }
 
-void TempGame::remove_media(const std::string &name) const { unlink(media(name).c_str()); }
+void TempGame::remove_media(const std::string &name) const { remove_tree(media(name)); }
 
 std::string TempGame::script(const std::string &text) const {
     static int counter = 0;

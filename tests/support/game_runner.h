@@ -8,8 +8,10 @@
 #include "tests/support/files.h"
 
 // A private copy of the game folder: the executable copied (it finds media/
-// beside its real path) and every built media file linked, so a test may
-// replace or remove single files and keep its own save. A game run as
+// beside its real path) and every built media file linked, in folders of its
+// own (the other scales' too), so a test may replace or remove single files
+// or whole folders and keep its own save; what a player's runs left in the
+// build's media (save, preferences, high scores) is left out. A game run as
 // another user (run_program's `unprivileged`) may not reach the build tree
 // through the links: it needs the media copied.
 class TempGame {
@@ -23,7 +25,7 @@ public:
     const std::string &dir() const { return dir_; }
     std::string media(const std::string &name) const { return dir_ + "/media/" + name; }
     std::string path(const std::string &name) const { return dir_ + "/" + name; }
-    // Replaces a media file with the given bytes (or removes it).
+    // Replaces a media file with the given bytes, or removes a file or folder.
     void write_media(const std::string &name, const std::string &bytes) const;
     void remove_media(const std::string &name) const;
     // Writes a script file into the folder and returns its path.
