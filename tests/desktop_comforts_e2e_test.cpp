@@ -23,8 +23,6 @@ using Dump = std::map<std::string, std::string>;
 constexpr int escape = 27, backspace = 8, ret = 13, down = 40, pause_key = 19, p_key = 80, m_key = 77, plus = 187,
               minus = 189;
 
-std::string dump_to(const TempGame &game, const std::string &name) { return "dump " + game.path(name) + "\n"; }
-
 // From the live main menu into play at level 1 (New game, medium, 1).
 const std::string into_play = press_keys({ret, ret, ret}) + "wait 150\n";
 

@@ -21,6 +21,7 @@
 #include "game/level_setup.h"
 #include "gfx/present.h"
 #include "gfx/video.h"
+#include "tests/support/event_queue.h"
 #include "tests/support/game_runner.h"
 #include "tests/support/level_files.h"
 #include "tests/support/script_text.h"
@@ -163,14 +164,6 @@ SDL_Event mouse(bool down, int x, int y) {
     e.button.x = static_cast<Uint16>(x);
     e.button.y = static_cast<Uint16>(y);
     return e;
-}
-
-void poll_with(SDL_Event e) {
-    SDL_Event old;
-    while (SDL_PollEvent(&old)) {
-    }
-    ASSERT_EQ(SDL_PushEvent(&e), 0);
-    input_poll();
 }
 
 TEST(DisplayWindow, ResizedWindowShowsThePictureZoomedAndTheMouseFollows) {

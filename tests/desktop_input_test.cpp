@@ -28,9 +28,10 @@
 #include "gfx/particles.h"
 #include "gfx/video.h"
 #include "screens/intro.h"
+#include "tests/support/event_queue.h"
+#include "tests/support/game_runner.h"
 #include "tests/support/play_fixture.h"
 #include "tests/support/screen_fixture.h"
-#include "tests/support/game_runner.h"
 
 namespace {
 
@@ -76,21 +77,6 @@ SDL_Event active(int gain, int state) {
     e.active.gain = static_cast<Uint8>(gain);
     e.active.state = static_cast<Uint8>(state);
     return e;
-}
-
-void drain() {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-    }
-}
-
-void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 0) << SDL_GetError(); }
-
-// One input poll that takes exactly this event.
-void poll_with(const SDL_Event &e) {
-    drain();
-    push(e);
-    input_poll();
 }
 
 // ---- pictures -------------------------------------------------------------
@@ -164,14 +150,14 @@ protected:
         set_period(40);
         input_reset();
         event_pump_reset();
-        drain();
+        drain_events();
         testing::internal::CaptureStderr();  // pictures the fixture leaves out are reported
     }
     void TearDown() override {
         stderr_text = testing::internal::GetCapturedStderr();
         free_score_popups();
         screen_fixture::remove_media_dir();
-        drain();
+        drain_events();
     }
 
     // A level in play, as the round tests set it up.
@@ -210,8 +196,8 @@ protected:
 
     // One main-loop pass of the menu with this event queued for its poll.
     void menu_frame(const SDL_Event &e) {
-        drain();
-        push(e);
+        drain_events();
+        push_event(e);
         input_poll();
         screen_fixture::clear_screen();
         intro_frame();
@@ -219,12 +205,12 @@ protected:
 
     // One main-loop pass with this event queued for its poll.
     void pass_with(const SDL_Event &e) {
-        drain();
-        push(e);
+        drain_events();
+        push_event(e);
         main_pass();
     }
     void pass() {
-        drain();
+        drain_events();
         main_pass();
     }
 
@@ -542,15 +528,15 @@ TEST_F(Desktop, KeysAreSeenAtOnceBehindPointerMotionAndWindowEvents) {
     // A second of a 125 Hz mouse, focus and expose events, then the key: the
     // next frame's poll takes it, and its release too.
     for (bool down : {true, false}) {
-        drain();
-        for (int i = 0; i < 100; i++) push(motion(i, i));
-        push(active(1, SDL_APPINPUTFOCUS));
+        drain_events();
+        for (int i = 0; i < 100; i++) push_event(motion(i, i));
+        push_event(active(1, SDL_APPINPUTFOCUS));
         for (int i = 0; i < 10; i++) {
             SDL_Event expose = {};
             expose.type = SDL_VIDEOEXPOSE;
-            push(expose);
+            push_event(expose);
         }
-        push(key(down, SDLK_RIGHT));
+        push_event(key(down, SDLK_RIGHT));
         input_poll();
         EXPECT_EQ(input.keys[key_right], down ? 1 : 0) << (down ? "press" : "release");
     }
@@ -560,12 +546,12 @@ TEST_F(Desktop, KeysAreSeenAtOnceBehindPointerMotionAndWindowEvents) {
 }
 
 TEST_F(Desktop, AStreamOfStickEventsCountsAsOneAndKeepsTheNewestPosition) {
-    drain();
+    drain_events();
     // The stick swept back and forth and left held to the left, then Return.
-    for (int i = 0; i < 60; i++) push(axis(0, i % 2 ? 32767 : 0));
-    for (int i = 0; i < 30; i++) push(axis(1, 100 * i));  // small moves of the other axis
-    push(axis(0, -32767));
-    push(key(true, SDLK_RETURN));
+    for (int i = 0; i < 60; i++) push_event(axis(0, i % 2 ? 32767 : 0));
+    for (int i = 0; i < 30; i++) push_event(axis(1, 100 * i));  // small moves of the other axis
+    push_event(axis(0, -32767));
+    push_event(key(true, SDLK_RETURN));
     input_poll();
     EXPECT_EQ(input.keys[key_left], 1) << "the newest position of the axis";
     EXPECT_EQ(input.keys[key_right], 0);
@@ -574,7 +560,7 @@ TEST_F(Desktop, AStreamOfStickEventsCountsAsOneAndKeepsTheNewestPosition) {
     input_poll();
     EXPECT_EQ(input.keys[key_action], 1) << "the key came in the next frame";
     // Back to the middle: released, nothing held.
-    push(axis(0, 0));
+    push_event(axis(0, 0));
     input_poll();
     EXPECT_EQ(input.keys[key_left], 0);
 }

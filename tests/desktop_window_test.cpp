@@ -124,11 +124,6 @@ int window_info(const VirtualDisplay &x, const std::string &window, const std::s
     return -1;
 }
 
-int number(const std::map<std::string, std::string> &d, const std::string &name) {
-    auto it = d.find(name);
-    return it == d.end() ? -1 : std::stoi(it->second);
-}
-
 TEST_F(Window, StartUpFitsTheDesktopAndTheWindowSaysWhatItIs) {
     struct Case {
         int desktop_w, desktop_h;
@@ -157,7 +152,7 @@ TEST_F(Window, StartUpFitsTheDesktopAndTheWindowSaysWhatItIs) {
         EXPECT_EQ(props.find("maximum size"), std::string::npos) << "the window can be resized: " << props;
         auto d = g.wait_for("StateName", "gra");
         ASSERT_FALSE(d.empty()) << "play never began: " << g.process().output();
-        EXPECT_EQ(number(d, "scale"), c.scale);
+        EXPECT_EQ(dump_number(d, "scale"), c.scale);
         std::string title;
         for (int i = 0; i < 100 && title.find("level") == std::string::npos; i++) {
             title = x.run({"xprop", "-id", w, "_NET_WM_NAME"});
@@ -215,8 +210,8 @@ TEST_F(Window, FullScreenShowsThePictureCentredAtTheLargestSharpSize) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         x.run({"import", "-window", "root", root_path});
         d = g.state();
-        EXPECT_EQ(number(d, "display_width"), c.desktop_w) << "full screen at the desktop's own size";
-        EXPECT_EQ(number(d, "display_height"), c.desktop_h);
+        EXPECT_EQ(dump_number(d, "display_width"), c.desktop_w) << "full screen at the desktop's own size";
+        EXPECT_EQ(dump_number(d, "display_height"), c.desktop_h);
         const Picture root = load_picture(root_path), shot = load_picture(g.game().path("shot.bmp"));
         ASSERT_EQ(root.w, c.desktop_w);
         ASSERT_EQ(root.h, c.desktop_h);
@@ -250,8 +245,8 @@ TEST_F(Window, AClickLandsThroughTheZoomOnTheMenuItemUnderIt) {
     ASSERT_FALSE(g.window().empty()) << g.process().output();
     auto d = g.wait_for("substate", "intro");
     ASSERT_FALSE(d.empty()) << "the menu never came: " << g.process().output();
-    ASSERT_EQ(number(d, "picture_zoom"), 2);
-    ASSERT_EQ(number(d, "picture_x"), 1200);
+    ASSERT_EQ(dump_number(d, "picture_zoom"), 2);
+    ASSERT_EQ(dump_number(d, "picture_x"), 1200);
     // "How to play", the third item: its line 156-179 of the 320 design
     // rows, centred; the middle of it, design pixel 120, 167.
     const int px = 1200 + 2 * 3 * 120, py = 120 + 2 * 3 * 167;
@@ -271,10 +266,10 @@ TEST_F(Window, AResizedWindowShowsThePictureZoomedAndTakesClicksThroughIt) {
     x.run({"xdotool", "windowsize", "--sync", w, "800", "1000"});
     auto d = g.wait_for("picture_zoom", "3", 10);
     ASSERT_FALSE(d.empty()) << "the picture did not grow with the window";
-    EXPECT_EQ(number(d, "display_width"), 800);
-    EXPECT_EQ(number(d, "display_height"), 1000);
-    EXPECT_EQ(number(d, "picture_x"), 40);
-    EXPECT_EQ(number(d, "picture_y"), 20);
+    EXPECT_EQ(dump_number(d, "display_width"), 800);
+    EXPECT_EQ(dump_number(d, "display_height"), 1000);
+    EXPECT_EQ(dump_number(d, "picture_x"), 40);
+    EXPECT_EQ(dump_number(d, "picture_y"), 20);
     // The window's pixels: the menu's picture three times as large, black around.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const std::string grab = g.game().path("window.png");
@@ -326,18 +321,18 @@ TEST_F(Window, FullScreenTakesTheLargerScaleTheDesktopAllowsAndTheWindowItsOwn) 
     ASSERT_FALSE(w.empty()) << g.process().output();
     auto d = g.wait_for("substate", "intro");
     ASSERT_FALSE(d.empty()) << "the menu never came: " << g.process().output();
-    ASSERT_EQ(number(d, "scale"), 2);
+    ASSERT_EQ(dump_number(d, "scale"), 2);
 
     x.run({"xdotool", "windowfocus", "--sync", w});
     x.run({"xdotool", "key", "F11"});
     d = g.wait_for("scale", "3", 10);
     ASSERT_FALSE(d.empty()) << "full screen kept scale 2: " << g.process().output();
-    EXPECT_EQ(number(d, "screen_fullscreen"), 1);
-    EXPECT_EQ(number(d, "display_width"), 1280);
-    EXPECT_EQ(number(d, "display_height"), 1024);
-    EXPECT_EQ(number(d, "picture_x"), 280);
-    EXPECT_EQ(number(d, "picture_y"), 32);
-    EXPECT_EQ(number(d, "picture_zoom"), 1);
+    EXPECT_EQ(dump_number(d, "screen_fullscreen"), 1);
+    EXPECT_EQ(dump_number(d, "display_width"), 1280);
+    EXPECT_EQ(dump_number(d, "display_height"), 1024);
+    EXPECT_EQ(dump_number(d, "picture_x"), 280);
+    EXPECT_EQ(dump_number(d, "picture_y"), 32);
+    EXPECT_EQ(dump_number(d, "picture_zoom"), 1);
     EXPECT_EQ(d["substate"], "intro") << "the menu goes on where it was";
     EXPECT_EQ(d["menu_cursor"], "0");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -356,10 +351,10 @@ TEST_F(Window, FullScreenTakesTheLargerScaleTheDesktopAllowsAndTheWindowItsOwn) 
     x.run({"xdotool", "key", "F11"});
     d = g.wait_for("scale", "2", 10);
     ASSERT_FALSE(d.empty()) << "the window kept scale 3: " << g.process().output();
-    EXPECT_EQ(number(d, "screen_fullscreen"), 0);
-    EXPECT_EQ(number(d, "display_width"), 480);
-    EXPECT_EQ(number(d, "display_height"), 640);
-    EXPECT_EQ(number(d, "picture_zoom"), 1);
+    EXPECT_EQ(dump_number(d, "screen_fullscreen"), 0);
+    EXPECT_EQ(dump_number(d, "display_width"), 480);
+    EXPECT_EQ(dump_number(d, "display_height"), 640);
+    EXPECT_EQ(dump_number(d, "picture_zoom"), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::string window_path = g.game().path("window.png");
     x.run({"import", "-window", w, window_path});
@@ -374,15 +369,15 @@ TEST_F(Window, FullScreenTakesTheLargerScaleTheDesktopAllowsAndTheWindowItsOwn) 
     ASSERT_FALSE(fw.empty()) << full.process().output();
     d = full.wait_for("substate", "intro");
     ASSERT_FALSE(d.empty()) << "the menu never came: " << full.process().output();
-    EXPECT_EQ(number(d, "scale"), 3);
+    EXPECT_EQ(dump_number(d, "scale"), 3);
     x.run({"xdotool", "windowfocus", "--sync", fw});
     x.run({"xdotool", "key", "F11"});
     d = full.wait_for("screen_fullscreen", "0", 10);
     ASSERT_FALSE(d.empty()) << full.process().output();
     d = full.wait_for("scale", "2", 10);
     ASSERT_FALSE(d.empty()) << "the window kept scale 3";
-    EXPECT_EQ(number(d, "display_width"), 480);
-    EXPECT_EQ(number(d, "display_height"), 640);
+    EXPECT_EQ(dump_number(d, "display_width"), 480);
+    EXPECT_EQ(dump_number(d, "display_height"), 640);
     EXPECT_EQ(full.process().stop(), 0) << full.process().output();
 }
 
@@ -403,10 +398,10 @@ TEST_F(Window, KeysAreSeenAtOnceWhileThePointerSweepsTheWindow) {
     }
     auto frames_until = [&](const std::vector<std::string> &action, const std::string &name) {
         x.run(sweep);
-        const int before = number(g.state(), "polls");
+        const int before = dump_number(g.state(), "polls");
         x.run(action);
         auto d = g.wait_for(name, std::to_string(key_down_code), 15);
-        return d.empty() ? -1 : number(d, "polls") - before;
+        return d.empty() ? -1 : dump_number(d, "polls") - before;
     };
     const int press = frames_until({"xdotool", "keydown", "Down"}, "input.last_key_down");
     const int release = frames_until({"xdotool", "keyup", "Down"}, "input.last_key_up");

@@ -100,8 +100,6 @@ const std::vector<std::string> corridor = walled({"PO.f##########E"});
 // and leave the game-over screen with Return.
 std::string lose_the_game() { return press_keys({40, 13}) + "wait 200\n" + press_key(13) + "wait 30\n"; }
 
-std::string dump_to(const TempGame &game, const std::string &name) { return "dump " + game.path(name) + "\n"; }
-
 // The keys typed after the game, and the name the table then holds.
 TEST(HighScoresE2E, NameEntry) {
     const std::string login = default_player_name();

@@ -109,11 +109,6 @@ std::string continue_and_dump(const TempGame &game, int frames) {
     return t + "key up 13\nquit\n";
 }
 
-int number(const Dump &d, const std::string &name) {
-    auto it = d.find(name);
-    return it == d.end() ? -99999 : std::stoi(it->second);
-}
-
 int first_frame(const std::vector<Dump> &d, const std::function<bool(const Dump &)> &test) {
     for (size_t f = 0; f < d.size(); ++f)
         if (test(d[f])) return static_cast<int>(f);
@@ -214,7 +209,7 @@ TEST(CraftedSavesE2E, EachSaveContinuesAsTheRulesSay) {
          [&](const std::vector<Dump> &d, const std::string &cont) {
              const int over = first_frame(d, [](const Dump &x) { return x.at("StateName") != "gra"; });
              ASSERT_GT(over, 0);
-             EXPECT_EQ(number(d[over - 1], "exit_countdown"), 2);
+             EXPECT_EQ(dump_number(d[over - 1], "exit_countdown"), 2);
              expect_plain_game_over(d, time_up, cont);
          }},
         {"a fatal touch at the exit of the last level", last_level,
@@ -223,33 +218,33 @@ TEST(CraftedSavesE2E, EachSaveContinuesAsTheRulesSay) {
          [&](const std::vector<Dump> &d, const std::string &) {
              const Dump &c = d[0];
              EXPECT_EQ(c.at("StateName"), "gra");
-             EXPECT_EQ(number(c, "level_index"), 10);
+             EXPECT_EQ(dump_number(c, "level_index"), 10);
              for (int x = 0; x < 16; ++x)
                  for (int y = 0; y < 16; ++y)
-                     EXPECT_EQ(number(c, "tile." + std::to_string(x) + "." + std::to_string(y)),
+                     EXPECT_EQ(dump_number(c, "tile." + std::to_string(x) + "." + std::to_string(y)),
                                levels.tile(10, x, y, false)) << x << "," << y;
-             EXPECT_EQ(number(c, "fruits_left"), 2);
-             EXPECT_EQ(number(c, "exit_countdown"), 0);
-             EXPECT_EQ(number(c, "phase_count"), 0);
+             EXPECT_EQ(dump_number(c, "fruits_left"), 2);
+             EXPECT_EQ(dump_number(c, "exit_countdown"), 0);
+             EXPECT_EQ(dump_number(c, "phase_count"), 0);
              EXPECT_EQ(c.at("player.tile_x") + "," + c.at("player.tile_y"), "3,8");
              EXPECT_EQ(c.at("opponent.1.tile_x") + "," + c.at("opponent.1.tile_y"), "12,12");
-             EXPECT_EQ(number(c, "score"), 700);
-             EXPECT_EQ(number(c, "lives"), 4);
-             EXPECT_EQ(number(c, "rounds_since_bonus"), 2);
+             EXPECT_EQ(dump_number(c, "score"), 700);
+             EXPECT_EQ(dump_number(c, "lives"), 4);
+             EXPECT_EQ(dump_number(c, "rounds_since_bonus"), 2);
              EXPECT_EQ(c.at("kind_speed.0"), "1.500000");
-             EXPECT_EQ(number(c, "unlocked_levels"), 1);
+             EXPECT_EQ(dump_number(c, "unlocked_levels"), 1);
              ASSERT_GE(first_frame(d, in_play), 0);
              EXPECT_EQ(first_frame(d, statistics), -1) << "the new level is not credited unplayed";
-             EXPECT_EQ(number(d.back(), "level_index"), 10);
+             EXPECT_EQ(dump_number(d.back(), "level_index"), 10);
          }},
         {"a save made with the exit open on the same level resumes as it was", mid_countdown,
          [&](const std::vector<Dump> &d, const std::string &) {
              const int play = first_frame(d, in_play);
              ASSERT_GE(play, 0);
-             EXPECT_EQ(number(d[play - 1], "exit_countdown"), 180);
-             EXPECT_EQ(number(d[play + 10], "exit_countdown"), 170);
-             EXPECT_EQ(number(d[play], "tile.8.8"), 0) << "the fruits stay eaten";
-             EXPECT_EQ(number(d[play], "fruits_left"), 0);
+             EXPECT_EQ(dump_number(d[play - 1], "exit_countdown"), 180);
+             EXPECT_EQ(dump_number(d[play + 10], "exit_countdown"), 170);
+             EXPECT_EQ(dump_number(d[play], "tile.8.8"), 0) << "the fruits stay eaten";
+             EXPECT_EQ(dump_number(d[play], "fruits_left"), 0);
          }},
         {"opponents headed into walls never enter them", walls,
          [&](const std::vector<Dump> &d, const std::string &) {
@@ -259,7 +254,7 @@ TEST(CraftedSavesE2E, EachSaveContinuesAsTheRulesSay) {
              for (size_t f = 0; f < d.size(); ++f) {
                  for (int i = 0; i < 3; ++i) {
                      const std::string p = "opponent." + std::to_string(i) + ".";
-                     const int x = number(d[f], p + "tile_x"), y = number(d[f], p + "tile_y");
+                     const int x = dump_number(d[f], p + "tile_x"), y = dump_number(d[f], p + "tile_y");
                      const float dx = std::stof(d[f].at(p + "offset_x")), dy = std::stof(d[f].at(p + "offset_y"));
                      const int nx = x + (dx > 0) - (dx < 0), ny = y + (dy > 0) - (dy < 0);
                      ASSERT_FALSE(levels.wall(5, x, y) || levels.wall(5, nx, ny))

@@ -7,32 +7,17 @@
 
 #include "platform/hss.h"
 #include "tests/support/files.h"
+#include "tests/support/sound_samples.h"
 #include "tools/sndgen/sndgen.h"
 
 namespace {
 
 const size_t rate = 22050;
 
-std::vector<uint8_t> constant_wav(int16_t value, size_t frames) {
-    return sndgen::write_wav(std::vector<int16_t>(frames, value), sndgen::wav_rate);
-}
-
 std::vector<uint8_t> module_bytes(sndgen::Tune (*tune)()) { return sndgen::write_mod(sndgen::build_song(tune())); }
 
 void load(hssSound &s, std::vector<uint8_t> bytes) { ASSERT_EQ(s.load(bytes.data(), true, bytes.size()), 0) << hss_error(); }
 void load(hssMusic &m, std::vector<uint8_t> bytes) { ASSERT_EQ(m.load(bytes.data(), true, bytes.size()), 0) << hss_error(); }
-
-std::vector<short> mix(hssSpeaker &s, size_t frames) {
-    std::vector<short> out(frames * 2, 12345);
-    s.mix(out.data(), frames);
-    return out;
-}
-
-bool all_equal(const std::vector<short> &v, short value, size_t from = 0, size_t to = SIZE_MAX) {
-    for (size_t i = from; i < std::min(to, v.size()); ++i)
-        if (v[i] != value) return false;
-    return true;
-}
 
 double rms(const std::vector<short> &v) {
     double sum = 0;
@@ -48,7 +33,7 @@ std::vector<short> music_alone(const std::vector<uint8_t> &bytes, unsigned volum
     music.loop(true);
     speaker.volumeMusics(volume);
     speaker.playMusic(&music, 268435456);
-    return mix(speaker, frames);
+    return mix_frames(speaker, frames);
 }
 
 TEST(SoundMixer, ModuleAndTwoEffectsAddUp) {
@@ -66,7 +51,7 @@ TEST(SoundMixer, ModuleAndTwoEffectsAddUp) {
     EXPECT_GT(speaker.playSound(&eat, 1), 0);
     EXPECT_GT(speaker.playSound(&tick, 2), 0);
     size_t frames = rate / 2;
-    std::vector<short> both = mix(speaker, frames);
+    std::vector<short> both = mix_frames(speaker, frames);
     EXPECT_GT(rms(both), 300.0);
 
     // Take the module away again: what is left is the two effects, sample by sample.
@@ -93,7 +78,7 @@ TEST(SoundMixer, EffectVolumeScalesTheLevel) {
         load(s, constant_wav(8000, 400));
         speaker.volumeSounds(c.volume);
         speaker.playSound(&s, 1);
-        std::vector<short> out = mix(speaker, 400);
+        std::vector<short> out = mix_frames(speaker, 400);
         EXPECT_TRUE(all_equal(out, c.level)) << "volume " << c.volume << " gave " << out[0];
     }
 }
@@ -105,10 +90,10 @@ TEST(SoundMixer, SaturatesInsteadOfWrapping) {
     load(b, constant_wav(-30000, 100));
     speaker.playSound(&a, 1);
     speaker.playSound(&a, 1);
-    EXPECT_TRUE(all_equal(mix(speaker, 100), 32767));
+    EXPECT_TRUE(all_equal(mix_frames(speaker, 100), 32767));
     speaker.playSound(&b, 1);
     speaker.playSound(&b, 1);
-    EXPECT_TRUE(all_equal(mix(speaker, 100), -32768));
+    EXPECT_TRUE(all_equal(mix_frames(speaker, 100), -32768));
 }
 
 TEST(SoundMixer, MusicVolumeZeroIsExactSilenceAndHalfIsHalf) {
@@ -135,7 +120,7 @@ TEST(SoundMixer, LoopingEffectRunsUntilItsChannelStops) {
     ASSERT_GT(looping, 0);
 
     // Ten times the loop's length: still there; the one-shot ended after 150 frames.
-    std::vector<short> out = mix(speaker, 1000);
+    std::vector<short> out = mix_frames(speaker, 1000);
     EXPECT_TRUE(all_equal(out, 1120, 0, 300));
     EXPECT_TRUE(all_equal(out, 1020, 300));
     EXPECT_EQ(speaker.channel(single), nullptr);
@@ -144,7 +129,7 @@ TEST(SoundMixer, LoopingEffectRunsUntilItsChannelStops) {
     speaker.channel(looping)->stop();
     EXPECT_EQ(speaker.channel(looping), nullptr);
     EXPECT_NE(speaker.channel(lasting), nullptr);
-    EXPECT_TRUE(all_equal(mix(speaker, 500), 20));
+    EXPECT_TRUE(all_equal(mix_frames(speaker, 500), 20));
 }
 
 TEST(SoundMixer, LoopingEffectPlayedTwiceStopsOneVoiceAtATime) {
@@ -155,13 +140,13 @@ TEST(SoundMixer, LoopingEffectPlayedTwiceStopsOneVoiceAtATime) {
     int first = speaker.playSound(&loop, 1);
     int second = speaker.playSound(&loop, 1);
     EXPECT_NE(first, second);
-    EXPECT_TRUE(all_equal(mix(speaker, 200), 1000));
+    EXPECT_TRUE(all_equal(mix_frames(speaker, 200), 1000));
     ASSERT_NE(speaker.channel(second), nullptr);
     speaker.channel(second)->stop();
-    EXPECT_TRUE(all_equal(mix(speaker, 200), 500));
+    EXPECT_TRUE(all_equal(mix_frames(speaker, 200), 500));
     ASSERT_NE(speaker.channel(first), nullptr);
     speaker.channel(first)->stop();
-    EXPECT_TRUE(all_equal(mix(speaker, 200), 0));
+    EXPECT_TRUE(all_equal(mix_frames(speaker, 200), 0));
 }
 
 TEST(SoundMixer, StaleChannelNumbersAreHarmless) {
@@ -170,7 +155,7 @@ TEST(SoundMixer, StaleChannelNumbersAreHarmless) {
     load(shortfx, constant_wav(300, 50));
     load(loop, constant_wav(700, 80));
     int finished = speaker.playSound(&shortfx, 1);
-    mix(speaker, 100);
+    mix_frames(speaker, 100);
     int stopped = speaker.playSound(&shortfx, 1);
     hssChannel *old = speaker.channel(stopped);
     ASSERT_NE(old, nullptr);
@@ -186,7 +171,7 @@ TEST(SoundMixer, StaleChannelNumbersAreHarmless) {
     } cases[] = {{0, "zero"}, {-5, "negative"}, {finished, "finished"}, {stopped, "stopped"}, {now + 1000, "never used"}};
     for (const Case &c : cases) EXPECT_EQ(speaker.channel(c.number), nullptr) << c.what;
     ASSERT_NE(speaker.channel(now), nullptr);
-    EXPECT_TRUE(all_equal(mix(speaker, 300), 700));
+    EXPECT_TRUE(all_equal(mix_frames(speaker, 300), 700));
 }
 
 TEST(SoundMixer, FullVoicesGiveWayOnlyForOneShots) {
@@ -198,17 +183,17 @@ TEST(SoundMixer, FullVoicesGiveWayOnlyForOneShots) {
     std::vector<int> loops;
     for (int i = 0; i < 15; ++i) loops.push_back(speaker.playSound(&loop, 1));
     int first_once = speaker.playSound(&once, 1);
-    mix(speaker, 10);
+    mix_frames(speaker, 10);
     int second_once = speaker.playSound(&once, 1);  // takes over the first one-shot
     EXPECT_GT(second_once, 0);
     EXPECT_EQ(speaker.channel(first_once), nullptr);
     for (int n : loops) EXPECT_NE(speaker.channel(n), nullptr);
-    EXPECT_TRUE(all_equal(mix(speaker, 50), 151));
+    EXPECT_TRUE(all_equal(mix_frames(speaker, 50), 151));
 
     hssSpeaker full;
     for (int i = 0; i < 16; ++i) ASSERT_GT(full.playSound(&loop, 1), 0);
     EXPECT_EQ(full.playSound(&once, 1), 0);
-    EXPECT_TRUE(all_equal(mix(full, 50), 160));
+    EXPECT_TRUE(all_equal(mix_frames(full, 50), 160));
 }
 
 TEST(SoundMixer, LoadingReplacesTheModule) {
@@ -219,10 +204,10 @@ TEST(SoundMixer, LoadingReplacesTheModule) {
     music.loop(true);
     speaker.volumeMusics(64);
     speaker.playMusic(&music, 268435456);
-    mix(speaker, 3000);
+    mix_frames(speaker, 3000);
     load(music, b);
     speaker.playMusic(&music, 268435456);
-    std::vector<short> got = mix(speaker, rate);
+    std::vector<short> got = mix_frames(speaker, rate);
     EXPECT_EQ(got, music_alone(b, 64, rate));
     EXPECT_NE(got, music_alone(a, 64, rate));
 }
@@ -234,12 +219,12 @@ TEST(SoundMixer, PlayingAgainRestartsTheModule) {
     load(music, mod);
     speaker.volumeMusics(64);
     speaker.playMusic(&music, 268435456);
-    std::vector<short> first = mix(speaker, 5000);
-    mix(speaker, 7000);
+    std::vector<short> first = mix_frames(speaker, 5000);
+    mix_frames(speaker, 7000);
     speaker.playMusic(&music, 268435456);
-    EXPECT_EQ(mix(speaker, 5000), first);
+    EXPECT_EQ(mix_frames(speaker, 5000), first);
     speaker.stopMusics();
-    EXPECT_TRUE(all_equal(mix(speaker, 1000), 0));
+    EXPECT_TRUE(all_equal(mix_frames(speaker, 1000), 0));
 }
 
 TEST(SoundMixer, FailedLoadsLeaveTheObjectSilent) {
@@ -268,7 +253,7 @@ TEST(SoundMixer, FailedLoadsLeaveTheObjectSilent) {
         speaker.volumeMusics(64);
         EXPECT_EQ(speaker.playMusic(&music, 268435456), -1) << c.what;
         EXPECT_EQ(speaker.playSound(&sound, 1), 0) << c.what;
-        EXPECT_TRUE(all_equal(mix(speaker, 2000), 0)) << c.what;
+        EXPECT_TRUE(all_equal(mix_frames(speaker, 2000), 0)) << c.what;
     }
 }
 
@@ -278,10 +263,10 @@ TEST(SoundMixer, ReloadingAPlayingEffectDropsItsVoices) {
     load(s, constant_wav(900, 100));
     s.loop(true);
     int n = speaker.playSound(&s, 1);
-    mix(speaker, 150);
+    mix_frames(speaker, 150);
     load(s, constant_wav(50, 10));
     EXPECT_EQ(speaker.channel(n), nullptr);
-    EXPECT_TRUE(all_equal(mix(speaker, 100), 0));
+    EXPECT_TRUE(all_equal(mix_frames(speaker, 100), 0));
 }
 
 TEST(SoundMixer, EffectsFromFilesAndDestroyedWhilePlaying) {
@@ -298,9 +283,9 @@ TEST(SoundMixer, EffectsFromFilesAndDestroyedWhilePlaying) {
         EXPECT_EQ(s.frames(), 300u);
         s.loop(true);
         speaker.playSound(&s, 1);
-        EXPECT_TRUE(all_equal(mix(speaker, 400), -1234));
+        EXPECT_TRUE(all_equal(mix_frames(speaker, 400), -1234));
     }
-    EXPECT_TRUE(all_equal(mix(speaker, 400), 0));
+    EXPECT_TRUE(all_equal(mix_frames(speaker, 400), 0));
     std::remove(path.c_str());
     hssSound missing;
     EXPECT_EQ(missing.load(wide.data()), -1);

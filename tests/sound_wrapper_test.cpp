@@ -13,30 +13,15 @@
 
 #include "res/audio.h"
 #include "res/pack.h"
-#include "tools/sndgen/sndgen.h"
 #include "tests/support/damage.h"
 #include "tests/support/files.h"
+#include "tests/support/sound_samples.h"
+#include "tools/sndgen/sndgen.h"
 
 namespace {
 
-std::vector<short> mix_frames(hssSpeaker &s, size_t frames) {
-    std::vector<short> out(frames * 2, 4321);
-    s.mix(out.data(), frames);
-    return out;
-}
-
-bool all_equal(const std::vector<short> &v, short value) {
-    for (short s : v)
-        if (s != value) return false;
-    return true;
-}
-
 void write_bytes(const std::string &path, const std::vector<uint8_t> &bytes) {
     write_file(path, std::string(bytes.begin(), bytes.end()));
-}
-
-std::vector<uint8_t> tone(int16_t value, size_t frames) {
-    return sndgen::write_wav(std::vector<int16_t>(frames, value), sndgen::wav_rate);
 }
 
 class SoundWrapper : public testing::Test {
@@ -51,7 +36,7 @@ protected:
 };
 
 TEST_F(SoundWrapper, EffectVolumeIsHalvedAtEveryPlay) {
-    write_bytes(dir + "beep.wav", tone(6000, 300));
+    write_bytes(dir + "beep.wav", constant_wav(6000, 300));
     sounds[snd_eat].Load(dir.c_str(), "beep.wav");
     struct Case {
         int music, sound;
@@ -69,8 +54,8 @@ TEST_F(SoundWrapper, EffectVolumeIsHalvedAtEveryPlay) {
 }
 
 TEST_F(SoundWrapper, MissingOrForeignFilesAreSilentAndNamed) {
-    write_bytes(dir + "beep.wav", tone(6000, 300));
-    write_bytes(dir + "notes.mod", tone(6000, 300));  // a WAV where a module belongs
+    write_bytes(dir + "beep.wav", constant_wav(6000, 300));
+    write_bytes(dir + "notes.mod", constant_wav(6000, 300));  // a WAV where a module belongs
     sounds[snd_dead].Load(dir.c_str(), "beep.wav");
 
     testing::internal::CaptureStderr();
@@ -113,7 +98,7 @@ TEST_F(SoundWrapper, LooseFilesOpenWhateverBytesTheirFolderNameHolds) {
     for (const Case &c : cases) {
         const std::string folder = dir + c.folder + "/";
         ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0) << c.what;
-        write_bytes(folder + "beep.wav", tone(6000, 300));
+        write_bytes(folder + "beep.wav", constant_wav(6000, 300));
         sounds[snd_eat].load(nullptr, true, 0);
         testing::internal::CaptureStderr();
         sounds[snd_eat].Load(folder.c_str(), "beep.wav");
@@ -124,7 +109,7 @@ TEST_F(SoundWrapper, LooseFilesOpenWhateverBytesTheirFolderNameHolds) {
 }
 
 TEST_F(SoundWrapper, PackEntriesThatCannotBeReadAreNamedByTheLoader) {
-    write_bytes(dir + "beep.wav", tone(6000, 300));
+    write_bytes(dir + "beep.wav", constant_wav(6000, 300));
     struct Case {
         const char *what;
         std::string def;
@@ -157,7 +142,7 @@ TEST_F(SoundWrapper, PackEntriesThatCannotBeReadAreNamedByTheLoader) {
 }
 
 TEST_F(SoundWrapper, StopEndsOnlyTheLatestVoiceOfALoop) {
-    write_bytes(dir + "loop.wav", tone(400, 128));
+    write_bytes(dir + "loop.wav", constant_wav(400, 128));
     Sound &s = sounds[snd_statistic];
     s.Load(dir.c_str(), "loop.wav");
     s.Stop();  // never played: channel 0 names nothing

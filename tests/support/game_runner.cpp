@@ -134,3 +134,8 @@ std::map<std::string, std::string> read_dump(const std::string &path) {
     }
     return values;
 }
+
+int dump_number(const std::map<std::string, std::string> &dump, const std::string &name) {
+    auto it = dump.find(name);
+    return it == dump.end() ? -99999 : std::stoi(it->second);
+}
