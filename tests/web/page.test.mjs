@@ -194,6 +194,8 @@ describe('input', () => {
       assert.equal(d.music_volume, music);
       // The sound starts on the answer's gesture, and only on "Yes".
       await until(page, (want) => window.orchardia.audioState() === want, audio, 5000);
+      // "Yes": the sound layer's mixing feeds the browser's audio clock.
+      if (audio === 'running') await until(page, () => SDL.audio.nextPlayTime > 0.5, undefined, 5000);
       await ctx.close();
     });
   }

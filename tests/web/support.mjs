@@ -14,7 +14,7 @@ export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '
 export const pageDir = process.env.ORCHARDIA_PAGE_DIR || path.join(root, 'build-web/page');
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
+                '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json' };
 
 // Serves the page's folder on 127.0.0.1 at a free port; counts the bytes sent.
 export async function serve(dir = pageDir) {
