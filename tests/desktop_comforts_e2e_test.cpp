@@ -19,7 +19,6 @@
 
 namespace {
 
-using Dump = std::map<std::string, std::string>;
 constexpr int escape = 27, backspace = 8, ret = 13, down = 40, pause_key = 19, p_key = 80, m_key = 77, plus = 187,
               minus = 189;
 

@@ -336,8 +336,6 @@ TEST(DisplayProgram, MissingPicturesOfAScaleAreNamedAndTheFileScaleRuns) {
 
 // ---- the scale changed while the game runs ------------------------------------
 
-using Dump = std::map<std::string, std::string>;
-
 // To the live menu with keys alone: a tap would leave its position, in
 // pixels of the scale, in the input record of each run.
 std::string keys_to_menu() { return "wait 2\nkey down 13\nwait 2\nkey up 13\nwait 4\n" + press_keys({39, 13}); }

@@ -15,8 +15,6 @@
 
 namespace {
 
-using Dump = std::map<std::string, std::string>;
-
 // From the live main menu: "New game", a skill (cursor moves from "medium"),
 // and the start level reached with `downs` presses of the down key.
 std::string new_game(int skill_moves_up, int downs) {
@@ -38,7 +36,6 @@ void expect_save_matches(const std::string &save, const Dump &d, const std::stri
         EXPECT_EQ(t[i], it->second) << what << ": " << values[i].name;
     }
 }
-
 
 // A script that dumps every `step` polls, `count` times, into numbered files.
 std::string periodic_dumps(const TempGame &game, const std::string &prefix, int step, int count) {

@@ -18,7 +18,6 @@ SDL_Surface *make_argb(int w, int h) {
     return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000);
 }
 
-
 // Blits src onto a copy of `target` once through SDL and once through
 // blit_surface, and compares the results and the rectangles written back.
 void expect_same(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst, const std::vector<Uint8> &target,

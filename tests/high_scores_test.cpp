@@ -17,8 +17,6 @@
 
 namespace {
 
-using Dump = std::map<std::string, std::string>;
-
 HighScore entry(int score, const std::string &name) {
     HighScore e;
     e.score = score;

@@ -15,7 +15,6 @@
 namespace {
 
 const int s = ORCHARDIA_TEST_SCALE;
-using Dump = std::map<std::string, std::string>;
 
 // Every level: an open field inside a border of walls, with a cage around
 // (12, 12), a wall at (10, 5), a wall in row 15 that tells the levels apart

@@ -35,7 +35,6 @@ int files_beside(const std::string &save) {
     return n;
 }
 
-
 std::string join(const std::vector<std::string> &tokens) {
     std::string s;
     for (size_t i = 0; i < tokens.size(); ++i) s += (i ? " " : "") + tokens[i];

@@ -20,7 +20,6 @@ void copy_file(const std::string &from, const std::string &to) {
     chmod(to.c_str(), 0755);
 }
 
-
 // What a player's own runs leave in the build's media folder (the continue
 // save, its temporary files, the preferences, the high scores) is never
 // taken: each test starts from the built media alone.
@@ -125,8 +124,8 @@ TempGame::Result TempGame::run(const std::vector<std::string> &args, int timeout
     return r;
 }
 
-std::map<std::string, std::string> read_dump(const std::string &path) {
-    std::map<std::string, std::string> values;
+Dump read_dump(const std::string &path) {
+    Dump values;
     std::istringstream in(read_file(path));
     for (std::string line; std::getline(in, line);) {
         size_t eq = line.find('=');
@@ -135,7 +134,7 @@ std::map<std::string, std::string> read_dump(const std::string &path) {
     return values;
 }
 
-int dump_number(const std::map<std::string, std::string> &dump, const std::string &name) {
+int dump_number(const Dump &dump, const std::string &name) {
     auto it = dump.find(name);
     return it == dump.end() ? -99999 : std::stoi(it->second);
 }

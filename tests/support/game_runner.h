@@ -43,10 +43,13 @@ private:
     std::string dir_;
 };
 
-// Reads a dump file into name → value.
-std::map<std::string, std::string> read_dump(const std::string &path);
+// A state dump: name → value.
+using Dump = std::map<std::string, std::string>;
+
+// Reads a dump file.
+Dump read_dump(const std::string &path);
 // A dumped value as a number; -99999, which no dumped value is, when the
 // dump does not hold the name.
-int dump_number(const std::map<std::string, std::string> &dump, const std::string &name);
+int dump_number(const Dump &dump, const std::string &name);
 // The script line that dumps the state into the game folder's file `name`.
 inline std::string dump_to(const TempGame &game, const std::string &name) { return "dump " + game.path(name) + "\n"; }
