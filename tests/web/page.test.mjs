@@ -306,7 +306,9 @@ describe('the page', () => {
         const c = document.getElementById('game'), r = c.getBoundingClientRect();
         return { w: r.width, h: r.height, left: r.left, top: r.top, rendering: getComputedStyle(c).imageRendering,
                  scroll: document.documentElement.scrollHeight - window.innerHeight,
-                 touch: getComputedStyle(document.body).touchAction };
+                 touch: getComputedStyle(document.body).touchAction,
+                 select: getComputedStyle(document.body).userSelect,
+                 zoom: document.querySelector('meta[name=viewport]').content };
       });
       const what = `${w}x${h}@${dpr}`;
       // Within half a device pixel: the zoom is a whole number of device pixels.
@@ -315,6 +317,8 @@ describe('the page', () => {
       assert.equal(got.rendering, 'pixelated', what);
       assert.ok(got.scroll <= 0, `${what}: the page scrolls`);
       assert.equal(got.touch, 'none', what);
+      assert.equal(got.select, 'none', what);
+      assert.match(got.zoom, /user-scalable=no/, what);
     }
     await ctx.close();
   });
