@@ -52,7 +52,10 @@
     ctx.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h), 0, 0);
     if (title && title !== state.title) document.title = state.title = title;
     state.frames++;
-    if (!state.firstPictureAt) state.firstPictureAt = performance.now();
+    if (!state.firstPictureAt) {
+      state.firstPictureAt = performance.now();
+      document.getElementById('loading').hidden = true;
+    }
     if (state.phase === 'start') audio(false);
   };
   Module['gamePhase'] = function (phase, sound) {

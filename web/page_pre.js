@@ -15,6 +15,11 @@
   var page = window.orchardia = { out: [], err: [] };
   Module['print'] = function (text) { page.out.push(text); console.log(text); };
   Module['printErr'] = function (text) { page.err.push(text); console.warn(text); };
+  // The download's progress until the first picture.
+  Module['setStatus'] = function (text) {
+    var shown = document.getElementById('loading'), m = /\((\d+)\/(\d+)\)/.exec(text);
+    if (shown && m && +m[2] > 0) shown.textContent = 'Loading\u2026 ' + Math.floor((100 * m[1]) / m[2]) + ' %';
+  };
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function () {
     ENV['SDL_VIDEODRIVER'] = 'dummy';

@@ -308,6 +308,7 @@ describe('the page', () => {
                  scroll: document.documentElement.scrollHeight - window.innerHeight,
                  touch: getComputedStyle(document.body).touchAction,
                  select: getComputedStyle(document.body).userSelect,
+                 loading: document.getElementById('loading').hidden,
                  zoom: document.querySelector('meta[name=viewport]').content };
       });
       const what = `${w}x${h}@${dpr}`;
@@ -315,6 +316,7 @@ describe('the page', () => {
       assert.ok(Math.abs(got.w - cw) * dpr < 0.5 && Math.abs(got.h - ch) * dpr < 0.5, `${what}: ${got.w}x${got.h}`);
       assert.ok(Math.abs(got.left - (w - cw) / 2) < 1 && Math.abs(got.top - (h - ch) / 2) < 1, `${what}: not centred`);
       assert.equal(got.rendering, 'pixelated', what);
+      assert.equal(got.loading, true, `${what}: the loading notice still shows`);
       assert.ok(got.scroll <= 0, `${what}: the page scrolls`);
       assert.equal(got.touch, 'none', what);
       assert.equal(got.select, 'none', what);
