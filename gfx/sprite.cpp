@@ -52,8 +52,8 @@ bool bmp_header_ok(const unsigned char *p, size_t size) {
     if (w < 1 || w > 16384 || h == 0 || h < -16384 || h > 16384) return false;
     if (colours > 256 || (bits <= 8 && colours > (1u << bits))) return false;
     if (coding == 1 || coding == 2) return pixels_at < size;
-    unsigned long long row = ((unsigned long long)w * bits + 31) / 32 * 4;
-    unsigned long long rows = (unsigned long long)(h < 0 ? -(long long)h : h);
+    unsigned long long row = (static_cast<unsigned long long>(w) * bits + 31) / 32 * 4;
+    unsigned long long rows = static_cast<unsigned long long>(h < 0 ? -static_cast<long long>(h) : h);
     return pixels_at <= size && row * rows <= size - pixels_at;
 }
 
