@@ -46,17 +46,17 @@ void expect_same(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst, co
 // Row 0 pairs every 6-bit green source value with every destination value,
 // and so every 5-bit red and blue pair too; row 1 holds random pixels.
 void fill_pairs(SDL_Surface *src, SDL_Surface *dst, std::mt19937 &rng) {
-    Uint16 *s = (Uint16 *)src->pixels, *d = (Uint16 *)dst->pixels;
+    Uint16 *s = static_cast<Uint16 *>(src->pixels), *d = static_cast<Uint16 *>(dst->pixels);
     for (int i = 0; i < 4096; i++) {
         int a = i >> 6, b = i & 63;
-        s[i] = (Uint16)(((a >> 1) << 11) | (a << 5) | (a & 31));
-        d[i] = (Uint16)(((b >> 1) << 11) | (b << 5) | (b & 31));
+        s[i] = static_cast<Uint16>(((a >> 1) << 11) | (a << 5) | (a & 31));
+        d[i] = static_cast<Uint16>(((b >> 1) << 11) | (b << 5) | (b & 31));
     }
-    s = (Uint16 *)((Uint8 *)src->pixels + src->pitch);
-    d = (Uint16 *)((Uint8 *)dst->pixels + dst->pitch);
+    s = reinterpret_cast<Uint16 *>(static_cast<Uint8 *>(src->pixels) + src->pitch);
+    d = reinterpret_cast<Uint16 *>(static_cast<Uint8 *>(dst->pixels) + dst->pitch);
     for (int i = 0; i < 4096; i++) {
-        s[i] = (Uint16)rng();
-        d[i] = (Uint16)rng();
+        s[i] = static_cast<Uint16>(rng());
+        d[i] = static_cast<Uint16>(rng());
     }
 }
 
@@ -66,7 +66,7 @@ TEST(Blit, SurfaceAlphaOn565MatchesSdlForEveryAlpha) {
     fill_pairs(src, dst, rng);
     std::vector<Uint8> target = surface_bytes(dst);
     for (int alpha = 0; alpha <= 255; alpha++) {
-        SDL_SetAlpha(src, SDL_SRCALPHA, (Uint8)alpha);
+        SDL_SetAlpha(src, SDL_SRCALPHA, static_cast<Uint8>(alpha));
         expect_same(src, nullptr, dst, target, {0, 0, 0, 0}, ("surface alpha " + std::to_string(alpha)).c_str());
     }
     SDL_FreeSurface(src);
@@ -79,10 +79,10 @@ TEST(Blit, ColourKeyWithSurfaceAlphaMatchesSdlForEveryAlpha) {
     fill_pairs(src, dst, rng);
     std::vector<Uint8> target = surface_bytes(dst);
     // Keyed pixels must stay as they were: key one value of each row.
-    const Uint16 key = ((Uint16 *)src->pixels)[100];
+    const Uint16 key = static_cast<Uint16 *>(src->pixels)[100];
     SDL_SetColorKey(src, SDL_SRCCOLORKEY, key);
     for (int alpha = 0; alpha <= 255; alpha++) {
-        SDL_SetAlpha(src, SDL_SRCALPHA, (Uint8)alpha);
+        SDL_SetAlpha(src, SDL_SRCALPHA, static_cast<Uint8>(alpha));
         expect_same(src, nullptr, dst, target, {0, 0, 0, 0}, ("key and alpha " + std::to_string(alpha)).c_str());
     }
     SDL_FreeSurface(src);
@@ -95,7 +95,7 @@ TEST(Blit, ColourKeyMatchesSdl) {
     std::mt19937 rng(5);
     SDL_Surface *src = make_565(4096, 2), *dst = make_565(4096, 2);
     fill_pairs(src, dst, rng);
-    Uint16 *s = (Uint16 *)src->pixels;
+    Uint16 *s = static_cast<Uint16 *>(src->pixels);
     for (int i = 0; i < 4096; i += 3) s[i] = 0xf81f;
     SDL_SetColorKey(src, SDL_SRCCOLORKEY, 0xf81f);
     expect_same(src, nullptr, dst, surface_bytes(dst), {0, 0, 0, 0}, "key");
@@ -110,17 +110,17 @@ TEST(Blit, PixelAlphaFromArgbMatchesSdlForEveryAlpha) {
     // Each row: one alpha value, the colour pairs of the rows above in 8 bits.
     SDL_Surface *src = make_argb(4096, 256), *dst = make_565(4096, 256);
     for (int a = 0; a < 256; a++) {
-        Uint32 *s = (Uint32 *)((Uint8 *)src->pixels + a * src->pitch);
-        Uint16 *d = (Uint16 *)((Uint8 *)dst->pixels + a * dst->pitch);
+        Uint32 *s = reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(src->pixels) + a * src->pitch);
+        Uint16 *d = reinterpret_cast<Uint16 *>(static_cast<Uint8 *>(dst->pixels) + a * dst->pitch);
         for (int i = 0; i < 4096; i++) {
-            Uint32 c = i < 2048 ? (Uint32)(i >> 3) * 0x010101u : (Uint32)rng() & 0xffffff;
-            s[i] = (Uint32)a << 24 | c;
-            d[i] = i < 2048 ? (Uint16)((i & 7) * 0x1111) : (Uint16)rng();
+            Uint32 c = i < 2048 ? static_cast<Uint32>(i >> 3) * 0x010101u : static_cast<Uint32>(rng()) & 0xffffff;
+            s[i] = static_cast<Uint32>(a) << 24 | c;
+            d[i] = i < 2048 ? static_cast<Uint16>((i & 7) * 0x1111) : static_cast<Uint16>(rng());
         }
     }
     expect_same(src, nullptr, dst, surface_bytes(dst), {0, 0, 0, 0}, "pixel alpha");
     // A colour key on such a picture changes nothing: the alpha channel rules.
-    SDL_SetColorKey(src, SDL_SRCCOLORKEY, ((Uint32 *)src->pixels)[5]);
+    SDL_SetColorKey(src, SDL_SRCCOLORKEY, static_cast<Uint32 *>(src->pixels)[5]);
     expect_same(src, nullptr, dst, surface_bytes(dst), {0, 0, 0, 0}, "pixel alpha with a key");
     SDL_FreeSurface(src);
     SDL_FreeSurface(dst);
@@ -134,29 +134,30 @@ TEST(Blit, ClippingMatchesSdl) {
     SDL_Surface *key_only = make_565(40, 30), *copy = make_565(40, 30);
     SDL_Surface *dst = make_565(64, 48);
     for (SDL_Surface *s : {argb, keyed, plain, key_only, copy}) {
-        Uint8 *p = (Uint8 *)s->pixels;
-        for (int i = 0; i < s->pitch * s->h; i++) p[i] = (Uint8)rng();
+        Uint8 *p = static_cast<Uint8 *>(s->pixels);
+        for (int i = 0; i < s->pitch * s->h; i++) p[i] = static_cast<Uint8>(rng());
     }
-    SDL_SetColorKey(keyed, SDL_SRCCOLORKEY, ((Uint16 *)keyed->pixels)[0]);
+    SDL_SetColorKey(keyed, SDL_SRCCOLORKEY, static_cast<Uint16 *>(keyed->pixels)[0]);
     SDL_SetAlpha(keyed, SDL_SRCALPHA, 192);
     SDL_SetAlpha(plain, SDL_SRCALPHA, 77);
-    SDL_SetColorKey(key_only, SDL_SRCCOLORKEY, ((Uint16 *)key_only->pixels)[1]);
+    SDL_SetColorKey(key_only, SDL_SRCCOLORKEY, static_cast<Uint16 *>(key_only->pixels)[1]);
     {
-        Uint8 *p = (Uint8 *)dst->pixels;
-        for (int i = 0; i < dst->pitch * dst->h; i++) p[i] = (Uint8)rng();
+        Uint8 *p = static_cast<Uint8 *>(dst->pixels);
+        for (int i = 0; i < dst->pitch * dst->h; i++) p[i] = static_cast<Uint8>(rng());
     }
     std::vector<Uint8> target = surface_bytes(dst);
     std::uniform_int_distribution<int> pos(-50, 70), size(0, 50);
     for (int round = 0; round < 3000; round++) {
         if (round % 500 == 0) {
-            SDL_Rect clip = {(Sint16)(round / 500 * 3), (Sint16)(round / 500 * 2), (Uint16)(64 - round / 100),
-                             (Uint16)(48 - round / 150)};
+            SDL_Rect clip = {static_cast<Sint16>(round / 500 * 3), static_cast<Sint16>(round / 500 * 2),
+                             static_cast<Uint16>(64 - round / 100), static_cast<Uint16>(48 - round / 150)};
             SDL_SetClipRect(dst, round == 0 ? nullptr : &clip);
         }
         SDL_Surface *const sources[5] = {argb, keyed, plain, key_only, copy};
         SDL_Surface *src = sources[round % 5];
-        SDL_Rect sr = {(Sint16)pos(rng), (Sint16)pos(rng), (Uint16)size(rng), (Uint16)size(rng)};
-        SDL_Rect at = {(Sint16)pos(rng), (Sint16)pos(rng), 0, 0};
+        SDL_Rect sr = {static_cast<Sint16>(pos(rng)), static_cast<Sint16>(pos(rng)), static_cast<Uint16>(size(rng)),
+                       static_cast<Uint16>(size(rng))};
+        SDL_Rect at = {static_cast<Sint16>(pos(rng)), static_cast<Sint16>(pos(rng)), 0, 0};
         expect_same(src, round % 7 == 0 ? nullptr : &sr, dst, target, at, ("round " + std::to_string(round)).c_str());
         if (HasFatalFailure()) break;
     }
@@ -177,7 +178,7 @@ TEST(Blit, OtherCasesGoToSdl) {
     SDL_Rect at = {0, 0, 0, 0};
     std::memset(dst32->pixels, 0, dst32->pitch * dst32->h);
     EXPECT_EQ(blit_surface(src, nullptr, dst32, &at), 0);
-    EXPECT_NE(((Uint32 *)dst32->pixels)[0], 0u) << "the 32-bit target was drawn by SDL";
+    EXPECT_NE(static_cast<Uint32 *>(dst32->pixels)[0], 0u) << "the 32-bit target was drawn by SDL";
     EXPECT_EQ(blit_surface(nullptr, nullptr, dst, &at), -1) << "a missing surface is an error, as in SDL";
     for (SDL_Surface *s : {src, dst32, dst}) SDL_FreeSurface(s);
 }

@@ -70,8 +70,8 @@ TEST_F(FadeTest, StartSetsEveryKindFromTheTable) {
         EXPECT_EQ(f.done, 0) << label;
         EXPECT_EQ(f.alpha_step, 25.5f) << label;
         if (c.type == 2) {
-            EXPECT_EQ(f.param1_step, (float)c.param1 / 10.0f) << label;
-            EXPECT_EQ(f.param2_step, (float)c.param2 / 10.0f) << label;
+            EXPECT_EQ(f.param1_step, static_cast<float>(c.param1) / 10.0f) << label;
+            EXPECT_EQ(f.param2_step, static_cast<float>(c.param2) / 10.0f) << label;
         }
         if (c.type == 3) {
             EXPECT_EQ((Rgb{f.color[0], f.color[1], f.color[2]}), (Rgb{c.r, c.g, c.b})) << label;
@@ -352,7 +352,7 @@ TEST(PixelHelpers, PutPixelWritesTheLowBytesInsideTheSurfaceOnly) {
         for (auto [x, y] : std::vector<std::pair<int, int>>{{-1, 0}, {5, 0}, {0, -1}, {0, 4}, {99, 99}})
             put_pixel(x, y, 0xffffffffu, s);
         put_pixel(3, 2, 0xA1B2C3D4u, s);
-        const Uint8 *base = (const Uint8 *)s->pixels;
+        const Uint8 *base = static_cast<const Uint8 *>(s->pixels);
         int bpp = s->format->BytesPerPixel;
         ASSERT_EQ(bpp, depth / 8);
         const Uint8 expected[4] = {0xD4, 0xC3, 0xB2, 0xA1};  // little-endian order of the value

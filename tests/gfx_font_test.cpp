@@ -38,7 +38,7 @@ protected:
             int copy = y / line_height, row = y % line_height;
             for (size_t g = 0; g < glyph_boxes.size(); g++) {
                 const GlyphBox &b = glyph_boxes[g];
-                if (x >= b.x && x < b.x + b.w && row < b.h) return glyph_pixel((int)g, copy, x - b.x, row);
+                if (x >= b.x && x < b.x + b.w && row < b.h) return glyph_pixel(static_cast<int>(g), copy, x - b.x, row);
             }
             return Rgb{0, 0, 0};
         });
@@ -71,10 +71,10 @@ protected:
 
 TEST_F(FontTest, MetricsFileFillsTheTables) {
     EXPECT_EQ(font.glyph_count, 3);
-    EXPECT_EQ(font.glyph_of[(int)'a'], 0);
-    EXPECT_EQ(font.glyph_of[(int)'b'], 1);
-    EXPECT_EQ(font.glyph_of[(int)'c'], 2);
-    EXPECT_EQ(font.glyph_of[(int)'z'], 0);
+    EXPECT_EQ(font.glyph_of[static_cast<int>('a')], 0);
+    EXPECT_EQ(font.glyph_of[static_cast<int>('b')], 1);
+    EXPECT_EQ(font.glyph_of[static_cast<int>('c')], 2);
+    EXPECT_EQ(font.glyph_of[static_cast<int>('z')], 0);
     for (size_t g = 0; g < glyph_boxes.size(); g++) {
         EXPECT_EQ(font.glyph_rect[g][0], glyph_boxes[g].x) << g;
         EXPECT_EQ(font.glyph_rect[g][1], glyph_boxes[g].y) << g;
@@ -97,7 +97,7 @@ TEST_F(FontTest, TextWidthAddsGlyphsPlusOneAndSpaces) {
     font.y = 7;
     for (const Case &c : cases) {
         EXPECT_EQ(font.TextWidth(c.text), c.width) << c.text;
-        EXPECT_EQ(font.last_w, (float)c.width) << c.text;
+        EXPECT_EQ(font.last_w, static_cast<float>(c.width)) << c.text;
         EXPECT_EQ(font.last_h, 40.0f) << c.text;
         EXPECT_EQ(font.start_x, 12.5f);
         EXPECT_EQ(font.start_y, 7.0f);
@@ -122,7 +122,7 @@ TEST_F(FontTest, AlignmentsChooseTheStartingColumn) {
         font.Print("aaab", c.align, c.left, c.right);
         std::string label = "align " + std::to_string(c.align) + " " + std::to_string(c.left) + "-" +
                             std::to_string(c.right);
-        EXPECT_EQ((int)font.x, c.start) << label;
+        EXPECT_EQ(static_cast<int>(font.x), c.start) << label;
         EXPECT_EQ(font.start_x, font.x) << label;
         EXPECT_EQ(font.y, 30.0f) << label;
         EXPECT_EQ(font.last_w, 41.0f) << label;
@@ -200,7 +200,7 @@ TEST_F(FontTest, ARunOfHyphensCoversTheColumnsBetweenThem) {
     font.x = 10;
     font.y = 30;
     font.Print("---a-", 0, 0, 0);
-    EXPECT_EQ(font.last_w, (float)font.TextWidth("---a-"));
+    EXPECT_EQ(font.last_w, static_cast<float>(font.TextWidth("---a-")));
     EXPECT_EQ(font.last_w, 33.0f) << "every glyph still advances its box plus one";
     // Hyphens at 10, 17 and 24, 'a' at 31, a hyphen at 36.
     for (int x = 10; x < 30; x++) {
@@ -313,7 +313,7 @@ TEST_F(FontTest, AMissingMetricsFileLeavesAnEmptyUsableFont) {
     font.LoadMetrics(dir.path().c_str(), "missing.txt", 7, 3);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Couldn't load missing.txt\n");
     EXPECT_EQ(font.glyph_count, 0);
-    EXPECT_EQ(font.glyph_of[(int)'b'], 0);
+    EXPECT_EQ(font.glyph_of[static_cast<int>('b')], 0);
     EXPECT_EQ(font.glyph_rect[0][2], 0);
     EXPECT_EQ(font.glyph_rect[2][0], 0);
     EXPECT_EQ(font.space_w, 7);
@@ -340,8 +340,8 @@ TEST_F(FontTest, MoreThan128GlyphsAreClipped) {
     EXPECT_NE(err.find("many.txt"), std::string::npos) << err;
     EXPECT_NE(err.find("128"), std::string::npos) << err;
     EXPECT_EQ(font.glyph_count, 128);
-    EXPECT_EQ(font.glyph_of[(int)'}'], 0);
-    EXPECT_EQ(font.glyph_of[(int)'~'], 0);
+    EXPECT_EQ(font.glyph_of[static_cast<int>('}')], 0);
+    EXPECT_EQ(font.glyph_of[static_cast<int>('~')], 0);
     EXPECT_EQ(font.glyph_of[8], 127);   // the 128th glyph, over an earlier one
     EXPECT_EQ(font.glyph_of[9], 8);
     EXPECT_EQ(font.glyph_rect[127][0], 127);
@@ -360,8 +360,8 @@ TEST_F(FontTest, GlyphCharactersOutside1To127AreRefused) {
         EXPECT_NE(err.find("bad.txt"), std::string::npos) << bad << ": " << err;
         EXPECT_EQ(font.glyph_count, 3) << bad;
         EXPECT_EQ(font.line_h, line_height) << bad;
-        EXPECT_EQ(font.glyph_of[(int)'a'], 0) << bad;
-        EXPECT_EQ(font.glyph_of[(int)'c'], 2) << bad;
+        EXPECT_EQ(font.glyph_of[static_cast<int>('a')], 0) << bad;
+        EXPECT_EQ(font.glyph_of[static_cast<int>('c')], 2) << bad;
         EXPECT_EQ(font.glyph_of[bad], 0) << bad;
         EXPECT_EQ(font.glyph_rect[2][2], 19) << bad;
     }

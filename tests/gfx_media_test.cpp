@@ -118,8 +118,9 @@ TEST_F(MediaTest, TheFontsPrintWithTheirMetrics) {
         EXPECT_GT(width, 4) << f.metrics;
         font.y = 10;
         font.Print("2026", 1, 0, 0);
-        EXPECT_EQ((int)font.x, (screen_width - width) / 2) << f.metrics;
-        EXPECT_GT(changed(0, 10, screen_width, (int)font.frame_h < 300 * scale ? (int)font.frame_h : 300 * scale,
+        EXPECT_EQ(static_cast<int>(font.x), (screen_width - width) / 2) << f.metrics;
+        EXPECT_GT(changed(0, 10, screen_width,
+                          static_cast<int>(font.frame_h) < 300 * scale ? static_cast<int>(font.frame_h) : 300 * scale,
                           Rgb{0, 0, 40}),
                   0)
             << f.metrics;
@@ -150,7 +151,7 @@ TEST_F(MediaTest, DemonstrationScene) {
     big.y = 8.0f * s;
     big.Print("Orchardia", 1, 0, 0);
     for (int i = 0; i < 8; i++) {
-        fruits.x = (float)((24 + 24 * i) * s);
+        fruits.x = static_cast<float>((24 + 24 * i) * s);
         fruits.y = 40.0f * s;
         fruits.ChooseBlit(i);
     }
@@ -201,8 +202,8 @@ TEST_F(MediaTest, DemonstrationScene) {
     for (int i = 0; i < 12; i++) blinds.maluj();
 
     // Check: the heading is centred, blinds rows alternate between pictures.
-    EXPECT_EQ((int)big.x, (screen_width - big.TextWidth("Orchardia")) / 2);
-    int band = screen_height / 40, open = (int)(12.0f * blinds.band_step);
+    EXPECT_EQ(static_cast<int>(big.x), (screen_width - big.TextWidth("Orchardia")) / 2);
+    int band = screen_height / 40, open = static_cast<int>(12.0f * blinds.band_step);
     int y_open = 30 * band, y_shut = 30 * band + open + 1;
     EXPECT_EQ(pixel_rgb(screen, 5, y_open), pixel_rgb(screen2[1], 5, y_open));
     EXPECT_EQ(pixel_rgb(screen, 5, y_shut), pixel_rgb(screen2[0], 5, y_shut));

@@ -119,17 +119,17 @@ TEST_F(ParticlesTest, SpawnDrawsInTheFixedOrder) {
     EXPECT_EQ(std::rand(), r[7]) << "exactly seven draws";
 
     const Particle &p = *e.particles;
-    EXPECT_EQ(p.x, (float)(10 + r[0] % 7));
-    EXPECT_EQ(p.y, (float)(20 + r[1] % 9));
-    EXPECT_EQ(p.speed, 2.0f + (float)(r[2] % 10000) * 0.0001f * 3.0f - 0.5f);
+    EXPECT_EQ(p.x, static_cast<float>(10 + r[0] % 7));
+    EXPECT_EQ(p.y, static_cast<float>(20 + r[1] % 9));
+    EXPECT_EQ(p.speed, 2.0f + static_cast<float>(r[2] % 10000) * 0.0001f * 3.0f - 0.5f);
     int alpha = 400 + r[3] % 50 - 25;
     EXPECT_EQ(p.alpha, alpha);
     int a = 30 + r[4] % 60 - 30;
-    EXPECT_EQ(p.vx, (float)std::sin((double)((float)a * 0.017453292f)));
-    EXPECT_EQ(p.vy, (float)std::cos((double)((float)a * 0.017453292f)));
+    EXPECT_EQ(p.vx, static_cast<float>(std::sin(static_cast<double>(static_cast<float>(a) * 0.017453292f))));
+    EXPECT_EQ(p.vy, static_cast<float>(std::cos(static_cast<double>(static_cast<float>(a) * 0.017453292f))));
     EXPECT_EQ(p.life, 20 + r[5] % 8 - 4);
-    EXPECT_EQ(p.fade_step, (float)(alpha / 5));
-    EXPECT_EQ(p.frame, (float)(r[6] % 4));
+    EXPECT_EQ(p.fade_step, static_cast<float>(alpha / 5));
+    EXPECT_EQ(p.frame, static_cast<float>(r[6] % 4));
 }
 
 TEST_F(ParticlesTest, SpawnWithoutVariationsDrawsOnlyThePosition) {
@@ -195,7 +195,8 @@ TEST_F(ParticlesTest, FixedAngleStepsGiveOnlyThoseDirections) {
     e.angle_spread = 90;  // steps of 30, then minus 45
     std::set<int> degrees;
     for (int i = 0; i < 300; i++) e.Spawn();
-    for (Particle *p : list_of(e)) degrees.insert((int)std::lround(std::atan2(p->vx, p->vy) * 180.0 / M_PI));
+    for (Particle *p : list_of(e))
+        degrees.insert(static_cast<int>(std::lround(std::atan2(p->vx, p->vy) * 180.0 / M_PI)));
     EXPECT_EQ(degrees, (std::set<int>{-15, 15, 45}));
 }
 
@@ -218,10 +219,10 @@ TEST_F(ParticlesTest, UpdateDrawsForTheRateBetweenTheBurstAndTheEmission) {
     EXPECT_EQ(std::rand(), r[5]) << "five draws in the first update";
     std::vector<Particle *> ps = list_of(e);
     ASSERT_EQ(ps.size(), 2u);
-    EXPECT_EQ(ps[0]->x, (float)(r[3] % 1000)) << "emitted after the rate draw";
-    EXPECT_EQ(ps[0]->y, (float)(r[4] % 1000));
-    EXPECT_EQ(ps[1]->x, (float)(r[0] % 1000)) << "the burst comes first";
-    EXPECT_EQ(ps[1]->y, (float)(r[1] % 1000));
+    EXPECT_EQ(ps[0]->x, static_cast<float>(r[3] % 1000)) << "emitted after the rate draw";
+    EXPECT_EQ(ps[0]->y, static_cast<float>(r[4] % 1000));
+    EXPECT_EQ(ps[1]->x, static_cast<float>(r[0] % 1000)) << "the burst comes first";
+    EXPECT_EQ(ps[1]->y, static_cast<float>(r[1] % 1000));
 
     // The drawn share of rate_var goes into carry.
     std::srand(seed);
@@ -232,7 +233,7 @@ TEST_F(ParticlesTest, UpdateDrawsForTheRateBetweenTheBurstAndTheEmission) {
     e.rate = 0.25f;
     e.rate_var = 0.5f;
     e.Update();
-    EXPECT_EQ(e.carry, 0.25f + (float)(r[0] % 10000) * 0.0001f * 0.5f);
+    EXPECT_EQ(e.carry, 0.25f + static_cast<float>(r[0] % 10000) * 0.0001f * 0.5f);
     EXPECT_EQ(e.Count(), 0);
 
     // Past duration (age 1 of duration 1) nothing is drawn.
@@ -380,12 +381,12 @@ TEST_F(ParticlesTest, PresetsMakeTheirParticles) {
         float speed_lo = 1e9f, speed_hi = -1.0f;
         std::set<int> frames;
         for (Particle *p : list_of(em)) {
-            x0 = std::min(x0, (int)p->x), x1 = std::max(x1, (int)p->x);
-            y0 = std::min(y0, (int)p->y), y1 = std::max(y1, (int)p->y);
+            x0 = std::min(x0, static_cast<int>(p->x)), x1 = std::max(x1, static_cast<int>(p->x));
+            y0 = std::min(y0, static_cast<int>(p->y)), y1 = std::max(y1, static_cast<int>(p->y));
             life_lo = std::min(life_lo, p->life), life_hi = std::max(life_hi, p->life);
             alpha_lo = std::min(alpha_lo, p->alpha), alpha_hi = std::max(alpha_hi, p->alpha);
             speed_lo = std::min(speed_lo, p->speed), speed_hi = std::max(speed_hi, p->speed);
-            frames.insert((int)p->frame);
+            frames.insert(static_cast<int>(p->frame));
         }
         ParticleEmitter run;
         r.start(run);
@@ -462,7 +463,7 @@ TEST_F(ParticlesTest, FountainDirectionsSpanTwentyDegrees) {
         for (Particle *p : list_of(f)) {
             double d = std::atan2(p->vx, p->vy) * 180.0 / M_PI;
             if (d < 0) d += 360.0;
-            degrees.insert((int)std::lround(d));
+            degrees.insert(static_cast<int>(std::lround(d)));
             EXPECT_NEAR(p->vx * p->vx + p->vy * p->vy, 1.0, 1e-5);
             // speed + u * speed_var - 0.5 with u in [0, 1); u = 0 gives the
             // float just below 9.1.
@@ -563,7 +564,7 @@ TEST_F(ParticleDrawTest, RandomFramesStayFixed) {
         em.FreeAll();
         em.Spawn();
         Particle *p = em.particles;
-        p->frame = (float)frame;
+        p->frame = static_cast<float>(frame);
         p->x = 60;
         p->y = 70;
         for (int life : {36, 25, 3}) {

@@ -225,7 +225,7 @@ TEST_F(SpriteTest, PalettisedPicturesGetTheTopLeftColourAsKey) {
 }
 
 TEST_F(SpriteTest, PicturesWithoutAPaletteStayOpaque) {
-    dir.write("tiny.jpg", std::string((const char *)tiny_jpeg, sizeof tiny_jpeg));
+    dir.write("tiny.jpg", std::string(reinterpret_cast<const char *>(tiny_jpeg), sizeof tiny_jpeg));
     save_rgb_bmp(dir.file("true.bmp"), 4, 4, [](int x, int) { return x == 0 ? Rgb{9, 9, 9} : Rgb{90, 90, 90}; });
     for (const char *name : {"tiny.jpg", "true.bmp"}) {
         for (bool alpha : {false, true}) {

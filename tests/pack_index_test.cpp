@@ -43,7 +43,7 @@ std::string entry_text(const ResourcePack &pack, const char *name) {
     int size = -1;
     unsigned char *data = ReadEntry(pack, name, &size);
     if (!data) return "<null>";
-    std::string text((const char *)data, (size_t)size);
+    std::string text(reinterpret_cast<const char *>(data), static_cast<size_t>(size));
     std::free(data);
     return text;
 }
@@ -342,14 +342,16 @@ TEST(PackEntries, LyingEntriesInADataFileCutAnywhereGiveNothingAndNameIt) {
             std::remove(dir.file("p.pak").c_str());
         for (int i = 0; i < 8; i++) {
             int offset = pack->entries[i].offset, length = pack->entries[i].size;
-            bool fits = n <= pak.size() && rows[i].readable && (size_t)offset + (size_t)length <= n;
+            bool fits =
+                n <= pak.size() && rows[i].readable && static_cast<size_t>(offset) + static_cast<size_t>(length) <= n;
             int size = -1;
             testing::internal::CaptureStderr();
             unsigned char *bytes = ReadEntry(*pack, pack->entries[i].name, &size);
             std::string message = testing::internal::GetCapturedStderr();
             if (fits) {
                 ASSERT_NE(bytes, nullptr) << rows[i].row << " in " << n << " bytes: " << message;
-                EXPECT_EQ(std::string((const char *)bytes, size), pak.substr(offset, length)) << rows[i].row;
+                EXPECT_EQ(std::string(reinterpret_cast<const char *>(bytes), size), pak.substr(offset, length))
+                    << rows[i].row;
             } else {
                 EXPECT_EQ(bytes, nullptr) << rows[i].row << " in " << n << " bytes";
                 EXPECT_EQ(size, 0) << rows[i].row;

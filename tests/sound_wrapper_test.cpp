@@ -214,7 +214,8 @@ std::string wav_file(int format, int channels, uint32_t rate, int bits, uint32_t
     };
     int block = channels * bits / 8;
     std::string data;
-    for (uint32_t i = 0; i < frames * (uint32_t)(block > 0 ? block : 1); i++) data += static_cast<char>(i * 7);
+    for (uint32_t i = 0; i < frames * static_cast<uint32_t>(block > 0 ? block : 1); i++)
+        data += static_cast<char>(i * 7);
     std::string fmt = le(format, 2) + le(channels, 2) + le(rate, 4) + le(rate * block, 4) + le(block, 2) + le(bits, 2);
     std::string body = "WAVEfmt " + le(16, 4) + fmt + "data" + le(data_length ? data_length : data.size(), 4) + data;
     return "RIFF" + le(body.size(), 4) + body;

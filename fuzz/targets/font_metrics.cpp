@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FUZZ_CHECK(g >= 0 && (g < font.glyph_count || g == 0));
     }
     char text[256];
-    for (int i = 0; i < 255; i++) text[i] = (char)(i + 1);
+    for (int i = 0; i < 255; i++) text[i] = static_cast<char>(i + 1);
     text[255] = '\0';
     font.TextWidth(text);
     FUZZ_CHECK(font.space_w == 5 && font.line_h == 19 && font.style == 0);

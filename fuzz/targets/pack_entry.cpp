@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FUZZ_CHECK(split != nullptr);
         const PackEntry &e = pack.entries[FindEntry(pack, name)];
         FUZZ_CHECK(got == e.size && e.offset >= 0 && e.size >= 0);
-        FUZZ_CHECK((size_t)e.offset + (size_t)e.size <= pak_size);
-        FUZZ_CHECK(got == 0 || std::memcmp(bytes, pak + e.offset, (size_t)got) == 0);
+        FUZZ_CHECK(static_cast<size_t>(e.offset) + static_cast<size_t>(e.size) <= pak_size);
+        FUZZ_CHECK(got == 0 || std::memcmp(bytes, pak + e.offset, static_cast<size_t>(got)) == 0);
         std::free(bytes);
     }
     return 0;

@@ -10,10 +10,10 @@ void save_rgb_bmp(const std::string &path, int w, int h, const std::function<Rgb
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
             Rgb c = color_at(x, y);
-            Uint8 *p = (Uint8 *)s->pixels + y * s->pitch + x * 3;
-            p[0] = (Uint8)c.r;
-            p[1] = (Uint8)c.g;
-            p[2] = (Uint8)c.b;
+            Uint8 *p = static_cast<Uint8 *>(s->pixels) + y * s->pitch + x * 3;
+            p[0] = static_cast<Uint8>(c.r);
+            p[1] = static_cast<Uint8>(c.g);
+            p[2] = static_cast<Uint8>(c.b);
         }
     EXPECT_EQ(SDL_SaveBMP(s, path.c_str()), 0) << SDL_GetError();
     SDL_FreeSurface(s);
@@ -29,10 +29,12 @@ void save_palettised_bmp(const std::string &path, int w, int h, const std::vecto
     ASSERT_NE(s, nullptr) << SDL_GetError();
     std::vector<SDL_Color> colors(256, SDL_Color{0, 0, 0, 0});
     for (size_t i = 0; i < palette.size() && i < 256; i++)
-        colors[i] = SDL_Color{(Uint8)palette[i].r, (Uint8)palette[i].g, (Uint8)palette[i].b, 0};
+        colors[i] = SDL_Color{static_cast<Uint8>(palette[i].r), static_cast<Uint8>(palette[i].g),
+                              static_cast<Uint8>(palette[i].b), 0};
     SDL_SetColors(s, colors.data(), 0, 256);
     for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) ((Uint8 *)s->pixels)[y * s->pitch + x] = (Uint8)index_at(x, y);
+        for (int x = 0; x < w; x++)
+            static_cast<Uint8 *>(s->pixels)[y * s->pitch + x] = static_cast<Uint8>(index_at(x, y));
     EXPECT_EQ(SDL_SaveBMP(s, path.c_str()), 0) << SDL_GetError();
     SDL_FreeSurface(s);
 }
@@ -56,7 +58,7 @@ std::string metrics_text(const std::vector<GlyphBox> &glyphs, int count) {
     text += std::to_string(count);
     text += "\n" + padded("Characters:", 16) + "\n";
     for (const GlyphBox &g : glyphs) {
-        text += (char)g.ch;
+        text += static_cast<char>(g.ch);
         text += ' ';
     }
     text += "\n" + padded("Widths:", 17) + "\n";

@@ -44,13 +44,13 @@ Rgb pixel_rgb(SDL_Surface *surface, int x, int y) {
     if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return {-1, -1, -1};
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     int bpp = surface->format->BytesPerPixel;
-    const Uint8 *p = (const Uint8 *)surface->pixels + y * surface->pitch + x * bpp;
+    const Uint8 *p = static_cast<const Uint8 *>(surface->pixels) + y * surface->pitch + x * bpp;
     Uint32 value = 0;
     switch (bpp) {
     case 1: value = *p; break;
-    case 2: value = *(const Uint16 *)p; break;
+    case 2: value = *reinterpret_cast<const Uint16 *>(p); break;
     case 3: value = p[0] | (p[1] << 8) | (p[2] << 16); break;
-    default: value = *(const Uint32 *)p; break;
+    default: value = *reinterpret_cast<const Uint32 *>(p); break;
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     Uint8 r, g, b;
@@ -59,12 +59,14 @@ Rgb pixel_rgb(SDL_Surface *surface, int x, int y) {
 }
 
 void fill_rgb(SDL_Surface *surface, int r, int g, int b) {
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, (Uint8)r, (Uint8)g, (Uint8)b));
+    SDL_FillRect(surface, nullptr,
+                 SDL_MapRGB(surface->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b)));
 }
 
 void fill_rect_rgb(SDL_Surface *surface, int x, int y, int w, int h, int r, int g, int b) {
-    SDL_Rect rect = {(Sint16)x, (Sint16)y, (Uint16)w, (Uint16)h};
-    SDL_FillRect(surface, &rect, SDL_MapRGB(surface->format, (Uint8)r, (Uint8)g, (Uint8)b));
+    SDL_Rect rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
+    SDL_FillRect(surface, &rect,
+                 SDL_MapRGB(surface->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b)));
 }
 
 std::vector<Uint8> surface_bytes(SDL_Surface *surface) {

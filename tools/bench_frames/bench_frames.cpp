@@ -87,8 +87,8 @@ std::vector<unsigned long long> pictures;
 
 unsigned long long picture_checksum(const SDL_Surface *s) {
     unsigned long long h = 1469598103934665603ull;
-    const unsigned char *row = (const unsigned char *)s->pixels;
-    const size_t bytes = (size_t)s->w * s->format->BytesPerPixel;
+    const unsigned char *row = static_cast<const unsigned char *>(s->pixels);
+    const size_t bytes = static_cast<size_t>(s->w) * s->format->BytesPerPixel;
     for (int y = 0; y < s->h; y++, row += s->pitch)
         for (size_t i = 0; i < bytes; i++) h = (h ^ row[i]) * 1099511628211ull;
     return h;
@@ -297,7 +297,7 @@ struct Reference {
 Reference measure_reference() {
     Reference r;
     SDL_Surface *src = SDL_DisplayFormat(screen);
-    size_t bytes = (size_t)screen->pitch * screen->h;
+    size_t bytes = static_cast<size_t>(screen->pitch) * screen->h;
     std::vector<unsigned char> a(bytes), b(bytes, 1);
     const int rounds = 300;
     double t_copy = 0, t_blit = 0, t_alpha = 0;
