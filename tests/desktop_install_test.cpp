@@ -5,7 +5,6 @@
 // user's data folder and writes nowhere else.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,9 +161,7 @@ TEST_F(Installed, ReadOnlyPrefixSavesInTheUsersDataFolderOnly) {
         const std::string home = home_dir.dir(), out = out_dir.path();
         chmod(out.c_str(), 0777);
         if (getuid() == 0) {
-            passwd *nobody = getpwnam("nobody");
-            ASSERT_NE(nobody, nullptr);
-            ASSERT_EQ(chown(home.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+            ASSERT_TRUE(give_to_nobody(home));
         }
         std::string xdg = c.xdg ? c.xdg : "";
         if (xdg.rfind("@", 0) == 0) xdg = home + xdg.substr(1);

@@ -115,7 +115,7 @@ struct Home {
     ScratchDir dir;
     Home() {
         if (getuid() == 0) {
-            EXPECT_EQ(std::system(("chown nobody '" + dir.dir() + "'").c_str()), 0);
+            EXPECT_TRUE(give_to_nobody(dir.dir()));
         }
     }
 };

@@ -187,9 +187,7 @@ TEST(PortableSave, BesideTheMediaWhileWritableElseInTheUsersDataFolder) {
         const std::string home = home_dir.dir();
         chmod(game.dir().c_str(), 0755);
         if (getuid() == 0 && read_only) {
-            passwd *nobody = getpwnam("nobody");
-            ASSERT_NE(nobody, nullptr);
-            ASSERT_EQ(chown(home.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+            ASSERT_TRUE(give_to_nobody(home));
         }
         const std::string script = game.script(play_and_close());
         chmod(script.c_str(), 0644);

@@ -3,7 +3,6 @@
 // once, and signals during a level. (The save's own format, damaged files and
 // interrupted saves: save_file_test.)
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -146,9 +145,7 @@ TEST_F(SaveFolder, PlantedLinksAndFilesAreNeverWrittenThrough) {
             dir.write(c.name, "planted");
             chmod(planted.c_str(), 0666);
             if (getuid() == 0) {
-                passwd *nobody = getpwnam("nobody");
-                ASSERT_NE(nobody, nullptr);
-                ASSERT_EQ(chown(planted.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+                ASSERT_TRUE(give_to_nobody(planted));
             }
             break;
         }

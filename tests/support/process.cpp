@@ -61,3 +61,8 @@ ProgramRun run_program(const std::vector<std::string> &command, const std::map<s
     unlink(out_template);
     return r;
 }
+
+bool give_to_nobody(const std::string &path) {
+    passwd *nobody = getpwnam("nobody");
+    return nobody && chown(path.c_str(), nobody->pw_uid, nobody->pw_gid) == 0;
+}

@@ -18,6 +18,10 @@ struct ProgramRun {
 ProgramRun run_program(const std::vector<std::string> &command, const std::map<std::string, const char *> &env = {},
                        bool unprivileged = false, int timeout_seconds = 120);
 
+// Makes the file or folder belong to "nobody", the user an `unprivileged`
+// run runs as; false when that fails.
+bool give_to_nobody(const std::string &path);
+
 // Waits for the child `pid` to end, for at most `timeout_seconds`; after that
 // kills it. True when it ended by itself; `status` as waitpid gives it.
 bool wait_or_kill(pid_t pid, int timeout_seconds, int *status);
