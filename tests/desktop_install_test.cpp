@@ -24,7 +24,6 @@
 
 namespace {
 
-const int s = ORCHARDIA_TEST_SCALE;
 const std::string app_id = ORCHARDIA_APP_ID;
 
 bool exists(const std::string &path) {

@@ -24,7 +24,6 @@
 
 namespace {
 
-const int s = ORCHARDIA_TEST_SCALE;
 
 class Tree : public ::testing::Test {
 protected:

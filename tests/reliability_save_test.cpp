@@ -35,7 +35,6 @@
 
 namespace {
 
-const int s = ORCHARDIA_TEST_SCALE;
 
 TEST(ReadOnlyMedia, TheGamePlaysAndASaveThatCannotBeWrittenSaysSo) {
     TempGame game(TempGame::Media::copied);
