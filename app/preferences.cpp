@@ -1,8 +1,5 @@
 #include "app/preferences.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,24 +20,6 @@ bool same(const Preferences &a, const Preferences &b) {
     return a.volume == b.volume && a.mute == b.mute && a.scale == b.scale;
 }
 
-std::string config_dir() {
-    const char *config = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (config && config[0] == '/') {
-        base = config;
-    } else {
-        const char *home = std::getenv("HOME");
-        std::string h = home && home[0] ? home : "";
-        if (h.empty())
-            if (const passwd *pw = getpwuid(getuid())) h = pw->pw_dir ? pw->pw_dir : "";
-        if (h.empty()) return std::string();
-        base = h + "/.config";
-    }
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    if (base == "/") base.clear();
-    return base + "/orchardia/";
-}
-
 bool parse_number(const std::string &word, int low, int high, int *out) {
     if (word.empty() || word.size() > 9) return false;
     for (char c : word)
@@ -56,7 +35,7 @@ std::string preferences_path() {
     // A portable folder keeps its continue save beside the media, and its
     // preferences with it.
     if (save_dir.empty() && !media_dir.empty()) return media_dir + file_name;
-    std::string dir = config_dir();
+    std::string dir = user_folder("XDG_CONFIG_HOME", "/.config");
     return dir.empty() ? std::string() : dir + file_name;
 }
 

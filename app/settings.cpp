@@ -75,23 +75,25 @@ std::string resolved_folder(const std::string &path) {
 }
 }  // namespace
 
-std::string user_save_dir() {
+std::string user_folder(const char *variable, const char *under_home) {
     std::string base;
-    const char *data = std::getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/') {
-        base = data;
+    const char *value = std::getenv(variable);
+    if (value && value[0] == '/') {
+        base = value;
     } else {
         const char *home = std::getenv("HOME");
         std::string h = home && home[0] ? home : "";
         if (h.empty())
             if (const passwd *pw = getpwuid(getuid())) h = pw->pw_dir ? pw->pw_dir : "";
         if (h.empty()) return std::string();
-        base = h + "/.local/share";
+        base = h + under_home;
     }
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     if (base == "/") base.clear();
     return base + "/orchardia/";
 }
+
+std::string user_save_dir() { return user_folder("XDG_DATA_HOME", "/.local/share"); }
 
 void derive_paths(const std::string &executable_path) {
     size_t slash = executable_path.find_last_of('/');

@@ -32,8 +32,11 @@ std::string picture_dir();
 // Saves go to media_dir while that is a portable folder the user may write,
 // else to user_save_dir().
 void derive_paths(const std::string &executable_path);
-// $XDG_DATA_HOME/orchardia/, or ~/.local/share/orchardia/ when the variable is
-// unset, empty or not an absolute path; empty when no home folder is known.
+// The game's folder under a base-directory variable: $variable/orchardia/, or
+// the home folder + under_home + "/orchardia/" when the variable is unset,
+// empty or not an absolute path; empty when no home folder is known.
+std::string user_folder(const char *variable, const char *under_home);
+// user_folder("XDG_DATA_HOME", "/.local/share").
 std::string user_save_dir();
 // Reads config.tll from media_dir. A missing or unusable file is reported on
 // standard error and replaced by the default 0 2 480 640. Sets scale and the
