@@ -3,10 +3,10 @@
 #include "app/input.h"
 #include "app/settings.h"
 #include "app/states.h"
-#include "gfx/fade.h"
 #include "gfx/video.h"
 #include "res/assets.h"
 #include "screens/rules.h"
+#include "screens/text_page.h"
 
 // A line starting with '*' is a heading.
 const char *const controls_lines[] = {
@@ -50,19 +50,11 @@ void draw_controls() {
 }
 
 void enter_controls() {
-    change_screen(draw_controls, 1, fps, "przejscie_1");
-    StateName = "controls";
-    clear_keys();
-    clear_stylus();
+    open_text_page(draw_controls, "controls");
 }
 
 void controls_frame() {
-    if (substate == "przejscie_1") {
-        screen_fade.maluj();
-        flip();
-        if (screen_fade.done) substate = "";
-        return;
-    }
+    if (text_page_fading()) return;
     draw_controls();
     if (input.last_key_down > 0 || input.stylus_down) {
         StateName = "init_intro";

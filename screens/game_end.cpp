@@ -5,12 +5,12 @@
 #include "app/settings.h"
 #include "app/states.h"
 #include "game/round.h"
-#include "gfx/fade.h"
 #include "gfx/video.h"
 #include "res/assets.h"
 #include "res/audio.h"
 #include "screens/high_scores.h"
 #include "screens/rules.h"
+#include "screens/text_page.h"
 
 // The game-over screen and the final screen differ only in background,
 // sound and state name.
@@ -36,19 +36,11 @@ void enter_end_screen(Sound &sound, void (*draw)(), const char *state) {
     // The level's screens end here, and their looping effect with them.
     sounds[snd_statistic].Stop();
     sound.Play(1, true);
-    change_screen(draw, 1, fps, "przejscie_1");
-    StateName = state;
-    clear_keys();
-    clear_stylus();
+    open_text_page(draw, state);
 }
 
 void end_screen_frame(Sound &sound, void (*draw)()) {
-    if (substate == "przejscie_1") {
-        screen_fade.maluj();
-        flip();
-        if (screen_fade.done) substate = "";
-        return;
-    }
+    if (text_page_fading()) return;
     draw();
     if (input.last_key_down > 0 || input.stylus_down) {
         sound.Stop();

@@ -6,9 +6,9 @@
 #include "app/states.h"
 #include "game/high_scores.h"
 #include "game/round.h"
-#include "gfx/fade.h"
 #include "gfx/video.h"
 #include "res/assets.h"
+#include "screens/text_page.h"
 
 std::string typed_name;
 
@@ -47,14 +47,6 @@ void take_name(const std::string &name) {
     write_high_scores();
     enter_high_scores();
 }
-
-bool wait_for_fade() {
-    if (substate != "przejscie_1") return false;
-    screen_fade.maluj();
-    flip();
-    if (screen_fade.done) substate = "";
-    return true;
-}
 }  // namespace
 
 void keep_high_score_on_quit() {
@@ -83,15 +75,12 @@ void after_game_end() {
 void enter_name_entry() {
     typed_name = default_player_name();
     name_untouched = true;
-    change_screen(draw_name_entry, 1, fps, "przejscie_1");
-    StateName = "high_score_name";
-    clear_keys();
-    clear_stylus();
+    open_text_page(draw_name_entry, "high_score_name");
     typed_key = 0;
 }
 
 void name_entry_frame() {
-    if (wait_for_fade()) {
+    if (text_page_fading()) {
         typed_key = 0;  // nothing typed during the fade counts
         return;
     }
@@ -157,14 +146,11 @@ void draw_high_scores() {
 }
 
 void enter_high_scores() {
-    change_screen(draw_high_scores, 1, fps, "przejscie_1");
-    StateName = "high_scores";
-    clear_keys();
-    clear_stylus();
+    open_text_page(draw_high_scores, "high_scores");
 }
 
 void high_scores_frame() {
-    if (wait_for_fade()) return;
+    if (text_page_fading()) return;
     draw_high_scores();
     flip();
     if (input.last_key_down > 0 || input.stylus_down) {

@@ -3,11 +3,11 @@
 #include "app/input.h"
 #include "app/settings.h"
 #include "app/states.h"
-#include "gfx/fade.h"
 #include "gfx/video.h"
 #include "res/assets.h"
 #include "screens/controls.h"
 #include "screens/rules_text.h"
+#include "screens/text_page.h"
 
 const char *const rules_text = rules_wording;
 
@@ -33,19 +33,11 @@ void draw_rules() {
 }
 
 void enter_howtoplay() {
-    change_screen(draw_rules, 1, fps, "przejscie_1");
-    StateName = "howtoplay";
-    clear_keys();
-    clear_stylus();
+    open_text_page(draw_rules, "howtoplay");
 }
 
 void howtoplay_frame() {
-    if (substate == "przejscie_1") {
-        screen_fade.maluj();
-        flip();
-        if (screen_fade.done) substate = "";
-        return;
-    }
+    if (text_page_fading()) return;
     draw_rules();
     // Back returns to the menu; any other key or a tap shows the controls.
     if (input.last_key_down == key_back) {
