@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
 
+#include "app/number_text.h"
 #include "app/settings.h"
 #include "platform/error_output.h"
 #include "platform/files.h"
@@ -18,16 +18,6 @@ Preferences on_disk;                       // the values last read or written
 
 bool same(const Preferences &a, const Preferences &b) {
     return a.volume == b.volume && a.mute == b.mute && a.scale == b.scale;
-}
-
-bool parse_number(const std::string &word, int low, int high, int *out) {
-    if (word.empty() || word.size() > 9) return false;
-    for (char c : word)
-        if (c < '0' || c > '9') return false;
-    int v = std::atoi(word.c_str());
-    if (v < low || v > high) return false;
-    *out = v;
-    return true;
 }
 }  // namespace
 
@@ -57,13 +47,13 @@ bool parse_preferences(const std::string &text, Preferences *out, std::string *e
         int v = 0;
         bool ok = !value.empty() && extra.empty();
         if (ok && name == "volume") {
-            ok = parse_number(value, 0, max_volume, &v);
+            ok = whole_number(value, 0, max_volume, &v);
             p.volume = v;
         } else if (ok && name == "mute") {
-            ok = parse_number(value, 0, 1, &v);
+            ok = whole_number(value, 0, 1, &v);
             p.mute = v == 1;
         } else if (ok && name == "scale") {
-            ok = parse_number(value, 0, 4, &v);
+            ok = whole_number(value, 0, 4, &v);
             p.scale = v;
         } else if (ok) {
             *error = where + "unknown setting \"" + name.substr(0, 40) + "\"";

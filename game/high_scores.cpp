@@ -11,6 +11,7 @@
 #include <ctime>
 #include <sstream>
 
+#include "app/number_text.h"
 #include "app/settings.h"
 #include "game/level_setup.h"
 #include "game/opponents.h"
@@ -47,16 +48,6 @@ bool valid_date(const std::string &d) {
         if (d[i] < '0' || d[i] > '9') return false;
     int month = std::atoi(d.substr(5, 2).c_str()), day = std::atoi(d.substr(8, 2).c_str());
     return month >= 1 && month <= 12 && day >= 1 && day <= 31;
-}
-
-bool whole_number(const std::string &w, int low, int high, int *out) {
-    if (w.empty() || w.size() > 9) return false;
-    for (char c : w)
-        if (c < '0' || c > '9') return false;
-    int v = std::atoi(w.c_str());
-    if (v < low || v > high) return false;
-    *out = v;
-    return true;
 }
 }  // namespace
 
