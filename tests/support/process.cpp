@@ -20,6 +20,20 @@ bool wait_or_kill(pid_t pid, int timeout_seconds, int *status) {
     return false;
 }
 
+void exec_command(const std::vector<std::string> &command, const std::map<std::string, const char *> &env) {
+    for (const auto &[name, value] : env) {
+        if (value)
+            setenv(name.c_str(), value, 1);
+        else
+            unsetenv(name.c_str());
+    }
+    std::vector<std::string> args = command;
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+}
+
 ProgramRun run_program(const std::vector<std::string> &command, const std::map<std::string, const char *> &env,
                        bool unprivileged, int timeout_seconds) {
     ProgramRun r;
@@ -36,18 +50,8 @@ ProgramRun run_program(const std::vector<std::string> &command, const std::map<s
             passwd *nobody = getpwnam("nobody");
             if (!nobody || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(125);
         }
-        for (const auto &[name, value] : env) {
-            if (value)
-                setenv(name.c_str(), value, 1);
-            else
-                unsetenv(name.c_str());
-        }
-        std::vector<std::string> args = command;
-        std::vector<char *> argv;
-        for (std::string &a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        std::fprintf(stderr, "cannot run %s\n", argv[0]);
+        exec_command(command, env);
+        std::fprintf(stderr, "cannot run %s\n", command[0].c_str());
         _exit(127);
     }
     close(fd);

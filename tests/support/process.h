@@ -18,6 +18,11 @@ struct ProgramRun {
 ProgramRun run_program(const std::vector<std::string> &command, const std::map<std::string, const char *> &env = {},
                        bool unprivileged = false, int timeout_seconds = 120);
 
+// In a child after fork: makes the environment changes (as run_program
+// takes them) and runs `command` in its place. Returns only when the program
+// could not be started.
+void exec_command(const std::vector<std::string> &command, const std::map<std::string, const char *> &env);
+
 // Makes the file or folder belong to "nobody", the user an `unprivileged`
 // run runs as; false when that fails.
 bool give_to_nobody(const std::string &path);

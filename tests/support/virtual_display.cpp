@@ -75,17 +75,7 @@ Background::Background(const std::vector<std::string> &command, const std::map<s
     if (pid_ == 0) {
         dup2(fd, 1);
         dup2(fd, 2);
-        for (const auto &[name, value] : env) {
-            if (value)
-                setenv(name.c_str(), value, 1);
-            else
-                unsetenv(name.c_str());
-        }
-        std::vector<std::string> args = command;
-        std::vector<char *> argv;
-        for (std::string &a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
+        exec_command(command, env);
         _exit(127);
     }
     close(fd);
