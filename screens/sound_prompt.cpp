@@ -32,28 +32,25 @@ bool sound_prompt_frame() {
     }
     // Each tap test uses the box of the text printed just before it: the
     // answer's word, or its underline while that answer is selected.
-    small_font.x = static_cast<float>(70 * s);
-    small_font.y = static_cast<float>(130 * s);
-    small_font.Print("Yes", 0, 0, 0);
-    if (menu_cursor == 0) {
-        small_font.y = static_cast<float>(137 * s);
-        small_font.Print("-----", 0, 0, 0);
+    struct Answer {
+        const char *word, *underline;
+        int x, music, effects;
+    };
+    const Answer answers[2] = {{"Yes", "-----", 70, 96, 128}, {"No", "---", 150, 0, 0}};
+    for (int i = 0; i < 2; ++i) {
+        const Answer &a = answers[i];
+        small_font.x = static_cast<float>(a.x * s);
         small_font.y = static_cast<float>(130 * s);
-    }
-    if (small_font.Contains(input.click_x, input.click_y) || menu_cursor == 10) {
-        SetSoundOptions(96, 128);
-        answered = true;
-    }
-    small_font.x = static_cast<float>(150 * s);
-    small_font.Print("No", 0, 0, 0);
-    if (menu_cursor == 1) {
-        small_font.y = static_cast<float>(137 * s);
-        small_font.Print("---", 0, 0, 0);
-        small_font.y = static_cast<float>(130 * s);
-    }
-    if (small_font.Contains(input.click_x, input.click_y) || menu_cursor == 11) {
-        SetSoundOptions(0, 0);
-        answered = true;
+        small_font.Print(a.word, 0, 0, 0);
+        if (menu_cursor == i) {
+            small_font.y = static_cast<float>(137 * s);
+            small_font.Print(a.underline, 0, 0, 0);
+            small_font.y = static_cast<float>(130 * s);
+        }
+        if (small_font.Contains(input.click_x, input.click_y) || menu_cursor == 10 + i) {
+            SetSoundOptions(a.music, a.effects);
+            answered = true;
+        }
     }
     small_font.style = 0;
     flip();
