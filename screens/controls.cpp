@@ -27,12 +27,7 @@ const char *const controls_lines[] = {
 const int controls_line_count = static_cast<int>(sizeof controls_lines / sizeof controls_lines[0]);
 
 void draw_controls() {
-    panel_picture.x = 0;
-    panel_picture.y = 0;
-    panel_picture.Blit();
-    big_font.style = 0;
-    big_font.y = static_cast<float>(14 * scale);
-    big_font.Print("Controls", 1, 0, 0);
+    draw_text_page_heading(panel_picture, "Controls", 14);
     int y = 44;
     for (int i = 0; i < controls_line_count; ++i) {
         const char *line = controls_lines[i];

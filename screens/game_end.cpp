@@ -16,12 +16,7 @@
 // sound and state name.
 namespace {
 void draw_end_screen(sprite &background) {
-    background.x = 0;
-    background.y = 0;
-    background.Blit();
-    big_font.style = 0;
-    big_font.y = static_cast<float>(90 * scale);
-    big_font.Print("Game Over", 1, 0, 0);
+    draw_text_page_heading(background, "Game Over", 90);
     small_font.style = 1;
     small_font.x = static_cast<float>(40 * scale);
     small_font.y = static_cast<float>(162 * scale);

@@ -15,21 +15,13 @@ std::string typed_name;
 namespace {
 bool name_untouched = true;  // the default is still shown: the first letter replaces it
 
-void draw_background() {
-    panel_picture.x = 0;
-    panel_picture.y = 0;
-    panel_picture.Blit();
-}
-
 void print_line(BitmapFont &font, const char *text, int y) {
     font.y = static_cast<float>(y * scale);
     font.Print(text, 1, 0, 0);
 }
 
 void draw_name_entry() {
-    draw_background();
-    big_font.style = 0;
-    print_line(big_font, "High score!", 80);
+    draw_text_page_heading(panel_picture, "High score!", 80);
     small_font.style = 1;
     small_font.x = static_cast<float>(40 * scale);
     small_font.y = static_cast<float>(125 * scale);
@@ -111,9 +103,7 @@ void name_entry_frame() {
 }
 
 void draw_high_scores() {
-    draw_background();
-    big_font.style = 0;
-    print_line(big_font, "High scores", 12);
+    draw_text_page_heading(panel_picture, "High scores", 12);
     if (high_scores.empty()) {
         small_font.style = 1;
         print_line(small_font, "No games yet", 130);
