@@ -130,14 +130,14 @@ std::vector<GlyphBox> glyph_boxes(cairo_t *pc, const FontSpec &f, const std::str
 }
 
 // The largest pixel size, in steps of an eighth of a pixel down from the
-// spec's, whose inked glyphs (outlined and shadowed) fit the cell and whose
+// font's own, whose inked glyphs (outlined and shadowed) fit the cell and whose
 // boxes keep every text of `fit_list` inside its place; a size may take a
 // little less room before each glyph or let a little more outline fringe
 // fall outside the box, and f keeps the spacing chosen. Text widths round to
 // whole pixels differently at each scale, so each scale finds its own size.
 double fitted_size(cairo_t *pc, FontSpec &f, const std::string &chars, int s, const std::vector<Fit> &fit_list,
                    int space, double &top, double &bottom, std::vector<GlyphBox> &boxes) {
-    const FontSpec spec = f;
+    const FontSpec asked = f;
     for (double size = f.size * s;; size -= 0.125) {
         use_font(pc, f.ttf, size);
         top = 0;
@@ -150,10 +150,10 @@ double fitted_size(cairo_t *pc, FontSpec &f, const std::string &chars, int s, co
             bottom = std::max(bottom, e.y_bearing + e.height);
         }
         if (size > 4 * s && bottom - top + (2 * f.edge + f.shadow) * s + 1 > f.cell_h * s) continue;
-        // Spacing variants, closest to the spec's first: a little less room
+        // Spacing variants, closest to the font's own first: a little less room
         // before each glyph, or a little more of the outline fringe outside the box.
-        for (double before : {spec.before, spec.before * 0.5, 0.0})
-            for (double fringe : {spec.fringe, spec.fringe + 0.1, spec.fringe + 0.2}) {
+        for (double before : {asked.before, asked.before * 0.5, 0.0})
+            for (double fringe : {asked.fringe, asked.fringe + 0.1, asked.fringe + 0.2}) {
                 f.before = before;
                 f.fringe = fringe;
                 boxes = glyph_boxes(pc, f, chars, size, s);
