@@ -15,7 +15,7 @@ namespace {
 // folder or a file of gigabytes, is refused at once with a message naming the
 // file, and the game goes on as it does for that file damaged: to the main
 // menu, or to exit status 1 where it cannot go on (the level file, a pack index).
-TEST(SpecialFiles, AreRefusedAtOnceAndTheGameGoesOnAsForADamagedFile) {
+TEST(NotAFile, AreRefusedAtOnceAndTheGameGoesOnAsForADamagedFile) {
     struct File {
         const char *name;
         int exit_code;  // 0: the game reaches the main menu
