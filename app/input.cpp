@@ -30,7 +30,7 @@ void input_reset() {
     typed_key = 0;
 }
 
-bool play_frozen() { return (!input_focus || !window_active) && StateName == "gra"; }
+bool play_frozen() { return (!input_focus || !window_active) && current_state() == State::play; }
 
 int key_pressed(int code) {
     if (input.hold_off > 0 || code < 0 || code >= 1000) return 0;

@@ -66,7 +66,7 @@ extern int typed_key;
 extern bool input_focus;
 extern bool window_active;
 // True while play stands still because the window is in the background: the
-// screen state is "gra" and the window has lost the focus or is iconified.
+// screen state is play and the window has lost the focus or is iconified.
 bool play_frozen();
 
 // Feeds one decoded event into the record; the event pump calls it for the event it takes.

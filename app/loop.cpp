@@ -8,6 +8,7 @@
 #include "game/level_setup.h"
 #include "game/round.h"
 #include "game/save.h"
+#include "game/statistics.h"
 #include "gfx/video.h"
 #include "screens/controls.h"
 #include "screens/credits.h"
@@ -19,37 +20,76 @@
 #include "screens/sound_keys.h"
 
 namespace {
-// The fixed order of the comparisons. A handler that moves to a state later
-// in this order has that state's handler run in the same pass.
-const StateEntry states[] = {
-    {"init_intro", init_intro_frame},
-    {"intro", intro_frame},
-    {"poziom_trudnosci", skill_frame},
-    {"wybierz_level", start_level_frame},
-    {"init_game", init_game_frame},
-    {"howtoplay", howtoplay_frame},
-    {"credits", credits_frame},
-    {"gameover", gameover_frame},
-    {"the_end", the_end_frame},
-    {"controls", controls_frame},
-    {"high_score_name", name_entry_frame},
-    {"high_scores", high_scores_frame},
-    {"gra", play_frame},
+bool never() { return false; }
+
+// The fixed order of the dispatch. A frame that moves to a state later in
+// this order has that state's frame run in the same pass. The two states
+// that start a screen change from the picture shown never draw afresh.
+const Mode modes[] = {
+    {State::init_intro, "init_intro", Drops::keys_and_taps, init_intro_frame, never, nullptr},
+    {State::intro, "intro", Drops::nothing, intro_frame, nullptr, nullptr},
+    {State::skill, "poziom_trudnosci", Drops::keys_and_taps, skill_frame, nullptr, nullptr},
+    {State::start_level, "wybierz_level", Drops::keys_and_taps, start_level_frame, nullptr, nullptr},
+    {State::init_game, "init_game", Drops::keys_and_taps, init_game_frame, never, nullptr},
+    {State::howtoplay, "howtoplay", Drops::keys_and_taps, howtoplay_frame, nullptr, nullptr},
+    {State::credits, "credits", Drops::keys_and_taps, credits_frame, nullptr, redraw_credits},
+    {State::gameover, "gameover", Drops::keys_and_taps, gameover_frame, nullptr, nullptr},
+    {State::the_end, "the_end", Drops::keys_and_taps, the_end_frame, nullptr, nullptr},
+    {State::controls, "controls", Drops::keys_and_taps, controls_frame, nullptr, nullptr},
+    {State::name_entry, "high_score_name", Drops::keys_and_taps, name_entry_frame, nullptr, nullptr},
+    {State::high_scores, "high_scores", Drops::keys_and_taps, high_scores_frame, nullptr, nullptr},
+    {State::play, "gra", Drops::keys_and_taps, play_frame, play_draws_afresh, redraw_statistics},
 };
+
+State state_now = State::none;
+std::string state_name;
+
+const Mode *mode_of(State s) {
+    for (const Mode &m : modes)
+        if (m.state == s) return &m;
+    return nullptr;
+}
 }  // namespace
 
-void dispatch(const StateEntry *table, int count) {
+const std::string &StateName = state_name;
+
+State current_state() { return state_now; }
+
+void set_state(State s) {
+    const Mode *m = mode_of(s);
+    set_state(s, m ? m->enter : Drops::nothing);
+}
+
+void set_state(State s, Drops drops) {
+    const Mode *m = mode_of(s);
+    state_now = s;
+    state_name = m ? m->name : "";
+    if (drops != Drops::nothing) clear_keys();
+    if (drops == Drops::keys_and_taps) clear_stylus();
+}
+
+void dispatch(const Mode *table, int count) {
     for (int i = 0; i < count; i++) {
-        if (StateName == table[i].name && table[i].handler) table[i].handler();
+        if (state_now == table[i].state && table[i].frame) table[i].frame();
     }
 }
 
 std::string window_title() {
-    if (StateName == "gra") return "Orchardia \xe2\x80\x94 level " + std::to_string(level_index + 1);
+    if (state_now == State::play) return "Orchardia \xe2\x80\x94 level " + std::to_string(level_index + 1);
     return "Orchardia";
 }
 
-void dispatch_states() { dispatch(states, static_cast<int>(sizeof states / sizeof states[0])); }
+void dispatch_states() { dispatch(modes, static_cast<int>(sizeof modes / sizeof modes[0])); }
+
+bool state_draws_afresh() {
+    const Mode *m = mode_of(state_now);
+    return !m || !m->draws_afresh || m->draws_afresh();
+}
+
+bool redraw_still_page() {
+    const Mode *m = mode_of(state_now);
+    return m && m->redraw_still && m->redraw_still();
+}
 
 void main_pass() {
     input_poll();

@@ -3,18 +3,16 @@
 #include <cmath>
 
 #include "app/input.h"
+#include "app/loop.h"
 #include "app/settings.h"
-#include "app/states.h"
 #include "game/level_setup.h"
 #include "game/opponents.h"
 #include "game/player.h"
-#include "game/statistics.h"
 #include "gfx/fade.h"
 #include "gfx/present.h"
 #include "gfx/video.h"
 #include "platform/error_output.h"
 #include "res/assets.h"
-#include "screens/credits.h"
 
 namespace {
 int requested = 0;     // the scale asked for, 0 when none
@@ -62,16 +60,7 @@ void convert_positions(int from, int to) {
 // while a screen change blends two pictures kept in the back buffers, not
 // in the frame that starts one from the picture shown, not in play's one
 // frame that draws nothing, not while play stands still in the background.
-bool picture_drawn_afresh() {
-    if (fade_running() || play_frozen()) return false;
-    if (StateName == "init_intro" || StateName == "init_game") return false;
-    return !(StateName == "gra" && substate == "pokaz_enemy");
-}
-
-// A screen that shows what it drew once, between two changes.
-void redraw_still_screen() {
-    if ((StateName == "gra" && redraw_statistics()) || (StateName == "credits" && redraw_credits())) flip();
-}
+bool picture_drawn_afresh() { return !fade_running() && !play_frozen() && state_draws_afresh(); }
 }  // namespace
 
 int fullscreen_scale() {
@@ -90,7 +79,7 @@ void take_requested_scale() {
     if (requested == 0 || !picture_drawn_afresh()) return;
     const int n = requested;
     requested = 0;
-    if (change_scale(n)) redraw_still_screen();
+    if (change_scale(n) && redraw_still_page()) flip();
 }
 
 bool change_scale(int n) {

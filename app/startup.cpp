@@ -162,7 +162,8 @@ void enter_menu() {
     } else if (save_exists()) {
         load_game();
     }
-    StateName = "init_intro";
+    // The key that answered the sound question stays the last one pressed.
+    set_state(State::init_intro, Drops::nothing);
 }
 
 void shutdown() {

@@ -1,6 +1,5 @@
 #include "app/states.h"
 
-std::string StateName;
 std::string substate;
 bool running = false;
 int fps = 25;

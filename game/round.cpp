@@ -176,6 +176,8 @@ void update_exit() {
     if (exit_countdown == 1 && !ended) level_end();
 }
 
+bool play_draws_afresh() { return substate != "pokaz_enemy"; }
+
 void play_frame() {
     const int s = scale;
     if (substate == "przejscie obrazek") {

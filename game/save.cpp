@@ -501,5 +501,5 @@ bool load_game() {
 }
 
 void save_on_quit() {
-    if (StateName == "gra" && !is_statistics_phase()) save_game();
+    if (current_state() == State::play && !is_statistics_phase()) save_game();
 }

@@ -45,15 +45,13 @@ void draw_controls() {
 }
 
 void enter_controls() {
-    open_text_page(draw_controls, "controls");
+    open_text_page(draw_controls, State::controls);
 }
 
 void controls_frame() {
     if (text_page_fading()) return;
     draw_controls();
     if (input.last_key_down > 0 || input.stylus_down) {
-        StateName = "init_intro";
-        clear_keys();
-        clear_stylus();
+        set_state(State::init_intro);
     }
 }

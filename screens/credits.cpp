@@ -39,10 +39,8 @@ bool redraw_credits() {
 
 void enter_credits() {
     change_screen(draw_credits_page, 29, fps, "przejscie_1");
-    StateName = "credits";
+    set_state(State::credits);
     phase_count = 0;
-    clear_keys();
-    clear_stylus();
 }
 
 void show_credits_page(int kind, const char *phase) {
@@ -59,8 +57,7 @@ void credits_frame() {
     // Back leaves at once, from any page or fade.
     if (input.last_key_down == key_back) {
         load_page("code.jpg");
-        StateName = "init_intro";
-        clear_keys();
+        set_state(State::init_intro, Drops::keys);
         return;
     }
     if (substate == "przejscie_1") {
@@ -93,7 +90,8 @@ void credits_frame() {
         ++phase_count;
         if (skip_requested() || phase_count > 6 * fps) {
             load_page("code.jpg");
-            StateName = "init_intro";
+            // The key or tap that skipped the last page is kept, as it always was.
+            set_state(State::init_intro, Drops::nothing);
         }
     }
 }

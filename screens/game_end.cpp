@@ -26,7 +26,7 @@ void draw_end_screen(sprite &background) {
     small_font.style = 0;
 }
 
-void enter_end_screen(Sound &sound, void (*draw)(), const char *state) {
+void enter_end_screen(Sound &sound, void (*draw)(), State state) {
     StopMusic();
     // The level's screens end here, and their looping effect with them.
     sounds[snd_statistic].Stop();
@@ -47,8 +47,8 @@ void end_screen_frame(Sound &sound, void (*draw)()) {
 void draw_gameover() { draw_end_screen(title_picture); }
 void draw_the_end() { draw_end_screen(end_picture); }
 
-void enter_gameover() { enter_end_screen(sounds[snd_gameover], draw_gameover, "gameover"); }
-void enter_the_end() { enter_end_screen(sounds[snd_the_end], draw_the_end, "the_end"); }
+void enter_gameover() { enter_end_screen(sounds[snd_gameover], draw_gameover, State::gameover); }
+void enter_the_end() { enter_end_screen(sounds[snd_the_end], draw_the_end, State::the_end); }
 
 void gameover_frame() { end_screen_frame(sounds[snd_gameover], draw_gameover); }
 void the_end_frame() { end_screen_frame(sounds[snd_the_end], draw_the_end); }

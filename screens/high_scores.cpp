@@ -43,10 +43,10 @@ void take_name(const std::string &name) {
 
 void keep_high_score_on_quit() {
     std::string name;
-    if (StateName == "high_score_name") {
+    if (current_state() == State::name_entry) {
         name = typed_name;
         while (!name.empty() && name.back() == ' ') name.pop_back();
-    } else if (StateName == "gameover" || StateName == "the_end") {
+    } else if (current_state() == State::gameover || current_state() == State::the_end) {
         name = default_player_name();
     } else {
         return;
@@ -67,7 +67,7 @@ void after_game_end() {
 void enter_name_entry() {
     typed_name = default_player_name();
     name_untouched = true;
-    open_text_page(draw_name_entry, "high_score_name");
+    open_text_page(draw_name_entry, State::name_entry);
     typed_key = 0;
 }
 
@@ -136,7 +136,7 @@ void draw_high_scores() {
 }
 
 void enter_high_scores() {
-    open_text_page(draw_high_scores, "high_scores");
+    open_text_page(draw_high_scores, State::high_scores);
 }
 
 void high_scores_frame() {
@@ -145,8 +145,6 @@ void high_scores_frame() {
     flip();
     if (input.last_key_down > 0 || input.stylus_down) {
         high_score_new = -1;
-        StateName = "init_intro";
-        clear_keys();
-        clear_stylus();
+        set_state(State::init_intro);
     }
 }

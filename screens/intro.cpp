@@ -39,7 +39,7 @@ void init_intro_frame() {
     StopMusic();
     music.Load(media_dir.c_str(), "fruits3.mod");
     music.Play();
-    StateName = "intro";
+    set_state(State::intro);
     change_screen(draw_title, 1, fps, "przejscie obrazek");
     menu_cursor = 0;
     quit_dialog_open = false;
@@ -66,18 +66,14 @@ void intro_frame() {
     }
     switch (menu_cursor) {
     case 10:
-        StateName = "poziom_trudnosci";
+        set_state(State::skill);
         menu_cursor = 1;  // the skill menu opens on "medium"
         substate = "";
-        clear_stylus();
-        clear_keys();
         break;
     case 11:
         // Without a save that loads, the choice is ignored.
         if (save_exists() && load_game()) {
             enter_game();
-            clear_stylus();
-            clear_keys();
         } else {
             menu_cursor = 1;
         }
@@ -98,6 +94,6 @@ void intro_frame() {
 
 void enter_game() {
     set_play_paused(false);
-    StateName = "gra";
+    set_state(State::play);
     change_screen(draw_level_screen, 1, fps, "przejscie obrazek");
 }

@@ -17,9 +17,7 @@ namespace {
 // Back returns to the main menu.
 bool went_back() {
     if (!back_pressed()) return false;
-    StateName = "init_intro";
-    clear_stylus();
-    clear_keys();
+    set_state(State::init_intro);
     return true;
 }
 
@@ -43,11 +41,9 @@ void skill_frame() {
     if (menu_cursor < 10 && went_back()) return;
     if (menu_cursor >= 10 && menu_cursor <= 12) {
         const SkillSet &chosen = skill_sets[menu_cursor - 10];
-        StateName = "wybierz_level";
+        set_state(State::start_level);
         substate = "";
         menu_cursor = 0;
-        clear_stylus();
-        clear_keys();
         std::copy(chosen.chase, chosen.chase + 10, kind_chase);
         std::copy(chosen.speed, chosen.speed + 10, kind_speed);
     }
@@ -61,10 +57,8 @@ void start_level_frame() {
     menu_keys(last, 100);
     if (menu_cursor < 100 && went_back()) return;
     if (menu_cursor >= 100 && menu_cursor <= 105) {
-        StateName = "init_game";
+        set_state(State::init_game);
         substate = "";
-        clear_stylus();
-        clear_keys();
     }
 }
 

@@ -33,7 +33,7 @@ void draw_rules() {
 }
 
 void enter_howtoplay() {
-    open_text_page(draw_rules, "howtoplay");
+    open_text_page(draw_rules, State::howtoplay);
 }
 
 void howtoplay_frame() {
@@ -41,8 +41,7 @@ void howtoplay_frame() {
     draw_rules();
     // Back returns to the menu; any other key or a tap shows the controls.
     if (input.last_key_down == key_back) {
-        StateName = "init_intro";
-        clear_keys();
+        set_state(State::init_intro, Drops::keys);
     } else if (input.last_key_down > 0 || input.stylus_down) {
         enter_controls();
     }

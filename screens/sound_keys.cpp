@@ -31,7 +31,7 @@ void changed(int level, bool muted, bool by_mute_key) {
 
 void sound_keys_frame() {
     // Letters are the name being typed there.
-    if (StateName == "high_score_name") return;
+    if (current_state() == State::name_entry) return;
     if (take_key(key_mute)) changed(sound_level, !sound_muted, true);
     // A volume key also turns a muted sound on.
     if (take_key(key_louder)) changed(sound_level + 1, false, false);

@@ -6,11 +6,9 @@
 #include "gfx/fade.h"
 #include "res/assets.h"
 
-void open_text_page(void (*draw)(), const char *state) {
+void open_text_page(void (*draw)(), State state) {
     change_screen(draw, 1, fps, "przejscie_1");
-    StateName = state;
-    clear_keys();
-    clear_stylus();
+    set_state(state);
 }
 
 bool text_page_fading() {

@@ -214,14 +214,14 @@ TEST(DisplayWindow, ResizedWindowShowsThePictureZoomedAndTheMouseFollows) {
 }
 
 TEST(DisplayWindow, TitleNamesTheLevelDuringPlay) {
-    StateName = "gra";
+    set_state(State::play, Drops::nothing);
     level_index = 11;
     EXPECT_EQ(window_title(), "Orchardia \xe2\x80\x94 level 12");
     level_index = 0;
     EXPECT_EQ(window_title(), "Orchardia \xe2\x80\x94 level 1");
-    for (const char *state : {"intro", "poziom_trudnosci", "gameover", "the_end"}) {
-        StateName = state;
-        EXPECT_EQ(window_title(), "Orchardia") << state;
+    for (State state : {State::intro, State::skill, State::gameover, State::the_end}) {
+        set_state(state, Drops::nothing);
+        EXPECT_EQ(window_title(), "Orchardia") << StateName;
     }
 }
 

@@ -143,7 +143,7 @@ protected:
         landscape = false;
         rotate_keys = 0;
         running = true;
-        StateName = "";
+        set_state(State::none, Drops::nothing);
         substate = "";
         menu_cursor = 0;
         quit_dialog_open = false;
@@ -179,7 +179,7 @@ protected:
         set_period(40);
         input_reset();
         event_pump_reset();
-        StateName = "gra";
+        set_state(State::play, Drops::nothing);
         substate = "";
         std::srand(7);
     }
@@ -770,13 +770,13 @@ TEST_F(Desktop, FocusFreezesEveryPhaseOfPlayButNotTheMenus) {
         EXPECT_NE(game_state(dump_path()), at) << phase << ": the phase did not go on";
     }
     // A menu in the background keeps running its screen (only play stands still).
-    StateName = "intro";
+    set_state(State::intro, Drops::nothing);
     substate = "";
     pass_with(active(0, SDL_APPINPUTFOCUS));
     EXPECT_FALSE(play_frozen());
     EXPECT_EQ(dump_now(dump_path()).at("input_focus"), "0");
     EXPECT_EQ(dump_now(dump_path()).at("play_frozen"), "0");
-    StateName = "gra";
+    set_state(State::play, Drops::nothing);
     EXPECT_EQ(dump_now(dump_path()).at("play_frozen"), "1");
     pass_with(active(1, SDL_APPINPUTFOCUS));
 }

@@ -41,7 +41,7 @@ protected:
         open_screen(1);
         reset_input();
         clear_screen();
-        StateName = "";
+        set_state(State::none, Drops::nothing);
         substate = "";
         running = true;
         unlocked_levels = 0;
@@ -220,7 +220,7 @@ TEST_F(Menus, SkillMenu) {
 
     for (int skill = 0; skill < 3; ++skill) {
         reset_input();
-        StateName = "poziom_trudnosci";
+        set_state(State::skill, Drops::nothing);
         menu_cursor = 1;
         std::fill(kind_speed, kind_speed + 10, 0.0f);
         std::fill(kind_chase, kind_chase + 10, 0);
@@ -246,7 +246,7 @@ TEST_F(Menus, StartLevelMenuShowsTheUnlockedLevels) {
             screen_height = height;
             reset_input();
             unlocked_levels = unlocked;
-            StateName = "wybierz_level";
+            set_state(State::start_level, Drops::nothing);
             menu_cursor = 0;
             frame(start_level_frame);
             std::vector<Text> texts = read_texts();
@@ -296,7 +296,7 @@ protected:
     void SetUp() override {
         Menus::SetUp();
         std::remove((media_dir + "cont.tll").c_str());
-        StateName = "gra";
+        set_state(State::play, Drops::nothing);
         substate = "";
         quit_dialog_open = true;
         menu_cursor = 0;
@@ -357,7 +357,7 @@ TEST_F(QuitDialog, Choices) {
     for (const Case &c : cases) {
         std::remove((media_dir + "cont.tll").c_str());
         reset_input();
-        StateName = "gra";
+        set_state(State::play, Drops::nothing);
         quit_dialog_open = true;
         menu_cursor = c.cursor;
         frame(quit_dialog_frame, [&] {
@@ -427,7 +427,7 @@ TEST_F(Screens, FadeThenWaitForANewKeyOrTap) {
             reset_input();
             press(13);  // held from the screen before: entry clears it
             score = 0;
-            StateName = "gra";
+            set_state(State::play, Drops::nothing);
             s.enter();
             EXPECT_EQ(StateName, s.state) << s.name;
             EXPECT_EQ(substate, "przejscie_1") << s.name;

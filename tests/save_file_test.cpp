@@ -464,24 +464,25 @@ TEST_F(Save, EveryStepOfACrashedSaveLeavesTheOldOrTheNewSaveLoadable) {
 
 TEST_F(Save, QuitRequestSavesOnlyALevelInPlay) {
     struct Case {
-        const char *state, *phase;
+        State state;
+        const char *phase;
         bool saves;
     } cases[] = {
-        {"gra", "", true},
-        {"gra", "fade_in_enemy", true},
-        {"gra", "przejscie obrazek", true},
-        {"gra", "przejscie level stat3", false},
-        {"intro", "intro", false},
-        {"gameover", "", false},
-        {"credits", "licz_1", false},
+        {State::play, "", true},
+        {State::play, "fade_in_enemy", true},
+        {State::play, "przejscie obrazek", true},
+        {State::play, "przejscie level stat3", false},
+        {State::intro, "intro", false},
+        {State::gameover, "", false},
+        {State::credits, "licz_1", false},
     };
     for (const Case &c : cases) {
         std::remove(save_path.c_str());
         mid_level_state(0);
-        StateName = c.state;
+        set_state(c.state, Drops::nothing);
         substate = c.phase;
         save_on_quit();
-        EXPECT_EQ(save_exists(), c.saves) << c.state << " / " << c.phase;
+        EXPECT_EQ(save_exists(), c.saves) << StateName << " / " << c.phase;
         if (c.saves) {
             EXPECT_EQ(read_file(save_path), save_text());
         }

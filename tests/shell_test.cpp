@@ -100,26 +100,29 @@ TEST(NumberText, SignedDecimalInOneBuffer) {
 
 namespace {
 std::vector<std::string> visits;
-void to_intro() { visits.push_back("a"); StateName = "b"; }
+void to_intro() { visits.push_back("a"); set_state(State::intro); }
 void in_b() { visits.push_back("b"); }
-void back_to_a() { visits.push_back("c"); StateName = "a"; }
+void back_to_a() { visits.push_back("c"); set_state(State::init_intro); }
 }  // namespace
 
 TEST(Dispatch, LaterStateRunsInSamePassEarlierInNext) {
-    const StateEntry table[] = {{"a", to_intro}, {"b", in_b}, {"none", nullptr}, {"c", back_to_a}};
+    const Mode table[] = {{State::init_intro, "a", Drops::nothing, to_intro, nullptr, nullptr},
+                          {State::intro, "b", Drops::nothing, in_b, nullptr, nullptr},
+                          {State::skill, "none", Drops::nothing, nullptr, nullptr, nullptr},
+                          {State::start_level, "c", Drops::nothing, back_to_a, nullptr, nullptr}};
     visits.clear();
-    StateName = "a";
+    set_state(State::init_intro);
     dispatch(table, 4);
     EXPECT_EQ(visits, (std::vector<std::string>{"a", "b"}));
 
     visits.clear();
-    StateName = "c";
+    set_state(State::start_level);
     dispatch(table, 4);
     EXPECT_EQ(visits, (std::vector<std::string>{"c"}));
-    EXPECT_EQ(StateName, "a");
+    EXPECT_EQ(current_state(), State::init_intro);
 
     visits.clear();
-    StateName = "none";
+    set_state(State::skill);
     dispatch(table, 4);
     EXPECT_TRUE(visits.empty());
 }

@@ -27,7 +27,7 @@ protected:
         open_screen(1);
         reset_input();
         clear_screen();
-        StateName = "gra";
+        set_state(State::play, Drops::nothing);
         substate = "";
         level_index = 0;
         score = 0;

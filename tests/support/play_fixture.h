@@ -82,7 +82,7 @@ inline void reset_game_state() {
     std::memset(&input, 0, sizeof input);
     input.hold_off_frames = 12;
     for (PuffSlot &s : puffs) s.frames_left = 0;
-    StateName = "gra";
+    set_state(State::play, Drops::nothing);
     substate = "";
 }
 

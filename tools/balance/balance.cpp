@@ -110,7 +110,7 @@ RunResult play_run(int level, int skill, int run) {
     rounds_since_bonus = 0;
     quit_dialog_open = false;
     set_up_level();
-    StateName = "gra";
+    set_state(State::play, Drops::nothing);
     substate = "pokaz_enemy";
 
     RunResult r = {1, 0, 0, 0, 0};

@@ -527,7 +527,7 @@ int run_one(const std::string &game_dir, double spawned_at, const std::string &p
     lives = 3;
     save_game();
     StopMusic();
-    StateName = "init_intro";
+    set_state(State::init_intro, Drops::nothing);
     substate = "";
 
     bool ok = play_scenario();

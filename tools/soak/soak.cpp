@@ -139,7 +139,7 @@ TEST(Soak, AllSixtyLevelsThenTheEndThenAGameOver) {
     ASSERT_EQ(input.quit, 0);
     unlocked_levels = 0;
     ASSERT_FALSE(save_exists()) << "the soak starts without a continue save";
-    StateName = "init_intro";
+    set_state(State::init_intro, Drops::nothing);
 
     Keyboard keys;
     SoakReport r;
