@@ -16,9 +16,13 @@
 #include "app/input.h"
 #include "app/settings.h"
 #include "app/loop.h"
+#include "app/rescale.h"
 #include "app/startup.h"
 #include "app/states.h"
 #include "game/level_setup.h"
+#include "game/opponents.h"
+#include "game/player.h"
+#include "res/assets.h"
 #include "gfx/present.h"
 #include "gfx/video.h"
 #include "tests/support/event_queue.h"
@@ -210,6 +214,34 @@ TEST(DisplayWindow, ResizedWindowShowsThePictureZoomedAndTheMouseFollows) {
     toggle_fullscreen();
     EXPECT_EQ(SDL_GetVideoSurface()->w, 600);
     EXPECT_EQ(SDL_GetVideoSurface()->h, 700);
+    free_screens();
+}
+
+// A window shown again after something covered it gets its picture back at
+// once, with the black around it, though no frame is drawn.
+TEST(DisplayWindow, AnExposedWindowShowsThePictureAgain) {
+    video_fullscreen = false;
+    video_open("Orchardia", 240, 320);
+    ASSERT_NE(screen, nullptr);
+    fill_rgb(screen, 10, 20, 30);
+    input_reset();
+    SDL_Event resize = {};
+    resize.type = SDL_VIDEORESIZE;
+    resize.resize.w = 600;
+    resize.resize.h = 700;
+    poll_with(resize);
+    SDL_Surface *display = SDL_GetVideoSurface();
+    ASSERT_EQ(display->w, 600);
+    const Placement at = picture_placement();
+    fill_rgb(display, 250, 0, 0);  // what the window that covered it left
+    SDL_Event expose = {};
+    expose.type = SDL_VIDEOEXPOSE;
+    poll_with(expose);
+    const Rgb picture = pixel_rgb(screen, 0, 0);
+    EXPECT_EQ(pixel_rgb(display, at.x, at.y), picture);
+    EXPECT_EQ(pixel_rgb(display, at.x + 2 * 239 + 1, at.y + 2 * 319 + 1), picture);
+    EXPECT_EQ(pixel_rgb(display, 0, 0), (Rgb{0, 0, 0})) << "the black around the picture is painted again";
+    EXPECT_EQ(pixel_rgb(display, 599, 699), (Rgb{0, 0, 0}));
     free_screens();
 }
 
@@ -453,6 +485,92 @@ TEST(DisplayRescale, TheGameGoesOnExactlyAtTheNewScaleAndBack) {
         EXPECT_EQ(after_2, never) << differences(after_2, never);
         EXPECT_TRUE(read_file(changed.path("2.bmp")) == read_file(at_2.path("2.bmp")))
             << "back at scale 2 the picture is that of the game that never changed";
+    }
+}
+
+// The game in-process on the built media at config.tll's scale, its
+// pictures loaded, ready to change to another scale.
+class LiveRescale : public ::testing::Test {
+protected:
+    const int own = ORCHARDIA_TEST_SCALE;
+    const int other = ORCHARDIA_TEST_SCALE == 3 ? 2 : 3;
+
+    void SetUp() override {
+        media_dir = ORCHARDIA_MEDIA;
+        config_scale = own;
+        config_width = 240 * own;
+        config_height = 320 * own;
+        use_scale(own);
+        open_test_video(screen_width, screen_height);
+        ::testing::internal::CaptureStderr();
+        const bool loaded = open_packs() && reload_pictures();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(loaded) << err;
+        input_reset();
+        free_score_popups();
+        set_state(State::intro, Drops::nothing);
+        substate = "intro";
+    }
+    void TearDown() override {
+        request_scale(scale);
+        if (scale != own) change_scale(own);
+        free_score_popups();
+        set_state(State::none, Drops::nothing);
+        close_test_video();
+    }
+};
+
+// What the game keeps in pixels of the scale takes the new scale's pixels:
+// the figures' places within their tiles, the score pop-ups and a stylus
+// held on the screen (the next click of a held stylus is at its press).
+TEST_F(LiveRescale, EveryPositionInPixelsTakesTheNewScale) {
+    set_state(State::play, Drops::nothing);
+    substate = "";
+    player.offset_x = 4 * own;
+    opponents[3].offset_y = -6.0f * own;
+    score_popups = new ScorePopup{40.5f * own, 60.0f * own, 150, 5, nullptr};
+    input_event(InputEvent::stylus_down, 200 * own, 120 * own);
+    ASSERT_EQ(input.stylus_down, 1);
+    request_scale(other);
+    take_requested_scale();
+    ASSERT_EQ(scale, other);
+    EXPECT_EQ(screen_width, 240 * other);
+    EXPECT_EQ(player.offset_x, 4 * other);
+    EXPECT_FLOAT_EQ(opponents[3].offset_y, -6.0f * other);
+    ASSERT_NE(score_popups, nullptr);
+    EXPECT_FLOAT_EQ(score_popups->x, 40.5f * other);
+    EXPECT_FLOAT_EQ(score_popups->y, 60.0f * other);
+    EXPECT_EQ(std::make_pair(input.press_x, input.press_y), std::make_pair(200 * other, 120 * other));
+    EXPECT_EQ(std::make_pair(input.click_x, input.click_y), std::make_pair(200 * other, 120 * other));
+    EXPECT_EQ(input.stylus_down, 1) << "the stylus is still held";
+    player.offset_x = 0;
+    opponents[3].offset_y = 0;
+}
+
+// A change of scale waits for a frame that draws its whole picture from the
+// game state: not in the frame that starts the fade to the menu or into a
+// new game's first level from the picture shown (that picture would be lost
+// with the old size), not in play's one frame that draws nothing.
+TEST_F(LiveRescale, TheChangeWaitsForAFrameDrawnAfresh) {
+    const struct {
+        State state;
+        const char *phase;
+        bool taken;
+    } cases[] = {
+        {State::intro, "intro", true},  {State::init_intro, "", false},  {State::init_game, "", false},
+        {State::play, "", true},        {State::play, "pokaz_enemy", false},
+        {State::credits, "licz_1", true},
+    };
+    for (const auto &c : cases) {
+        set_state(c.state, Drops::nothing);
+        substate = c.phase;
+        request_scale(other);
+        take_requested_scale();
+        EXPECT_EQ(scale, c.taken ? other : own) << StateName << " / " << c.phase;
+        request_scale(own);
+        if (scale != own) {
+            ASSERT_TRUE(change_scale(own));
+        }
     }
 }
 
