@@ -1,6 +1,8 @@
 #include "app/rescale.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "app/input.h"
 #include "app/loop.h"
@@ -8,6 +10,7 @@
 #include "game/level_setup.h"
 #include "game/opponents.h"
 #include "game/player.h"
+#include "game/save.h"
 #include "gfx/fade.h"
 #include "gfx/present.h"
 #include "gfx/video.h"
@@ -19,41 +22,42 @@ int requested = 0;     // the scale asked for, 0 when none
 int window_scale = 0;  // the window's scale while full screen shows another
 int window_zoom = 0;   // its zoom, when the window was never open yet (started in full screen)
 
-int rescaled(int v, int from, int to) { return static_cast<int>(std::lround(static_cast<double>(v) * to / from)); }
-float rescaled(float v, int from, int to) { return static_cast<float>(static_cast<double>(v) * to / from); }
-
-void rescale_place(sprite &s, int from, int to) {
-    s.x = rescaled(s.x, from, to);
-    s.y = rescaled(s.y, from, to);
+// Every position the game keeps in pixels of the scale: the values the game
+// state's lists mark as pixels (the figures' places within their tiles), the
+// stylus in the input record, the score pop-ups, and the places the drawing
+// left in the catalogue's pictures and fonts and the level's scenery. The
+// particles keep the scale their emitter started at (gfx/particles.h).
+std::vector<StateValue> pixel_positions() {
+    std::vector<StateValue> v;
+    for (const StateValue &s : level_values())
+        if (s.pixels) v.push_back(s);
+    for (int32_t *p : {&input.press_x, &input.press_y, &input.click_x, &input.click_y})
+        v.push_back({"input", ValueKind::integer, p, true});
+    for (ScorePopup *p = score_popups; p; p = p->next) {
+        v.push_back({"score pop-up", ValueKind::fraction, &p->x, true});
+        v.push_back({"score pop-up", ValueKind::fraction, &p->y, true});
+    }
+    std::vector<sprite *> pictures = catalogue_sprites();
+    for (sprite *s : {&background, &wall, &wall_shadow}) pictures.push_back(s);
+    for (sprite *s : pictures) {
+        v.push_back({"picture", ValueKind::fraction, &s->x, true});
+        v.push_back({"picture", ValueKind::fraction, &s->y, true});
+    }
+    return v;
 }
 
-// Every position of the game in pixels, from scale `from` to scale `to`.
-// The figures step whole multiples of the scale, so theirs convert exactly.
+// Every position in pixels, from scale `from` to scale `to`. The figures
+// step whole multiples of the scale, so theirs convert exactly.
 void convert_positions(int from, int to) {
-    player.offset_x = rescaled(player.offset_x, from, to);
-    player.offset_y = rescaled(player.offset_y, from, to);
-    for (Opponent &o : opponents) {
-        o.offset_x = rescaled(o.offset_x, from, to);
-        o.offset_y = rescaled(o.offset_y, from, to);
+    for (const StateValue &v : pixel_positions()) {
+        if (v.kind == ValueKind::integer) {
+            int &p = *static_cast<int *>(v.at);
+            p = static_cast<int>(std::lround(static_cast<double>(p) * to / from));
+        } else if (v.kind == ValueKind::fraction) {
+            float &p = *static_cast<float *>(v.at);
+            p = static_cast<float>(static_cast<double>(p) * to / from);
+        }
     }
-    for (ScorePopup *p = score_popups; p; p = p->next) {
-        p->x = rescaled(p->x, from, to);
-        p->y = rescaled(p->y, from, to);
-    }
-    // The particles keep the scale their emitter started at (gfx/particles.h).
-    input.press_x = rescaled(input.press_x, from, to);
-    input.press_y = rescaled(input.press_y, from, to);
-    input.click_x = rescaled(input.click_x, from, to);
-    input.click_y = rescaled(input.click_y, from, to);
-    // The places the drawing left in the catalogue's pictures and fonts.
-    sprite *const pictures[] = {&title_picture,  &end_picture,     &panel_picture, &fruits_picture,
-                                &player_picture, &arrival_picture, &spark_picture, &puff_picture,
-                                &smoke_picture,  &exit_picture,    &status_picture, &credits_picture,
-                                &background,     &wall,            &wall_shadow,   &bar_font,
-                                &popup_font,     &big_font,        &small_font,    &countdown_font};
-    for (sprite *s : pictures) rescale_place(*s, from, to);
-    for (sprite &s : opponent_pictures) rescale_place(s, from, to);
-    for (sprite &s : stats_pictures) rescale_place(s, from, to);
 }
 
 // Whether the frame ahead draws its whole picture from the game state: not

@@ -69,29 +69,36 @@ struct Field {
     float Record::*fraction = nullptr;
     std::string Record::*word = nullptr;
     int saved_at;
-    Field(const char *n, int Record::*m, int s) : name(n), kind(ValueKind::integer), integer(m), saved_at(s) {}
-    Field(const char *n, float Record::*m, int s) : name(n), kind(ValueKind::fraction), fraction(m), saved_at(s) {}
+    bool pixels = false;  // a position in pixels of the scale
+    Field(const char *n, int Record::*m, int s, bool px = false)
+        : name(n), kind(ValueKind::integer), integer(m), saved_at(s), pixels(px) {}
+    Field(const char *n, float Record::*m, int s, bool px = false)
+        : name(n), kind(ValueKind::fraction), fraction(m), saved_at(s), pixels(px) {}
     Field(const char *n, std::string Record::*m, int s) : name(n), kind(ValueKind::word), word(m), saved_at(s) {}
 
     StateValue of(Record &r, const std::string &prefix) const {
         void *at = integer ? static_cast<void *>(&(r.*integer))
                    : fraction ? static_cast<void *>(&(r.*fraction))
                               : static_cast<void *>(&(r.*word));
-        return {prefix + name, kind, at};
+        return {prefix + name, kind, at, pixels};
     }
 };
 
-// Places in the save's last block, which ends with unlocked_levels.
+// Places in the save's last block, which ends with unlocked_levels. The
+// places within the tile are pixels.
 const Field<Player> player_fields[] = {
-    {"anim_frame", &Player::anim_frame, 1}, {"anim_div", &Player::anim_div, 2}, {"tile_x", &Player::tile_x, 3},
-    {"tile_y", &Player::tile_y, 4},         {"offset_x", &Player::offset_x, 5}, {"offset_y", &Player::offset_y, 6},
-    {"blink", &Player::blink, 7},           {"move_dir", &Player::move_dir, 8}, {"anim_dir", &Player::anim_dir, 9},
+    {"anim_frame", &Player::anim_frame, 1},   {"anim_div", &Player::anim_div, 2},
+    {"tile_x", &Player::tile_x, 3},           {"tile_y", &Player::tile_y, 4},
+    {"offset_x", &Player::offset_x, 5, true}, {"offset_y", &Player::offset_y, 6, true},
+    {"blink", &Player::blink, 7},             {"move_dir", &Player::move_dir, 8},
+    {"anim_dir", &Player::anim_dir, 9},
 };
 
 // Places in an opponent slot's six values.
 const Field<Opponent> opponent_fields[] = {
-    {"tile_x", &Opponent::tile_x, 1},     {"tile_y", &Opponent::tile_y, 2}, {"offset_x", &Opponent::offset_x, 3},
-    {"offset_y", &Opponent::offset_y, 4}, {"dir", &Opponent::dir, 6},       {"anim_frame", &Opponent::anim_frame, 5},
+    {"tile_x", &Opponent::tile_x, 1},           {"tile_y", &Opponent::tile_y, 2},
+    {"offset_x", &Opponent::offset_x, 3, true}, {"offset_y", &Opponent::offset_y, 4, true},
+    {"dir", &Opponent::dir, 6},                 {"anim_frame", &Opponent::anim_frame, 5},
 };
 
 std::string slot_prefix(int slot) { return "opponent." + std::to_string(slot) + "."; }
@@ -323,10 +330,6 @@ bool parse_save(const std::string &text, SaveData *d, std::string *error) {
 // on exactly at any scale; at config.tll's own scale nothing is converted.
 // A figure steps whole pixels of two per scale, so its positions convert
 // without a remainder.
-bool is_position(const StateValue &v) {
-    const size_t n = v.name.size();
-    return n > 9 && (v.name.compare(n - 9, 9, ".offset_x") == 0 || v.name.compare(n - 9, 9, ".offset_y") == 0);
-}
 bool converts_positions() { return config_scale >= 1 && scale >= 1 && scale != config_scale; }
 
 // A position of the running scale as the save writes it.
@@ -359,7 +362,7 @@ void apply_save(const SaveData &d) {
     const std::vector<StateValue> &list = saved_values();
     for (size_t i = 0; i < list.size(); ++i) {
         store(list[i], d.values[i]);
-        if (converts_positions() && is_position(list[i])) position_to_running_scale(list[i]);
+        if (converts_positions() && list[i].pixels) position_to_running_scale(list[i]);
     }
 }
 
@@ -438,7 +441,7 @@ std::string save_text() {
     std::string s;
     const bool convert = converts_positions();
     for (size_t i = 0; i < list.size(); ++i)
-        s += (i ? " " : "") + (convert && is_position(list[i]) ? saved_position_text(list[i]) : value_text(list[i]));
+        s += (i ? " " : "") + (convert && list[i].pixels ? saved_position_text(list[i]) : value_text(list[i]));
     return s;
 }
 

@@ -30,6 +30,9 @@ struct StateValue {
     std::string name;  // "score", "tile.4.7", "opponent.3.dir", "player.blink"
     ValueKind kind;
     void *at;
+    // A position in pixels of the scale: converted by a change of scale, and
+    // saved in pixels of config.tll's scale.
+    bool pixels = false;
 };
 // The value as the save and the dump write it.
 std::string value_text(const StateValue &v);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/settings.h"
 #include "game/levels.h"
@@ -32,68 +33,81 @@ BitmapFont small_font;
 BitmapFont countdown_font;
 
 namespace {
-const char *const opponent_files[10] = {
-    "enemy_cos2.png", "enemy_zolw.png",      "enemy_cos4.png",   "enemy.png",        "enemy_cos.png",
-    "enemy_gasienica.png", "enemy_glizda.png", "enemy_pajak.png", "enemy_tugrys.png", "enemy_zuk.png",
-};
-
 const char *const sound_files[8] = {
     "enemy_in.wav", "dead.wav", "eat.wav", "ja_in.wav", "statistic_o.wav", "odliczanie.wav", "gameover2.wav", "thexnd2.wav",
 };
 
-void set_frame(sprite &s, int size) {
-    s.frame_w = static_cast<float>(size * scale);
-    s.frame_h = static_cast<float>(size * scale);
-}
+// How a picture's format is loaded: with its top-left colour transparent,
+// with its alpha channel.
+enum class Format { jpeg, png, bmp_key, bmp };
+bool color_keyed(Format f) { return f == Format::png || f == Format::bmp_key; }
+bool has_alpha(Format f) { return f == Format::png; }
 
-void load_font(BitmapFont &font, const char *picture, const char *metrics, bool alpha, int space_w, int line_h) {
+struct CataloguePicture {
+    const char *file;
+    Format format;
+    int frame_w, frame_h, frames;
+    sprite *loaded_into;
+    int x, y;
+};
+struct CatalogueFont {
+    const char *file;
+    Format format;
+    const char *metrics;
+    int space_w, line_h;
+    BitmapFont *loaded_into;
+};
+
+#define PICTURE(file, format, w, h, fw, fh, frames, into, x, y) {file, Format::format, fw, fh, frames, into, x, y},
+#define FONT(file, format, metrics, space_w, line_h, into)
+const CataloguePicture pictures[] = {
+#include "res/picture_list.h"
+};
+#undef PICTURE
+#undef FONT
+#define PICTURE(file, format, w, h, fw, fh, frames, into, x, y)
+#define FONT(file, format, metrics, space_w, line_h, into) {file, Format::format, metrics, space_w, line_h, into},
+const CatalogueFont fonts[] = {
+#include "res/picture_list.h"
+};
+#undef PICTURE
+#undef FONT
+
+// The catalogue's pictures and fonts from picture_dir(). At start each
+// loads its catalogue file; again (another scale) each loads the file it
+// holds, which for the title and credits pictures is the page last shown.
+void load_pictures(bool again) {
     const std::string folder = picture_dir();
     const char *dir = folder.c_str();
-    font.Load(dir, picture, true, alpha);
-    font.LoadMetrics(dir, metrics, space_w * scale, line_h * scale);
-}
-
-// The catalogue's fixed pictures and fonts from picture_dir().
-void load_pictures() {
-    const std::string picture_folder = picture_dir();
-    const char *pictures = picture_folder.c_str();
-    fruits_picture.Load(pictures, "fruits.png", true, true);
-    set_frame(fruits_picture, 16);
-    player_picture.Load(pictures, "ja.png", true, true);
-    set_frame(player_picture, 16);
-    arrival_picture.Load(pictures, "ja_in.png", true, true);
-    set_frame(arrival_picture, 24);
-    spark_picture.Load(pictures, "part2.bmp", false, false);
-    puff_picture.Load(pictures, "part.png", true, true);
-    set_frame(puff_picture, 2);
-    smoke_picture.Load(pictures, "smoke.png", true, true);
-    set_frame(smoke_picture, 10);
-    exit_picture.Load(pictures, "exit.png", true, true);
-    set_frame(exit_picture, 24);
-
-    for (int i = 0; i < 10; i++) opponent_pictures[i].Load(pictures, opponent_files[i], true, true);
-    for (sprite &p : opponent_pictures) set_frame(p, 16);
-
-    status_picture.Load(pictures, "back_x1.jpg", false, false);
-
-    load_font(bar_font, "BahamasHeavy22.png", "BahamasHeavy22.txt", true, 6, 0);
-    load_font(popup_font, "chalk14bold.bmp", "chalk14bold.txt", false, 4, 0);
-    load_font(big_font, "MaszynaAEG28Bold.bmp", "MaszynaAEG28Bold.txt", false, 9, 23);
-    load_font(small_font, "MaszynaAEG16Bold.bmp", "MaszynaAEG16Bold.txt", false, 5, 19);
-    load_font(countdown_font, "BNJinx100.bmp", "BNJinx100.txt", false, 5, 0);
-
-    title_picture.Load(pictures, "tytulowa.jpg", false, false);
-
-    credits_picture.Load(pictures, "code.jpg", false, false);
-    stats_pictures[0].Load(pictures, "level_stats.jpg", false, false);
-    stats_pictures[1].Load(pictures, "level_stats2.png", true, true);
-    stats_pictures[1].y = static_cast<float>(210 * scale);
-    stats_pictures[2].Load(pictures, "level_stats3.png", true, true);
-    stats_pictures[2].x = static_cast<float>(18 * scale);
-    stats_pictures[3].Load(pictures, "level_stats4.jpg", false, false);
+    for (const CataloguePicture &p : pictures) {
+        sprite *s = p.loaded_into;
+        if (!s) continue;
+        if (again && !s->file.empty())
+            s->Reload(dir);
+        else
+            s->Load(dir, p.file, color_keyed(p.format), has_alpha(p.format));
+        if (p.frames > 1) {
+            s->frame_w = static_cast<float>(p.frame_w * scale);
+            s->frame_h = static_cast<float>(p.frame_h * scale);
+        }
+        if (p.x) s->x = static_cast<float>(p.x * scale);
+        if (p.y) s->y = static_cast<float>(p.y * scale);
+    }
+    for (const CatalogueFont &f : fonts) {
+        f.loaded_into->Load(dir, f.file, color_keyed(f.format), has_alpha(f.format));
+        f.loaded_into->LoadMetrics(dir, f.metrics, f.space_w * scale, f.line_h * scale);
+    }
 }
 
 }  // namespace
+
+std::vector<sprite *> catalogue_sprites() {
+    std::vector<sprite *> all;
+    for (const CataloguePicture &p : pictures)
+        if (p.loaded_into) all.push_back(p.loaded_into);
+    for (const CatalogueFont &f : fonts) all.push_back(f.loaded_into);
+    return all;
+}
 
 void show_title(const char *name) {
     title_picture.Load(picture_dir().c_str(), name, false, false);
@@ -112,24 +126,12 @@ bool open_packs() {
 bool reload_pictures() {
     const std::string pictures = picture_dir();
     if (!ReadPackIndex(gfx, pictures.c_str(), "gfx.pak", "gfx.def")) return false;
-    end_picture.Reload(pictures.c_str());
-    panel_picture.Reload(pictures.c_str());
-    // The title and credits pictures hold whichever page was last loaded.
-    const std::string title_page = title_picture.file, credits_page = credits_picture.file;
-    load_pictures();
-    if (title_page != title_picture.file) title_picture.Load(pictures.c_str(), title_page.c_str(), false, false);
-    if (credits_page != credits_picture.file)
-        credits_picture.Load(pictures.c_str(), credits_page.c_str(), false, false);
+    load_pictures(true);
     return true;
 }
 
 bool load_assets() {
     const char *dir = media_dir.c_str();
-    const std::string picture_folder = picture_dir();
-    const char *pictures = picture_folder.c_str();
-    end_picture.Load(pictures, "thexnd.jpg", false, false);
-    panel_picture.Load(pictures, "panel.jpg", false, false);
-
     // A damaged level file would make every level unplayable: stop here.
     std::string error;
     if (!load_levels(dir, "data.lvl", &error)) {
@@ -137,7 +139,7 @@ bool load_assets() {
         return false;
     }
 
-    load_pictures();
+    load_pictures(false);
 
     for (int i = 0; i < 8; i++) sounds[i].Load(dir, sound_files[i]);
     return true;

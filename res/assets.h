@@ -1,5 +1,7 @@
 // The asset catalogue: every picture and font loaded at start-up, and the loader.
 #pragma once
+#include <vector>
+
 #include "gfx/bitmap_font.h"
 #include "gfx/sprite.h"
 
@@ -33,6 +35,8 @@ void show_title(const char *name);
 // message written, when the level file cannot be used: every level would be
 // unplayable.
 bool load_assets();
+// Every sprite and font the catalogue loads (res/picture_list.h).
+std::vector<sprite *> catalogue_sprites();
 // Every picture and font of the catalogue again from picture_dir(), for the
 // scale now in use: each sprite the file it holds, frames, places and font
 // metrics of the new scale. False, with the message written, when the

@@ -105,6 +105,7 @@ void rgba(SDL_Surface *s, int x, int y, Uint8 &r, Uint8 &g, Uint8 &b, Uint8 &a) 
 Uint8 index_at(SDL_Surface *s, int x, int y) { return static_cast<const Uint8 *>(s->pixels)[y * s->pitch + x]; }
 
 enum Kind { JPEG, PNG_ALPHA, BMP_KEY, BMP_PLAIN };
+constexpr Kind jpeg = JPEG, png = PNG_ALPHA, bmp_key = BMP_KEY, bmp = BMP_PLAIN;
 
 struct Item {
     const char *name;
@@ -114,63 +115,14 @@ struct Item {
     int frames;    // frames in the sheet
 };
 
-// Sizes at scale 1.
+// Every picture of the game's catalogue, sizes at scale 1.
+#define PICTURE(file, format, w, h, fw, fh, frames, into, x, y) {file, format, w, h, fw, fh, frames},
+#define FONT(file, format, metrics, space_w, line_h, into) {file, format, 0, 0, 0, 0, 1},
 const Item catalogue[] = {
-    {"donate.jpg", JPEG, 240, 320, 240, 320, 1},
-    {"loading.jpg", JPEG, 240, 320, 240, 320, 1},
-    {"tytulowa.jpg", JPEG, 240, 320, 240, 320, 1},
-    {"thexnd.jpg", JPEG, 240, 320, 240, 320, 1},
-    {"code.jpg", JPEG, 240, 320, 240, 320, 1},
-    {"gfx.jpg", JPEG, 240, 320, 240, 320, 1},
-    {"msx.jpg", JPEG, 240, 320, 240, 320, 1},
-    {"panel.jpg", JPEG, 240, 320, 240, 320, 1},
-    {"level_stats.jpg", JPEG, 240, 320, 240, 320, 1},
-    {"level_stats4.jpg", JPEG, 240, 320, 240, 320, 1},
-    {"back1.jpg", JPEG, 240, 240, 240, 240, 1},
-    {"back2.jpg", JPEG, 240, 240, 240, 240, 1},
-    {"back3.jpg", JPEG, 240, 240, 240, 240, 1},
-    {"back4.jpg", JPEG, 240, 240, 240, 240, 1},
-    {"back5.jpg", JPEG, 240, 240, 240, 240, 1},
-    {"back6.jpg", JPEG, 240, 240, 240, 240, 1},
-    {"back7.jpg", JPEG, 240, 240, 240, 240, 1},
-    {"back_x1.jpg", JPEG, 240, 80, 240, 80, 1},
-    {"level_stats2.png", PNG_ALPHA, 240, 30, 240, 30, 1},
-    {"level_stats3.png", PNG_ALPHA, 222, 240, 222, 240, 1},
-    {"mur0.bmp", BMP_KEY, 256, 64, 16, 16, 64},
-    {"mur1.bmp", BMP_KEY, 256, 64, 16, 16, 64},
-    {"mur2.bmp", BMP_KEY, 256, 64, 16, 16, 64},
-    {"mur3.bmp", BMP_KEY, 256, 64, 16, 16, 64},
-    {"mur4.bmp", BMP_KEY, 256, 64, 16, 16, 64},
-    {"mur5.bmp", BMP_KEY, 256, 64, 16, 16, 64},
-    {"mur0c.bmp", BMP_KEY, 256, 16, 16, 16, 16},
-    {"mur1c.bmp", BMP_KEY, 256, 16, 16, 16, 16},
-    {"mur2c.bmp", BMP_KEY, 256, 16, 16, 16, 16},
-    {"mur3c.bmp", BMP_KEY, 256, 16, 16, 16, 16},
-    {"mur4c.bmp", BMP_KEY, 256, 16, 16, 16, 16},
-    {"mur5c.bmp", BMP_KEY, 256, 16, 16, 16, 16},
-    {"fruits.png", PNG_ALPHA, 256, 16, 16, 16, 16},
-    {"ja.png", PNG_ALPHA, 256, 16, 16, 16, 16},
-    {"ja_in.png", PNG_ALPHA, 792, 24, 24, 24, 33},
-    {"exit.png", PNG_ALPHA, 1200, 24, 24, 24, 50},
-    {"enemy_cos2.png", PNG_ALPHA, 256, 16, 16, 16, 16},
-    {"enemy_zolw.png", PNG_ALPHA, 256, 16, 16, 16, 16},
-    {"enemy_cos4.png", PNG_ALPHA, 256, 16, 16, 16, 16},
-    {"enemy.png", PNG_ALPHA, 256, 16, 16, 16, 16},
-    {"enemy_cos.png", PNG_ALPHA, 256, 16, 16, 16, 16},
-    {"enemy_gasienica.png", PNG_ALPHA, 256, 16, 16, 16, 16},
-    {"enemy_glizda.png", PNG_ALPHA, 256, 16, 16, 16, 16},
-    {"enemy_pajak.png", PNG_ALPHA, 256, 16, 16, 16, 16},
-    {"enemy_tugrys.png", PNG_ALPHA, 256, 16, 16, 16, 16},
-    {"enemy_zuk.png", PNG_ALPHA, 256, 16, 16, 16, 16},
-    {"part.png", PNG_ALPHA, 8, 2, 2, 2, 4},
-    {"smoke.png", PNG_ALPHA, 40, 10, 10, 10, 4},
-    {"part2.bmp", BMP_PLAIN, 3, 3, 3, 3, 1},
-    {"BahamasHeavy22.png", PNG_ALPHA, 0, 0, 0, 0, 1},
-    {"chalk14bold.bmp", BMP_KEY, 0, 0, 0, 0, 1},
-    {"MaszynaAEG28Bold.bmp", BMP_KEY, 0, 0, 0, 0, 1},
-    {"MaszynaAEG16Bold.bmp", BMP_KEY, 0, 0, 0, 0, 1},
-    {"BNJinx100.bmp", BMP_KEY, 0, 0, 0, 0, 1},
+#include "res/picture_list.h"
 };
+#undef PICTURE
+#undef FONT
 
 const char *figures[] = {"ja.png",          "enemy_cos2.png",   "enemy_zolw.png",  "enemy_cos4.png",
                           "enemy.png",       "enemy_cos.png",    "enemy_gasienica.png", "enemy_glizda.png",
