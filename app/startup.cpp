@@ -16,6 +16,7 @@
 #include "app/settings.h"
 #include "app/states.h"
 #include "game/high_scores.h"
+#include "game/reset.h"
 #include "game/save.h"
 #include "gfx/present.h"
 #include "gfx/video.h"
@@ -156,7 +157,7 @@ void enter_menu() {
         preferences.mute = false;
         write_preferences();
     }
-    unlocked_levels = 0;
+    reset_game();
     if (input.quit == 1) {
         running = false;  // the window was closed during the start screens
     } else if (save_exists()) {

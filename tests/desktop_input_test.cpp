@@ -23,6 +23,7 @@
 #include "app/states.h"
 #include "game/opponents.h"
 #include "game/player.h"
+#include "game/reset.h"
 #include "game/round.h"
 #include "gfx/fade.h"
 #include "gfx/particles.h"
@@ -143,10 +144,8 @@ protected:
         landscape = false;
         rotate_keys = 0;
         running = true;
-        set_state(State::none, Drops::nothing);
-        substate = "";
+        reset_game();
         menu_cursor = 0;
-        quit_dialog_open = false;
         set_period(40);
         input_reset();
         event_pump_reset();

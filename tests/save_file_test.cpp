@@ -17,11 +17,13 @@
 #include "game/levels.h"
 #include "game/opponents.h"
 #include "game/player.h"
+#include "game/reset.h"
 #include "game/round.h"
 #include "game/save.h"
 #include "game/statistics.h"
 #include "tests/support/damage.h"
 #include "tests/support/files.h"
+#include "tests/support/game_runner.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/state_snapshot.h"
 
@@ -487,6 +489,38 @@ TEST_F(Save, QuitRequestSavesOnlyALevelInPlay) {
             EXPECT_EQ(read_file(save_path), save_text());
         }
     }
+}
+
+// A game left in any state by a test, reset, is the game the program holds
+// when it starts: every value the save holds and every global of the game
+// as the dump of a fresh run shows it.
+TEST(GameReset, AnyGameResetIsTheGameAProgramStartsWith) {
+    TempGame fresh;
+    const std::string path = fresh.path("start.dump");
+    ASSERT_EQ(fresh.run({"--fast", "--script", fresh.script("wait 3\ndump " + path + "\nquit\n")}).exit_code, 0);
+    const Dump start = read_dump(path);
+    int junk = 7;
+    for (const std::vector<StateValue> *list : {&saved_values(), &game_globals()}) {
+        for (const StateValue &v : *list) {
+            switch (v.kind) {
+                case ValueKind::integer: *static_cast<int *>(v.at) = ++junk; break;
+                case ValueKind::fraction: *static_cast<float *>(v.at) = static_cast<float>(++junk) / 2; break;
+                case ValueKind::word: *static_cast<std::string *>(v.at) = "left"; break;
+                case ValueKind::flag: *static_cast<bool *>(v.at) = true; break;
+            }
+        }
+    }
+    set_state(State::play, Drops::nothing);
+    substate = "fade_in_ja";
+    reset_game();
+    for (const std::vector<StateValue> *list : {&saved_values(), &game_globals()}) {
+        for (const StateValue &v : *list) {
+            ASSERT_EQ(start.count(v.name), 1u) << v.name << " is not in the dump";
+            EXPECT_EQ(value_text(v), start.at(v.name)) << v.name;
+        }
+    }
+    EXPECT_EQ(StateName, "");
+    EXPECT_EQ(substate, "");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/levels.h"
 #include "game/player.h"
 #include "game/round.h"
+#include "game/reset.h"
 #include "game/save.h"
 #include "game/statistics.h"
 #include "gfx/fade.h"
@@ -27,18 +28,9 @@ protected:
         open_screen(1);
         reset_input();
         clear_screen();
+        reset_game();
         set_state(State::play, Drops::nothing);
-        substate = "";
-        level_index = 0;
-        score = 0;
         lives = 3;
-        rounds_since_bonus = 0;
-        level_steps = 0;
-        level_frames = 0;
-        exit_countdown = 0;
-        phase_count = 0;
-        quit_dialog_open = false;
-        unlocked_levels = 0;
         menu_cursor = 7;
         for (int l = 0; l < 60; ++l) levels.points[l][0][0] = levels.points[l][0][1] = 5;
         player.anim_div = 4;

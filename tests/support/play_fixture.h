@@ -14,6 +14,7 @@
 #include "game/opponents.h"
 #include "game/player.h"
 #include "game/round.h"
+#include "game/reset.h"
 #include "game/statistics.h"
 
 namespace play_fixture {
@@ -66,24 +67,13 @@ inline void place_figures() {
     }
 }
 
+// The game as it starts, with three lives, in play, and no input.
 inline void reset_game_state() {
-    level_index = 0;
-    score = 0;
+    reset_game();
     lives = 3;
-    fruits_left = 0;
-    last_fruit = 0;
-    fruit_chain = 0;
-    level_steps = 0;
-    level_frames = 0;
-    exit_countdown = 0;
-    phase_count = 0;
-    quit_dialog_open = false;
-    free_score_popups();
     std::memset(&input, 0, sizeof input);
     input.hold_off_frames = 12;
-    for (PuffSlot &s : puffs) s.frames_left = 0;
     set_state(State::play, Drops::nothing);
-    substate = "";
 }
 
 inline int count_fruits() {
