@@ -119,11 +119,11 @@ RunResult play_run(int level, int skill, int run) {
         if (playing) bot.frame();
         input_poll();
         dispatch_states();
-        if (StateName == "the_end" || (StateName == "gra" && is_statistics_phase())) {
+        if (current_state() == State::the_end || (current_state() == State::play && is_statistics_phase())) {
             r.completed = 1;
             break;
         }
-        if (StateName != "gra") break;  // a touch: game over
+        if (current_state() != State::play) break;  // a touch: game over
         if (level_frames >= frame_limit) {
             r.timed_out = 1;
             break;

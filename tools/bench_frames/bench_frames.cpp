@@ -170,12 +170,13 @@ int opponents_in_play() {
 
 // The kind of the frame about to run, from the screen state before it.
 std::string frame_kind() {
-    const std::string &s = StateName, &p = substate;
-    if (s == "init_intro") return "title fade";
-    if (s == "intro") return p == "intro" ? "main menu" : "title fade";
-    if (s == "credits") return p.rfind("licz", 0) == 0 ? "credits page wait" : "credits blinds (9)";
-    if (s == "the_end") return "final screen";
-    if (s == "gra") {
+    const State s = current_state();
+    const std::string &p = substate;
+    if (s == State::init_intro) return "title fade";
+    if (s == State::intro) return p == "intro" ? "main menu" : "title fade";
+    if (s == State::credits) return p.rfind("licz", 0) == 0 ? "credits page wait" : "credits blinds (9)";
+    if (s == State::the_end) return "final screen";
+    if (s == State::play) {
         if (p == "przejscie obrazek") return "level fade-in";
         if (p == "pokaz_enemy" || p == "fade_in_enemy") return "opponents appear";
         if (p == "fade_in_ja") return "player arrival";
@@ -184,7 +185,7 @@ std::string frame_kind() {
         if (exit_countdown > 0) return "exit open, countdown";
         return "play, " + std::to_string(opponents_in_play()) + " opponents";
     }
-    return "other: " + s;
+    return "other: " + StateName;
 }
 
 void draw_title() {
@@ -223,7 +224,7 @@ bool play_scenario() {
             last_state = StateName;
         }
         in_state++;
-        if (StateName == "intro" && substate == "intro" && !keys.busy()) {
+        if (current_state() == State::intro && substate == "intro" && !keys.busy()) {
             if (stage == 0 && in_state > 40) {
                 keys.tap(SDLK_DOWN);  // "Continue"
                 keys.tap(SDLK_RETURN);
@@ -235,7 +236,7 @@ bool play_scenario() {
             } else if (stage == 4 && in_state > 40) {
                 return true;
             }
-        } else if (StateName == "gra") {
+        } else if (current_state() == State::play) {
             if (lives < 3) lives = 3;  // the walker is careless; the game goes on
             if (frame_kind() == "statistics wait" && !keys.busy() && in_state % 20 == 0) keys.tap(SDLK_RETURN);
             if (substate == "") {
@@ -250,13 +251,13 @@ bool play_scenario() {
                 keys.release();
                 play_frames = 0;
             }
-        } else if (StateName == "the_end" && substate == "" && !keys.busy() && in_state > 40) {
+        } else if (current_state() == State::the_end && substate == "" && !keys.busy() && in_state > 40) {
             keys.tap(SDLK_RETURN);
             stage = 2;
-        } else if ((StateName == "high_score_name" || StateName == "high_scores") && substate == "" &&
+        } else if ((current_state() == State::name_entry || current_state() == State::high_scores) && substate == "" &&
                    !keys.busy() && in_state > 10) {
             keys.tap(SDLK_RETURN);  // the name offered, then past the table
-        } else if (StateName == "credits" && substate.rfind("licz", 0) == 0 && !keys.busy() && in_state % 30 == 0) {
+        } else if (current_state() == State::credits && substate.rfind("licz", 0) == 0 && !keys.busy() && in_state % 30 == 0) {
             keys.tap(SDLK_RETURN);
             if (substate == "licz_3") stage = 4;
         }

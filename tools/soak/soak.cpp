@@ -157,7 +157,7 @@ TEST(Soak, AllSixtyLevelsThenTheEndThenAGameOver) {
             last_state = StateName;
         }
         idle_frames++;
-        if (StateName == "intro" && !keys.busy() && idle_frames > 40) {
+        if (current_state() == State::intro && !keys.busy() && idle_frames > 40) {
             if (goal == Goal::leave) {
                 running = false;
                 break;
@@ -170,8 +170,8 @@ TEST(Soak, AllSixtyLevelsThenTheEndThenAGameOver) {
             keys.idle(20);
             keys.tap(SDLK_RETURN);
             idle_frames = -200;
-        } else if ((StateName == "the_end" || StateName == "gameover") && !keys.busy() && idle_frames > 60) {
-            if (StateName == "the_end") {
+        } else if ((current_state() == State::the_end || current_state() == State::gameover) && !keys.busy() && idle_frames > 60) {
+            if (current_state() == State::the_end) {
                 r.saw_the_end = true;
                 r.lives_at_end = lives;
                 r.score_at_end = score;
@@ -182,11 +182,11 @@ TEST(Soak, AllSixtyLevelsThenTheEndThenAGameOver) {
             }
             keys.tap(SDLK_RETURN);
             idle_frames = -200;
-        } else if ((StateName == "high_score_name" || StateName == "high_scores") && !keys.busy() &&
+        } else if ((current_state() == State::name_entry || current_state() == State::high_scores) && !keys.busy() &&
                    idle_frames > 40) {
             keys.tap(SDLK_RETURN);  // the name offered, then past the table
             idle_frames = -200;
-        } else if (StateName == "gra") {
+        } else if (current_state() == State::play) {
             if (is_statistics_phase()) {
                 keys.release();
                 if (!keys.busy() && idle_frames % 40 == 0) keys.tap(SDLK_RETURN);
