@@ -410,34 +410,43 @@ TEST(DisplayRescale, TheGameGoesOnExactlyAtTheNewScaleAndBack) {
         const char *name;
         std::string lead_in;
         int frames;
-        bool crafted_level;    // the player starts on the exit with no fruit: statistics at once
-        bool deferred;         // asked for during a screen change
-        bool same_as_scale_3;  // particles started at scale 2 move unlike those of a run at scale 3
+        const char *level_row;  // the first row of a walled level, or nullptr for the built levels
+        bool deferred;          // asked for during a screen change
+        bool same_as_scale_3;   // particles started at scale 2 move unlike those of a run at scale 3
         const char *state, *phase_before, *phase;
+        int held_x = 0, held_y = 0;  // a stylus held there (design pixels) at the end of the lead-in
     };
+    const char *const on_the_exit = "B..............";  // no fruit: the statistics at once
+    const char *const fruits_ahead = "Pfff..........E";
     const Case cases[] = {
-        {"menu", menu + "wait 40\n", 5, false, false, true, "intro", "intro", "intro"},
-        {"menu's fade", menu + "wait 3\n", 40, false, true, true, "intro", "przejscie obrazek", "intro"},
-        {"credits page", menu + "wait 40\n" + press_keys({40, 40, 40, 13}) + "wait 40\n", 5, false,
+        {"menu", menu + "wait 40\n", 5, nullptr, false, true, "intro", "intro", "intro"},
+        {"menu's fade", menu + "wait 3\n", 40, nullptr, true, true, "intro", "przejscie obrazek", "intro"},
+        {"credits page", menu + "wait 40\n" + press_keys({40, 40, 40, 13}) + "wait 40\n", 5, nullptr,
          false, true, "credits", "licz_1", "licz_1"},
-        {"play mid-step", play + "wait 150\nkey down 504\nwait 3\n", 2, false, false, true, "gra", "", ""},
-        {"arrival sparks", play + "wait 75\n", 4, false, false, false, "gra", "fade_in_ja", "fade_in_ja"},
-        {"quit dialog", play + "wait 150\n" + press_key(27) + "wait 3\n", 3, false, false, true, "gra", "", ""},
-        {"paused", play + "wait 150\n" + press_key(80) + "wait 3\n", 3, false, false, true, "gra", "", ""},
-        {"statistics build-up", play + "wait 125\n", 60, true, true, true, "gra", "przejscie level stat3",
+        {"play mid-step", play + "wait 150\nkey down 504\nwait 3\n", 2, nullptr, false, true, "gra", "", ""},
+        {"score pop-ups", play + "wait 150\nkey down 39\nwait 20\n", 4, fruits_ahead, false, true, "gra", "", ""},
+        {"stylus held", play + "wait 150\n", 6, nullptr, false, true, "gra", "", "", 200, 120},
+        {"arrival sparks", play + "wait 75\n", 4, nullptr, false, false, "gra", "fade_in_ja", "fade_in_ja"},
+        {"quit dialog", play + "wait 150\n" + press_key(27) + "wait 3\n", 3, nullptr, false, true, "gra", "", ""},
+        {"paused", play + "wait 150\n" + press_key(80) + "wait 3\n", 3, nullptr, false, true, "gra", "", ""},
+        {"statistics build-up", play + "wait 125\n", 60, on_the_exit, true, true, "gra", "przejscie level stat3",
          "przejscie level stat5"},
-        {"statistics", play + "wait 200\n", 5, true, false, true, "gra", "przejscie level stat5",
+        {"statistics", play + "wait 200\n", 5, on_the_exit, false, true, "gra", "przejscie level stat5",
          "przejscie level stat5"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempGame changed, at_3, at_2;
         for (const TempGame *g : {&changed, &at_3, &at_2})
-            if (c.crafted_level) g->write_media("data.lvl", level_file(walled({"B.............."}), 0));
+            if (c.level_row) g->write_media("data.lvl", level_file(walled({c.level_row}), 0));
         const std::string rest = "wait " + std::to_string(c.frames - 1) + "\n";
         const std::string k = "wait " + std::to_string(c.frames) + "\n";
         auto run = [&](const TempGame &g, int scale, const std::string &tail) {
-            const std::string script = g.script(c.lead_in + "dump " + g.path("before") + "\n" + tail + "quit\n");
+            const std::string held = c.held_x ? "stylus down " + std::to_string(c.held_x * scale) + " " +
+                                                    std::to_string(c.held_y * scale) + "\nwait 3\n"
+                                              : "";
+            const std::string script =
+                g.script(c.lead_in + held + "dump " + g.path("before") + "\n" + tail + "quit\n");
             TempGame::Result r = g.run({"--fast", "--seed", "5", "--scale", std::to_string(scale), "--script", script});
             EXPECT_EQ(r.exit_code, 0) << r.err;
             EXPECT_EQ(r.err.find("Couldn't"), std::string::npos) << r.err;
@@ -461,6 +470,12 @@ TEST(DisplayRescale, TheGameGoesOnExactlyAtTheNewScaleAndBack) {
         }
         if (std::string(c.name) == "paused") {
             EXPECT_EQ(before.at("play_paused"), "1");
+        }
+        if (std::string(c.name) == "score pop-ups") {
+            EXPECT_NE(before.at("score"), "0") << "fruits were eaten: their points float over the maze";
+        }
+        if (c.held_x) {
+            EXPECT_EQ(before.at("input.stylus_down"), "1");
         }
         // One frame after the change was asked for.
         const TempGame &mid_like = c.deferred ? at_2 : at_3;
