@@ -90,7 +90,8 @@ void credits_frame() {
         ++phase_count;
         if (skip_requested() || phase_count > 6 * fps) {
             load_page("code.jpg");
-            // The key or tap that skipped the last page is kept, as it always was.
+            // The menu takes the input as it stands: the key or tap that skipped
+            // the last page is not dropped.
             set_state(State::init_intro, Drops::nothing);
         }
     }
