@@ -16,6 +16,7 @@
 #include "game/levels.h"
 #include "game/opponents.h"
 #include "game/player.h"
+#include "game/reset.h"
 #include "game/round.h"
 #include "game/save.h"
 #include "game/statistics.h"
@@ -41,14 +42,10 @@ protected:
         open_screen(1);
         reset_input();
         clear_screen();
-        set_state(State::none, Drops::nothing);
-        substate = "";
+        reset_game();
         running = true;
-        unlocked_levels = 0;
-        quit_dialog_open = false;
         menu_cursor = 0;
         for (int l = 0; l < 60; ++l) levels.points[l][0][0] = levels.points[l][0][1] = 5;
-        player.anim_div = 4;
         testing::internal::CaptureStderr();  // missing music and level pictures are reported
     }
     void TearDown() override {
