@@ -106,10 +106,10 @@ void back_to_a() { visits.push_back("c"); set_state(State::init_intro); }
 }  // namespace
 
 TEST(Dispatch, LaterStateRunsInSamePassEarlierInNext) {
-    const Mode table[] = {{State::init_intro, "a", Drops::nothing, to_intro, nullptr, nullptr},
-                          {State::intro, "b", Drops::nothing, in_b, nullptr, nullptr},
-                          {State::skill, "none", Drops::nothing, nullptr, nullptr, nullptr},
-                          {State::start_level, "c", Drops::nothing, back_to_a, nullptr, nullptr}};
+    const Mode table[] = {{State::init_intro, "init_intro", Drops::nothing, to_intro, nullptr, nullptr},
+                          {State::intro, "intro", Drops::nothing, in_b, nullptr, nullptr},
+                          {State::skill, "poziom_trudnosci", Drops::nothing, nullptr, nullptr, nullptr},
+                          {State::start_level, "wybierz_level", Drops::nothing, back_to_a, nullptr, nullptr}};
     visits.clear();
     set_state(State::init_intro);
     dispatch(table, 4);
@@ -125,6 +125,46 @@ TEST(Dispatch, LaterStateRunsInSamePassEarlierInNext) {
     set_state(State::skill);
     dispatch(table, 4);
     EXPECT_TRUE(visits.empty());
+}
+
+// The names are what the state dump shows and the scripts' tests read; the
+// entry step drops what the state's row says of the input that led to it.
+TEST(States, NamesAsTheDumpShowsThemAndTheirEntrySteps) {
+    const struct {
+        State state;
+        const char *name;
+        bool drops_keys, drops_taps;
+    } cases[] = {
+        {State::none, "", false, false},
+        {State::init_intro, "init_intro", true, true},
+        {State::intro, "intro", false, false},
+        {State::skill, "poziom_trudnosci", true, true},
+        {State::start_level, "wybierz_level", true, true},
+        {State::init_game, "init_game", true, true},
+        {State::howtoplay, "howtoplay", true, true},
+        {State::credits, "credits", true, true},
+        {State::gameover, "gameover", true, true},
+        {State::the_end, "the_end", true, true},
+        {State::controls, "controls", true, true},
+        {State::name_entry, "high_score_name", true, true},
+        {State::high_scores, "high_scores", true, true},
+        {State::play, "gra", true, true},
+    };
+    for (const auto &c : cases) {
+        input_reset();
+        input_event(InputEvent::key_down, 39, 0);
+        input_event(InputEvent::stylus_down, 30, 40);
+        set_state(c.state);
+        EXPECT_EQ(current_state(), c.state) << c.name;
+        EXPECT_EQ(StateName, c.name);
+        EXPECT_EQ(input.last_key_down == 0 && input.keys[key_right] == 0, c.drops_keys) << c.name;
+        EXPECT_EQ(input.stylus_down == 0 && input.press_x == 0, c.drops_taps) << c.name;
+        // Another entry step asked for in place of the row's.
+        input_event(InputEvent::key_down, 39, 0);
+        set_state(c.state, Drops::nothing);
+        EXPECT_EQ(input.last_key_down, key_right) << c.name;
+    }
+    set_state(State::none);
 }
 
 namespace {
