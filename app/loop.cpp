@@ -25,6 +25,9 @@ bool never() { return false; }
 // The fixed order of the dispatch. A frame that moves to a state later in
 // this order has that state's frame run in the same pass. The two states
 // that start a screen change from the picture shown never draw afresh.
+// Entering a state drops the keys and taps that chose it; start-up, the
+// credits' last page and Back on the rules and credits enter the menu with
+// less dropped (their callers say so).
 const Mode modes[] = {
     {State::init_intro, "init_intro", Drops::keys_and_taps, init_intro_frame, never, nullptr},
     {State::intro, "intro", Drops::nothing, intro_frame, nullptr, nullptr},
