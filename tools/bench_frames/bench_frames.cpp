@@ -257,7 +257,8 @@ bool play_scenario() {
         } else if ((current_state() == State::name_entry || current_state() == State::high_scores) && substate == "" &&
                    !keys.busy() && in_state > 10) {
             keys.tap(SDLK_RETURN);  // the name offered, then past the table
-        } else if (current_state() == State::credits && substate.rfind("licz", 0) == 0 && !keys.busy() && in_state % 30 == 0) {
+        } else if (current_state() == State::credits && substate.rfind("licz", 0) == 0 && !keys.busy() &&
+                   in_state % 30 == 0) {
             keys.tap(SDLK_RETURN);
             if (substate == "licz_3") stage = 4;
         }

@@ -170,7 +170,8 @@ TEST(Soak, AllSixtyLevelsThenTheEndThenAGameOver) {
             keys.idle(20);
             keys.tap(SDLK_RETURN);
             idle_frames = -200;
-        } else if ((current_state() == State::the_end || current_state() == State::gameover) && !keys.busy() && idle_frames > 60) {
+        } else if ((current_state() == State::the_end || current_state() == State::gameover) && !keys.busy() &&
+                   idle_frames > 60) {
             if (current_state() == State::the_end) {
                 r.saw_the_end = true;
                 r.lives_at_end = lives;
