@@ -720,9 +720,9 @@ TEST(Deb, MetainfoHasReleasesScreenshotsRatingAndLicence) {
     for (const std::string &line : lines_of(r.output)) {
         if (line.size() < 3 || line[1] != ':') continue;
         EXPECT_EQ(line[0], 'P') << "more than a pedantic note: " << line;
-        std::istringstream in(line.substr(line.find(' ')));
-        std::string tag;
-        in >> tag;
+        std::istringstream in(line.substr(3));
+        std::string where, tag;  // "P: ID:LINE: TAG ..."
+        in >> where >> tag;
         EXPECT_NE(docs.find("`" + tag + "`"), std::string::npos) << "not explained in docs/packaging.md: " << line;
     }
 }
