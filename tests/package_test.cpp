@@ -6,6 +6,8 @@
 // place; and what lets others carry them: the licence and the copyright file,
 // the metainfo, the manual page true to --help, time stamps fixed for
 // reproducible packages.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <fnmatch.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -728,10 +730,40 @@ TEST(Deb, MetainfoHasReleasesScreenshotsRatingAndLicence) {
 }
 
 // The application icon in every size menus, panels and software centres ask
-// for, each a square PNG of its size.
+// for, each a square PNG of its size. Those up to 48 pixels are drawn for
+// their size, not scaled down: a sharp outline, one whole opaque dark pixel
+// at the middle of each edge with the hedge's opaque green inside it (a
+// scaled picture blurs its edge into half-transparent pixels).
 TEST(Deb, IconInEverySizeOfTheHicolorTheme) {
     Unpacked deb;
     for (int size : icon_sizes) {
+        SCOPED_TRACE("icon at " + std::to_string(size));
+        if (size <= 48) {
+            SDL_Surface *icon = IMG_Load(deb.file(icon_path(size).substr(2)).c_str());
+            ASSERT_NE(icon, nullptr) << IMG_GetError();
+            SDL_LockSurface(icon);
+            const auto pixel = [&](int x, int y) {
+                const Uint8 *p =
+                    static_cast<const Uint8 *>(icon->pixels) + y * icon->pitch + x * icon->format->BytesPerPixel;
+                Uint32 v = 0;
+                std::memcpy(&v, p, icon->format->BytesPerPixel);
+                SDL_Color c;
+                Uint8 a;
+                SDL_GetRGBA(v, icon->format, &c.r, &c.g, &c.b, &a);
+                return std::vector<int>{c.r, c.g, c.b, a};
+            };
+            const int m = size / 2, e = size - 1;
+            for (auto [edge, inside] : {std::pair{pixel(m, 0), pixel(m, 1)}, {pixel(m, e), pixel(m, e - 1)},
+                                        {pixel(0, m), pixel(1, m)}, {pixel(e, m), pixel(e - 1, m)}}) {
+                EXPECT_EQ(edge[3], 255) << "the outline";
+                EXPECT_LT(edge[0] + edge[1] + edge[2], 200) << "dark";
+                EXPECT_EQ(inside[3], 255) << "the hedge";
+                EXPECT_GT(inside[1], inside[0] + 30) << "green";
+                EXPECT_GT(inside[1], inside[2] + 30) << "green";
+            }
+            SDL_UnlockSurface(icon);
+            SDL_FreeSurface(icon);
+        }
         const std::string png = deb.text(icon_path(size).substr(2));
         ASSERT_GT(png.size(), 24u) << size;
         EXPECT_EQ(png.substr(1, 3), "PNG");

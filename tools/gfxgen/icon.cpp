@@ -1,10 +1,10 @@
 // The application icon: the player's figure with two fruits on a sandy path,
-// framed by a hedge like the maze's walls. From 48 pixels up it is drawn in a
+// framed by a hedge like the maze's walls. From 64 pixels up it is drawn in a
 // 64 x 64 design box and scaled. The small sizes the desktop's menus and
-// panels use (16 to 32 pixels) have a design of their own, laid out in whole
-// pixels: a one-pixel outline, a hedge two to four pixels wide, the figure as
-// large as the path allows and one apple; the cherries and the path's shadow
-// would be a blur at that size.
+// panels use (16 to 48 pixels) have a design of their own, laid out in whole
+// pixels: a one-pixel outline, a hedge two to six pixels wide, the figure as
+// large as the path allows and one apple (the cherries from 48 pixels); the
+// path's shadow and thin lines would be a blur at that size.
 #include <cmath>
 
 #include "tools/gfxgen/art.h"
@@ -53,19 +53,25 @@ void draw_large_icon(cairo_t *cr, int size) {
 // In device pixels: every edge of the tile and the path on a pixel boundary
 // (the outline on a pixel's middle), so they stay sharp.
 void draw_small_icon(cairo_t *cr, int size) {
-    const double hedge = std::round(size / 8.0);  // 2, 3 or 4 pixels inside the outline
+    const double hedge = std::round(size / 8.0);  // 2 to 6 pixels inside the outline
     rounded_rect(cr, 0.5, 0.5, size - 1, size - 1, size / 5.0);
     vgrad_fill(cr, pal::leaf_light, pal::leaf_dark, 0, size, true);
     outline(cr, pal::ink, 1);
     const double inset = 1 + hedge, path = size - 2 * inset;
     rounded_rect(cr, inset, inset, path, path, size / 10.0);
     vgrad_fill(cr, lighter(pal::cream, 0.2), mix(pal::cream, pal::soil, 0.25), inset, inset + path);
-    // The figure fills the path from its bottom edge, a little left of the
-    // middle; the apple sits in the top right corner over the hedge.
-    const double figure = std::round(path * 1.1);
-    draw_creature_in(cr, std::round(inset + path / 2 - figure * 0.6), inset + path - figure * 0.97, figure);
-    const double apple = std::round(size * 0.4);
+    // The figure stands on the path's bottom edge, as large as the path
+    // allows; the apple sits in the top right corner over the hedge.
+    const bool cherries = size >= 48;  // room for them in the bottom left corner, the figure moved aside
+    const double figure = std::round(path * (cherries ? 0.95 : 1.1));
+    const double figure_x = cherries ? inset + path - figure * 0.92 : inset + path / 2 - figure * 0.6;
+    draw_creature_in(cr, std::round(figure_x), inset + path - figure * 0.97, figure);
+    const double apple = std::round(size * (cherries ? 0.34 : 0.4));
     draw_fruit_in(cr, 0, size - apple, 0, apple);
+    if (cherries) {
+        const double box = std::round(size * 0.3);
+        draw_fruit_in(cr, 2, inset - 1, inset + path - box + 1, box);
+    }
 }
 
 }  // namespace
@@ -73,7 +79,7 @@ void draw_small_icon(cairo_t *cr, int size) {
 cairo_surface_t *draw_icon(int size) {
     cairo_surface_t *surf = new_surface(size, size);
     cairo_t *cr = cairo_create(surf);
-    if (size <= 32)
+    if (size <= 48)
         draw_small_icon(cr, size);
     else
         draw_large_icon(cr, size);
