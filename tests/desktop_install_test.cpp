@@ -109,7 +109,7 @@ TEST_F(Installed, LayoutAndTheDesktopValidatorsAcceptIt) {
     EXPECT_FALSE(exists(share("orchardia/media/cont.tll"))) << "a save of the build is not installed";
     EXPECT_EQ(read_file(share("orchardia/media/config.tll")), read_file(std::string(ORCHARDIA_MEDIA) + "config.tll"));
 
-    for (int size : {256, 64}) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         std::string dim = std::to_string(size) + "x" + std::to_string(size);
         std::string icon = share("icons/hicolor/" + dim + "/apps/" + app_id + ".png");
         EXPECT_EQ(png_size(icon), std::make_pair(size, size)) << icon;
