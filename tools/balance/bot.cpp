@@ -134,6 +134,11 @@ void Bot::reset() {
     waited_ = 0;
 }
 
+void Bot::release() {
+    if (held_ != SDLK_UNKNOWN) send(held_, false);
+    reset();
+}
+
 void Bot::send(SDLKey sym, bool down) {
     SDL_Event e = {};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;

@@ -16,6 +16,8 @@ public:
     void reset();
     // Chooses and sends at most one key event; call before every input poll.
     void frame();
+    // Lets go of the held key (one event), as at a level's end.
+    void release();
 
 private:
     void send(SDLKey sym, bool down);
