@@ -176,7 +176,6 @@ int check(const std::string &path, int skill) {
     const std::vector<std::string> expected = lines_of(expected_text, skill_names[skill]);
     const Game g = play_game(skill);
     const std::vector<std::string> played = lines_of(g.lines, skill_names[skill]);
-    std::fputs(g.lines.c_str(), stdout);
     int faults = 0;
     if (!g.error.empty()) {
         std::fprintf(stderr, "golden: %s game: %s\n", skill_names[skill], g.error.c_str());
@@ -197,10 +196,14 @@ int check(const std::string &path, int skill) {
         faults++;
         break;
     }
-    if (faults)
-        std::fprintf(stderr, "golden: if the change of behaviour is meant, remake the file: "
-                             "cmake --build build --target golden_games\n");
-    return faults ? 1 : 0;
+    if (!faults) {
+        std::printf("golden: the %s game plays as %s says\n", skill_names[skill], path.c_str());
+        return 0;
+    }
+    std::fprintf(stderr, "golden: the %s game as played:\n%s", skill_names[skill], g.lines.c_str());
+    std::fprintf(stderr, "golden: if the change of behaviour is meant, remake the file: "
+                         "cmake --build build --target golden_games\n");
+    return 1;
 }
 
 // Plays the three games at once, each in a process of its own (the game keeps
