@@ -170,102 +170,69 @@ int ParticleEmitter::Count() const {
     return n;
 }
 
-void start_opponent_puff(ParticleEmitter &e, int x, int y) {
-    const float per_second = 1.0f / static_cast<float>(fps);
-    e.Reset();
-    e.unit_scale = scale;
-    e.origin_x = x;
-    e.origin_y = y;
-    e.area_w = 16 * scale;
-    e.area_h = 16 * scale;
-    e.burst = 25;
-    e.rate = 25.0f * per_second;
-    e.duration = 3 * fps;
-    e.life = fps;
-    e.life_var = fps / 2;
-    e.speed = 10.0f * per_second;
-    e.speed_var = 0.0f;
-    e.angle = 0;
-    e.angle_spread = 360;
-    e.alpha = 1023;
-    e.alpha_var = 0;
-    e.fade_start = 0;
-    e.frames = 4;
-    e.random_frame = false;
-}
+namespace {
+// A preset's settings: half seconds for times, per second for rates and
+// speeds (the sparks' rate is per frame, as the game has always had it).
+struct Preset {
+    int area;             // side of the square the particles start in (1: a point)
+    bool area_scaled;     // the side is design pixels, multiplied by the scale
+    int burst;            // particles at the start
+    float rate;           // particles a second after the burst
+    bool rate_per_frame;  // the rate is per frame instead
+    int duration, life, life_var;  // half seconds
+    int speed, speed_var;          // pixels a second
+    bool speed_scaled;             // the speeds are design pixels, multiplied by the scale
+    int angle_spread, alpha, alpha_var;
+    float fade_start;              // seconds
+    int frames;
+    bool random_frame;
+};
 
-void start_exit_smoke(ParticleEmitter &e, int x, int y) {
+// In the order of Preset's fields.
+const Preset puff_preset = {16, true, 25, 25.0f, false, 6, 2, 1, 10, 0, false, 360, 1023, 0, 0.0f, 4, false};
+const Preset smoke_preset = {16, true, 10, 10.0f, false, 10, 2, 1, 18, 0, false, 360, 1023, 0, 0.0f, 4, true};
+const Preset sparks_preset = {1, false, 30, 20.0f, true, 2, 1, 1, 120, 60, false, 360, 550, 50, 0.0f, 1, false};
+const Preset fountain_preset = {1, false, 2, 500.0f, false, 4, 1, 0, 120, 120, true, 20, 550, 50, 0.33333334f, 1, true};
+
+// Starts e afresh at (x, y) with the preset's settings at the scale in use.
+void start_preset(ParticleEmitter &e, const Preset &p, int x, int y) {
     const float per_second = 1.0f / static_cast<float>(fps);
+    const int speed_unit = p.speed_scaled ? scale : 1;
     e.Reset();
     e.unit_scale = scale;
     e.origin_x = x;
     e.origin_y = y;
-    e.area_w = 16 * scale;
-    e.area_h = 16 * scale;
-    e.burst = 10;
-    e.rate = 10.0f * per_second;
-    e.duration = 5 * fps;
-    e.life = fps;
-    e.life_var = fps / 2;
-    e.speed = 18.0f * per_second;
-    e.speed_var = 0.0f;
+    e.area_w = e.area_h = p.area_scaled ? p.area * scale : p.area;
+    e.burst = p.burst;
+    e.rate = p.rate_per_frame ? p.rate : p.rate * per_second;
+    e.duration = fps * p.duration / 2;
+    e.life = fps * p.life / 2;
+    e.life_var = fps * p.life_var / 2;
+    e.speed = static_cast<float>(p.speed * speed_unit) * per_second;
+    e.speed_var = static_cast<float>(p.speed_var * speed_unit) * per_second;
     e.angle = 0;
-    e.angle_spread = 360;
-    e.alpha = 1023;
-    e.alpha_var = 0;
-    e.fade_start = 0;
-    e.frames = 4;
-    e.random_frame = true;
+    e.angle_spread = p.angle_spread;
+    e.alpha = p.alpha;
+    e.alpha_var = p.alpha_var;
+    e.fade_start = static_cast<int>(static_cast<float>(fps) * p.fade_start);
+    e.frames = p.frames;
+    e.random_frame = p.random_frame;
 }
+}  // namespace
+
+void start_opponent_puff(ParticleEmitter &e, int x, int y) { start_preset(e, puff_preset, x, y); }
+
+void start_exit_smoke(ParticleEmitter &e, int x, int y) { start_preset(e, smoke_preset, x, y); }
 
 void start_player_sparks(ParticleEmitter &e, int x, int y) {
-    const float per_second = 1.0f / static_cast<float>(fps);
-    e.Reset();
-    e.unit_scale = scale;
-    e.origin_x = x + 16 * scale;
-    e.origin_y = y + 16 * scale;
-    e.area_w = 1;
-    e.area_h = 1;
-    e.burst = 30;
-    e.rate = 20.0f;
-    e.duration = fps;
-    e.life = fps / 2;
-    e.life_var = fps / 2;
-    e.speed = 120.0f * per_second;
-    e.speed_var = 60.0f * per_second;
-    e.angle = 0;
-    e.angle_spread = 360;
-    e.alpha = 550;
-    e.alpha_var = 50;
-    e.fade_start = 0;
-    e.frames = 1;
-    e.random_frame = false;
+    start_preset(e, sparks_preset, x + 16 * scale, y + 16 * scale);
 }
 
 void start_fountain(ParticleEmitter &e, int x, int y, const char *direction) {
-    const float per_second = 1.0f / static_cast<float>(fps);
-    e.Reset();
-    e.unit_scale = scale;
-    e.origin_x = x;
-    e.origin_y = y;
-    e.area_w = 1;
-    e.area_h = 1;
-    e.burst = 2;
-    e.rate = 500.0f * per_second;
-    e.duration = 2 * fps;
-    e.life = fps / 2;
-    e.life_var = 0;
-    e.speed = static_cast<float>(120 * scale) * per_second;
-    e.speed_var = static_cast<float>(120 * scale) * per_second;
+    start_preset(e, fountain_preset, x, y);
     if (std::strcmp(direction, "lewo") == 0)
         e.angle = 90;
     else if (std::strcmp(direction, "prawo") == 0)
         e.angle = 270;
-    e.angle_spread = 20;
-    e.alpha = 550;
-    e.alpha_var = 50;
-    e.fade_start = static_cast<int>(static_cast<float>(fps) * 0.33333334f);
-    e.frames = 1;
-    e.random_frame = true;
     sounds[snd_countdown].Play(2, false);
 }
