@@ -27,25 +27,18 @@ int read_number(FILE *f, bool *failed) {
 }
 }  // namespace
 
-void BitmapFont::LoadMetrics(const char *dir, const char *name, int space, int line) {
-    line_h = line;
-    space_w = space;
-    style = 0;
-    metrics_name = name;
-    bad_char_reported = false;
-
-    // Whatever happens below, no glyph of an earlier file is left behind.
-    glyph_count = 0;
-    std::memset(glyph_of, 0, sizeof glyph_of);
-    std::memset(glyph_rect, 0, sizeof glyph_rect);
-
+namespace {
+// Reads the metrics file into *text and opens a stream over it, which reads
+// *text while it is open; null, with the failure reported, when the file
+// cannot be read.
+FILE *open_metrics(const char *dir, const char *name, std::string *text) {
     // A real metrics file is under 2 KB: 128 glyphs of a character and five numbers.
     const size_t limit = 1024 * 1024;
-    std::string text, why;
+    std::string why;
     FILE *f = nullptr;
     bool missing = false;
-    if (read_file(std::string(dir) + name, limit, &text, &why)) {
-        f = memory_stream(text);
+    if (read_file(std::string(dir) + name, limit, text, &why)) {
+        f = memory_stream(*text);
         if (!f) why = "out of memory";
     } else {
         missing = errno == ENOENT;
@@ -53,9 +46,12 @@ void BitmapFont::LoadMetrics(const char *dir, const char *name, int space, int l
     if (!f) {
         if (!missing) report("%s%s: %s\n", dir, name, why.c_str());
         report("Couldn't load %s\n", name);
-        return;
     }
+    return f;
+}
 
+// The glyph count of the header; 0 when it is missing or negative.
+int read_glyph_count(FILE *f, const char *name) {
     skip_chars(f, 13);
     int n = 0;
     if (std::fscanf(f, "%d", &n) != 1) {
@@ -67,20 +63,19 @@ void BitmapFont::LoadMetrics(const char *dir, const char *name, int space, int l
         report("%s: glyph count %d is negative, no glyphs read\n", name, n);
         n = 0;
     }
-    int kept = n;
-    if (kept > max_glyphs) {
-        report("%s: %d glyphs, only the first %d are used\n", name, n, max_glyphs);
-        kept = max_glyphs;
-    }
+    return n;
+}
 
-    // A count larger than the file must not keep the loops below reading
-    // past its end for billions of rounds: stop at the first read that fails.
-    bool truncated = false;
+// The characters of the n glyphs, the first `kept` of them entered in
+// glyph_of. A count larger than the file must not keep this and the loops
+// after it reading past its end for billions of rounds: they stop at the
+// first read that fails, which sets *truncated.
+void read_glyph_chars(FILE *f, const char *name, int n, int kept, signed char *glyph_of, bool *truncated) {
     bool bad_char = false;
-    for (int i = 0; i < n && !truncated; i++) {
+    for (int i = 0; i < n && !*truncated; i++) {
         int ch = std::getc(f);
         if (ch == EOF) {
-            truncated = true;
+            *truncated = true;
             break;
         }
         std::getc(f);
@@ -91,15 +86,16 @@ void BitmapFont::LoadMetrics(const char *dir, const char *name, int space, int l
             bad_char = true;
             continue;
         }
-        glyph_of[ch] = (signed char)i;
+        glyph_of[ch] = static_cast<signed char>(i);
     }
-    skip_chars(f, 19);
-    for (int i = 0; i < n && !truncated; i++) read_number(f, &truncated);
-    skip_chars(f, 18);
+}
+
+// The boxes (x, y, w, h) of the n glyphs, the first `kept` of them kept.
+void read_glyph_boxes(FILE *f, const char *name, int n, int kept, int (*glyph_rect)[4], bool *truncated) {
     bool bad_box = false;
-    for (int i = 0; i < n && !truncated; i++) {
+    for (int i = 0; i < n && !*truncated; i++) {
         for (int k = 0; k < 4; k++) {
-            int v = read_number(f, &truncated);
+            int v = read_number(f, truncated);
             if (i < kept) glyph_rect[i][k] = v;
         }
         // A box beyond any picture would overflow the width sums and the
@@ -114,6 +110,36 @@ void BitmapFont::LoadMetrics(const char *dir, const char *name, int space, int l
             r[0] = r[1] = r[2] = r[3] = 0;
         }
     }
+}
+}  // namespace
+
+void BitmapFont::LoadMetrics(const char *dir, const char *name, int space, int line) {
+    line_h = line;
+    space_w = space;
+    style = 0;
+    metrics_name = name;
+    bad_char_reported = false;
+
+    // Whatever happens below, no glyph of an earlier file is left behind.
+    glyph_count = 0;
+    std::memset(glyph_of, 0, sizeof glyph_of);
+    std::memset(glyph_rect, 0, sizeof glyph_rect);
+
+    std::string text;
+    FILE *f = open_metrics(dir, name, &text);
+    if (!f) return;
+    const int n = read_glyph_count(f, name);
+    int kept = n;
+    if (kept > max_glyphs) {
+        report("%s: %d glyphs, only the first %d are used\n", name, n, max_glyphs);
+        kept = max_glyphs;
+    }
+    bool truncated = false;
+    read_glyph_chars(f, name, n, kept, glyph_of, &truncated);
+    skip_chars(f, 19);
+    for (int i = 0; i < n && !truncated; i++) read_number(f, &truncated);  // the advances, unused
+    skip_chars(f, 18);
+    read_glyph_boxes(f, name, n, kept, glyph_rect, &truncated);
     if (truncated)
         report("%s: the glyph list ends early or holds a non-number; boxes not read stay empty\n",
                      name);
