@@ -93,7 +93,7 @@ std::string parse_line(const std::string &line, Command *cmd) {
 bool push_key(bool down, long long code) {
     SDL_Event e = {};
     e.type = SDL_USEREVENT;
-    e.user.code = down ? 1 : 2;
+    e.user.code = down ? scripted_key_down : scripted_key_up;
     e.user.data1 = reinterpret_cast<void *>(static_cast<intptr_t>(code));
     return SDL_PushEvent(&e) == 0;
 }
@@ -103,7 +103,7 @@ bool push_key(bool down, long long code) {
 bool push_stylus(bool down, long long x, long long y) {
     SDL_Event e = {};
     e.type = SDL_USEREVENT;
-    e.user.code = down ? 3 : 4;
+    e.user.code = down ? scripted_stylus_down : scripted_stylus_up;
     e.user.data1 = reinterpret_cast<void *>(static_cast<intptr_t>(x));
     e.user.data2 = reinterpret_cast<void *>(static_cast<intptr_t>(y));
     return SDL_PushEvent(&e) == 0;

@@ -24,5 +24,15 @@ void script_before_poll();
 // How many input polls (frames) have run since the script was loaded.
 unsigned long long input_polls();
 
+// The codes of the SDL user events that a script's key and stylus lines push
+// and the event pump decodes: a key carries its handheld code in data1, a tap
+// its picture position in data1 and data2.
+enum ScriptedEvent : int {
+    scripted_key_down = 1,
+    scripted_key_up = 2,
+    scripted_stylus_down = 3,
+    scripted_stylus_up = 4,
+};
+
 // Writes every dumped global as name=value lines.
 void write_dump(const char *path);

@@ -157,13 +157,13 @@ void input_event_from(const SDL_Event &event) {
         const int a = static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1));
         const int b = static_cast<int>(reinterpret_cast<intptr_t>(event.user.data2));
         switch (event.user.code) {
-        case 1: input_event(InputEvent::key_down, a, 0); break;
-        case 2: input_event(InputEvent::key_up, a, 0); break;
-        case 3:
+        case scripted_key_down: input_event(InputEvent::key_down, a, 0); break;
+        case scripted_key_up: input_event(InputEvent::key_up, a, 0); break;
+        case scripted_stylus_down:
             took_input();
             input_event(InputEvent::stylus_down, a, b);
             break;
-        case 4: input_event(InputEvent::stylus_up, a, b); break;
+        case scripted_stylus_up: input_event(InputEvent::stylus_up, a, b); break;
         default: break;
         }
         break;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/automation.h"
 #include "app/event_pump.h"
 #include "app/frame_timer.h"
 #include "app/input.h"
@@ -293,7 +294,7 @@ TEST_F(InputFixture, QueuedEventsAreTakenOnePerPoll) {
     for (int i = 0; i < 5; i++) {
         SDL_Event e = {};
         e.type = SDL_USEREVENT;
-        e.user.code = i % 2 == 0 ? 1 : 2;
+        e.user.code = i % 2 == 0 ? scripted_key_down : scripted_key_up;
         e.user.data1 = reinterpret_cast<void *>(static_cast<intptr_t>(39));
         ASSERT_EQ(SDL_PushEvent(&e), 0);
     }
