@@ -444,183 +444,219 @@ void stem(cairo_t *cr, double x0, double y0, double x1, double y1, double cx, do
     outline(cr, hex(0x7a5a2a), 0.8);
 }
 
+// One drawing per fruit kind, in the kinds' order, on the 16 x 16 design square.
+void draw_apple(cairo_t *cr) {
+    stem(cr, 8, 5, 9, 2, 8.2, 3);
+    leaf(cr, 8.8, 3.4, 4, -0.5);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 8, 5.2);
+    cairo_curve_to(cr, 11, 3.2, 14.4, 5.5, 13.6, 9.6);
+    cairo_curve_to(cr, 13, 13.4, 10, 15.2, 8, 14);
+    cairo_curve_to(cr, 6, 15.2, 3, 13.4, 2.4, 9.6);
+    cairo_curve_to(cr, 1.6, 5.5, 5, 3.2, 8, 5.2);
+    shade_fill(cr, hex(0xe03a2e), 8, 9.4, 6, true);
+    outline(cr, pal::ink, line_width);
+}
+
+void draw_pear(cairo_t *cr) {
+    stem(cr, 8, 3.8, 8.6, 1.4, 8.2, 2.4);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 8, 3.4);
+    cairo_curve_to(cr, 10.2, 3.4, 10.0, 6.4, 11.2, 8);
+    cairo_curve_to(cr, 14, 11, 12.4, 15, 8, 15);
+    cairo_curve_to(cr, 3.6, 15, 2, 11, 4.8, 8);
+    cairo_curve_to(cr, 6.0, 6.4, 5.8, 3.4, 8, 3.4);
+    shade_fill(cr, hex(0xb8d03a), 8, 10.5, 5.5, true);
+    outline(cr, pal::ink, line_width);
+}
+
+void draw_cherries(cairo_t *cr) {
+    cairo_move_to(cr, 4.8, 10);
+    cairo_curve_to(cr, 6, 6, 8, 3, 10, 2);
+    cairo_move_to(cr, 11.2, 11);
+    cairo_curve_to(cr, 11, 7, 10.6, 4, 10, 2);
+    outline(cr, pal::ink, 1.6);
+    cairo_move_to(cr, 4.8, 10);
+    cairo_curve_to(cr, 6, 6, 8, 3, 10, 2);
+    cairo_move_to(cr, 11.2, 11);
+    cairo_curve_to(cr, 11, 7, 10.6, 4, 10, 2);
+    outline(cr, pal::leaf, 0.7);
+    leaf(cr, 10, 2.2, 4.2, 0.3);
+    blob(cr, 4.8, 11.4, 3.2, 3.2, hex(0xc81e3a));
+    blob(cr, 11.2, 12.2, 3.0, 3.0, hex(0xd42a40));
+}
+
+void draw_banana(cairo_t *cr) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, 3, 3.4);
+    cairo_curve_to(cr, 3.8, 11, 8, 14.4, 14, 12.2);
+    cairo_curve_to(cr, 13.6, 11.2, 13.4, 10.8, 12.8, 10.6);
+    cairo_curve_to(cr, 8.2, 11.2, 5.4, 8, 5.2, 3.2);
+    cairo_close_path(cr);
+    shade_fill(cr, hex(0xf7d43a), 7, 8, 7, true);
+    outline(cr, pal::ink, line_width);
+    line(cr, 3, 3.4, 5.2, 3.2, hex(0x5a4020), 1.4);
+}
+
+void draw_grapes(cairo_t *cr) {
+    stem(cr, 8, 4, 9, 1.4, 8.4, 2.4);
+    leaf(cr, 8.6, 2.6, 4, -0.2);
+    for (auto [x, y] : {std::pair{5.2, 5.8}, {8.0, 5.6}, {10.8, 5.8}, {6.6, 8.4}, {9.4, 8.4}, {5.2, 10.8},
+                        {8.0, 11.0}, {10.8, 10.8}, {8.0, 13.4}})
+        blob(cr, x, y, 1.8, 1.8, hex(0x8a4ab8));
+}
+
+void draw_orange(cairo_t *cr) {
+    blob(cr, 8, 9, 5.8, 5.6, hex(0xf5891f));
+    for (auto [x, y] : {std::pair{6.0, 8.0}, {9.6, 11.0}, {10.4, 7.4}, {6.4, 11.6}}) dot(cr, x, y, 0.35, hex(0xd86a10));
+    leaf(cr, 8, 3.6, 4, -0.3);
+}
+
+void draw_lemon(cairo_t *cr) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, 1.8, 9);
+    cairo_curve_to(cr, 3, 4, 13, 4, 14.2, 9);
+    cairo_curve_to(cr, 13, 14, 3, 14, 1.8, 9);
+    cairo_close_path(cr);
+    shade_fill(cr, hex(0xf9e84a), 8, 9, 6.2, true);
+    outline(cr, pal::ink, line_width);
+    leaf(cr, 9, 5.6, 3.6, -0.8);
+}
+
+void draw_strawberry(cairo_t *cr) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, 8, 15);
+    cairo_curve_to(cr, 3, 12, 1.8, 5, 5, 4.6);
+    cairo_curve_to(cr, 6.6, 4.4, 7.4, 5, 8, 5);
+    cairo_curve_to(cr, 8.6, 5, 9.4, 4.4, 11, 4.6);
+    cairo_curve_to(cr, 14.2, 5, 13, 12, 8, 15);
+    shade_fill(cr, hex(0xe8283e), 8, 9, 6, true);
+    outline(cr, pal::ink, line_width);
+    for (auto [x, y] : {std::pair{5.4, 7.4}, {8.0, 7.8}, {10.6, 7.4}, {6.6, 10.2}, {9.4, 10.2}, {8.0, 12.6}})
+        dot(cr, x, y, 0.45, pal::yellow);
+    for (int i = -2; i <= 2; i++) leaf(cr, 8, 4.6, 3.0, -M_PI / 2 + i * 0.6);
+}
+
+void draw_watermelon_slice(cairo_t *cr) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, 1.2, 5.2);
+    cairo_line_to(cr, 14.8, 5.2);
+    cairo_arc(cr, 8, 5.2, 6.8, 0, M_PI);
+    cairo_close_path(cr);
+    set_rgb(cr, hex(0x2f8a3a));
+    cairo_fill_preserve(cr);
+    outline(cr, pal::ink, line_width);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 2.6, 5.2);
+    cairo_line_to(cr, 13.4, 5.2);
+    cairo_arc(cr, 8, 5.2, 5.4, 0, M_PI);
+    cairo_close_path(cr);
+    shade_fill(cr, hex(0xf04a5a), 8, 7, 6, false);
+    for (auto [x, y] : {std::pair{5.4, 7.0}, {8.0, 8.4}, {10.6, 7.0}, {8.0, 6.4}}) dot(cr, x, y, 0.55, pal::ink);
+}
+
+void draw_plum(cairo_t *cr) {
+    blob(cr, 8, 9.4, 5.2, 5.6, hex(0x5a3a9a));
+    cairo_new_path(cr);
+    cairo_move_to(cr, 8, 4.4);
+    cairo_curve_to(cr, 6.6, 8, 6.6, 11, 8, 14.4);
+    outline(cr, hex(0x3a2068), 0.6);
+    stem(cr, 8, 4.4, 9, 2.2, 8.4, 3);
+}
+
+void draw_peach(cairo_t *cr) {
+    blob(cr, 8, 9.4, 5.8, 5.4, hex(0xf7a478));
+    ellipse(cr, 10, 11, 3.2, 2.6);
+    set_rgb(cr, hex(0xe8605a), 0.55);
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 8, 4.2);
+    cairo_curve_to(cr, 6.4, 7, 6.6, 11, 8.4, 14.6);
+    outline(cr, hex(0xc8705a), 0.6);
+    leaf(cr, 8, 4.2, 4.2, -0.4);
+}
+
+void draw_pineapple(cairo_t *cr) {
+    for (int i = -2; i <= 2; i++) leaf(cr, 8, 6, 5.2 - std::abs(i) * 0.7, -M_PI / 2 + i * 0.35);
+    ellipse(cr, 8, 10.4, 4.4, 5.0);
+    shade_fill(cr, hex(0xe8b03a), 8, 10.4, 5, true);
+    outline(cr, pal::ink, line_width);
+    cairo_save(cr);
+    ellipse(cr, 8, 10.4, 4.2, 4.8);
+    cairo_clip(cr);
+    for (double d = -8; d < 10; d += 2.4) {
+        line(cr, 3 + d, 6, 13 + d, 16, hex(0x9a6a1a), 0.5);
+        line(cr, 13 - d, 6, 3 - d, 16, hex(0x9a6a1a), 0.5);
+    }
+    cairo_restore(cr);
+}
+
+void draw_kiwi_half(cairo_t *cr) {
+    blob(cr, 8, 8.6, 6.2, 6.2, hex(0x8a6a3a));
+    ellipse(cr, 8, 8.6, 4.9, 4.9);
+    shade_fill(cr, hex(0x8ccc3a), 8, 8.6, 4.9, false);
+    dot(cr, 8, 8.6, 1.6, hex(0xf0f4c0));
+    for (int i = 0; i < 10; i++) {
+        double a = i * 2 * M_PI / 10;
+        dot(cr, 8 + std::cos(a) * 2.6, 8.6 + std::sin(a) * 2.6, 0.4, pal::ink);
+    }
+}
+
+void draw_blueberries(cairo_t *cr) {
+    leaf(cr, 9, 3.6, 4, -0.6);
+    for (auto [x, y] : {std::pair{5.4, 7.6}, {10.4, 7.8}, {8.0, 11.8}}) {
+        blob(cr, x, y, 3.0, 3.0, hex(0x3a5ab8));
+        dot(cr, x + 0.3, y - 0.2, 0.7, hex(0x22306a));
+    }
+}
+
+void draw_lime(cairo_t *cr) {
+    blob(cr, 8, 9, 5.4, 5.0, hex(0x5ac83a));
+    leaf(cr, 9.6, 4.6, 3.8, -0.9);
+    for (auto [x, y] : {std::pair{6.0, 8.0}, {9.6, 11.0}, {10.4, 7.4}}) dot(cr, x, y, 0.35, hex(0x3a8a2a));
+}
+
+void draw_coconut_half(cairo_t *cr) {
+    blob(cr, 8, 9, 6.2, 6.0, hex(0x7a4a28));
+    ellipse(cr, 8, 8.2, 4.6, 4.2);
+    set_rgb(cr, hex(0xfff8ea));
+    cairo_fill(cr);
+    ellipse(cr, 8.4, 8.8, 2.6, 2.2);
+    set_rgb(cr, hex(0xe8e0d0));
+    cairo_fill(cr);
+    for (int i = 0; i < 7; i++) {
+        double a = 0.4 + i * 0.35;
+        line(cr, 8 + std::cos(a) * 5.2, 9 + std::sin(a) * 5.0, 8 + std::cos(a) * 6.1, 9 + std::sin(a) * 5.9,
+             hex(0x4a2a18), 0.5);
+    }
+}
+
+void (*const fruit_drawings[])(cairo_t *) = {
+    draw_apple,
+    draw_pear,
+    draw_cherries,
+    draw_banana,
+    draw_grapes,
+    draw_orange,
+    draw_lemon,
+    draw_strawberry,
+    draw_watermelon_slice,
+    draw_plum,
+    draw_peach,
+    draw_pineapple,
+    draw_kiwi_half,
+    draw_blueberries,
+    draw_lime,
+    draw_coconut_half,
+};
+
 }  // namespace
 
+// Kinds outside the table draw the last one.
 void draw_fruit(cairo_t *cr, int kind) {
+    const int last = static_cast<int>(sizeof fruit_drawings / sizeof fruit_drawings[0]) - 1;
     cairo_save(cr);
-    switch (kind) {
-    case 0:  // apple
-        stem(cr, 8, 5, 9, 2, 8.2, 3);
-        leaf(cr, 8.8, 3.4, 4, -0.5);
-        cairo_new_path(cr);
-        cairo_move_to(cr, 8, 5.2);
-        cairo_curve_to(cr, 11, 3.2, 14.4, 5.5, 13.6, 9.6);
-        cairo_curve_to(cr, 13, 13.4, 10, 15.2, 8, 14);
-        cairo_curve_to(cr, 6, 15.2, 3, 13.4, 2.4, 9.6);
-        cairo_curve_to(cr, 1.6, 5.5, 5, 3.2, 8, 5.2);
-        shade_fill(cr, hex(0xe03a2e), 8, 9.4, 6, true);
-        outline(cr, pal::ink, line_width);
-        break;
-    case 1:  // pear
-        stem(cr, 8, 3.8, 8.6, 1.4, 8.2, 2.4);
-        cairo_new_path(cr);
-        cairo_move_to(cr, 8, 3.4);
-        cairo_curve_to(cr, 10.2, 3.4, 10.0, 6.4, 11.2, 8);
-        cairo_curve_to(cr, 14, 11, 12.4, 15, 8, 15);
-        cairo_curve_to(cr, 3.6, 15, 2, 11, 4.8, 8);
-        cairo_curve_to(cr, 6.0, 6.4, 5.8, 3.4, 8, 3.4);
-        shade_fill(cr, hex(0xb8d03a), 8, 10.5, 5.5, true);
-        outline(cr, pal::ink, line_width);
-        break;
-    case 2:  // cherries
-        cairo_move_to(cr, 4.8, 10);
-        cairo_curve_to(cr, 6, 6, 8, 3, 10, 2);
-        cairo_move_to(cr, 11.2, 11);
-        cairo_curve_to(cr, 11, 7, 10.6, 4, 10, 2);
-        outline(cr, pal::ink, 1.6);
-        cairo_move_to(cr, 4.8, 10);
-        cairo_curve_to(cr, 6, 6, 8, 3, 10, 2);
-        cairo_move_to(cr, 11.2, 11);
-        cairo_curve_to(cr, 11, 7, 10.6, 4, 10, 2);
-        outline(cr, pal::leaf, 0.7);
-        leaf(cr, 10, 2.2, 4.2, 0.3);
-        blob(cr, 4.8, 11.4, 3.2, 3.2, hex(0xc81e3a));
-        blob(cr, 11.2, 12.2, 3.0, 3.0, hex(0xd42a40));
-        break;
-    case 3:  // banana
-        cairo_new_path(cr);
-        cairo_move_to(cr, 3, 3.4);
-        cairo_curve_to(cr, 3.8, 11, 8, 14.4, 14, 12.2);
-        cairo_curve_to(cr, 13.6, 11.2, 13.4, 10.8, 12.8, 10.6);
-        cairo_curve_to(cr, 8.2, 11.2, 5.4, 8, 5.2, 3.2);
-        cairo_close_path(cr);
-        shade_fill(cr, hex(0xf7d43a), 7, 8, 7, true);
-        outline(cr, pal::ink, line_width);
-        line(cr, 3, 3.4, 5.2, 3.2, hex(0x5a4020), 1.4);
-        break;
-    case 4:  // grapes
-        stem(cr, 8, 4, 9, 1.4, 8.4, 2.4);
-        leaf(cr, 8.6, 2.6, 4, -0.2);
-        for (auto [x, y] : {std::pair{5.2, 5.8}, {8.0, 5.6}, {10.8, 5.8}, {6.6, 8.4}, {9.4, 8.4}, {5.2, 10.8},
-                            {8.0, 11.0}, {10.8, 10.8}, {8.0, 13.4}})
-            blob(cr, x, y, 1.8, 1.8, hex(0x8a4ab8));
-        break;
-    case 5:  // orange
-        blob(cr, 8, 9, 5.8, 5.6, hex(0xf5891f));
-        for (auto [x, y] : {std::pair{6.0, 8.0}, {9.6, 11.0}, {10.4, 7.4}, {6.4, 11.6}}) dot(cr, x, y, 0.35, hex(0xd86a10));
-        leaf(cr, 8, 3.6, 4, -0.3);
-        break;
-    case 6:  // lemon
-        cairo_new_path(cr);
-        cairo_move_to(cr, 1.8, 9);
-        cairo_curve_to(cr, 3, 4, 13, 4, 14.2, 9);
-        cairo_curve_to(cr, 13, 14, 3, 14, 1.8, 9);
-        cairo_close_path(cr);
-        shade_fill(cr, hex(0xf9e84a), 8, 9, 6.2, true);
-        outline(cr, pal::ink, line_width);
-        leaf(cr, 9, 5.6, 3.6, -0.8);
-        break;
-    case 7:  // strawberry
-        cairo_new_path(cr);
-        cairo_move_to(cr, 8, 15);
-        cairo_curve_to(cr, 3, 12, 1.8, 5, 5, 4.6);
-        cairo_curve_to(cr, 6.6, 4.4, 7.4, 5, 8, 5);
-        cairo_curve_to(cr, 8.6, 5, 9.4, 4.4, 11, 4.6);
-        cairo_curve_to(cr, 14.2, 5, 13, 12, 8, 15);
-        shade_fill(cr, hex(0xe8283e), 8, 9, 6, true);
-        outline(cr, pal::ink, line_width);
-        for (auto [x, y] : {std::pair{5.4, 7.4}, {8.0, 7.8}, {10.6, 7.4}, {6.6, 10.2}, {9.4, 10.2}, {8.0, 12.6}})
-            dot(cr, x, y, 0.45, pal::yellow);
-        for (int i = -2; i <= 2; i++) leaf(cr, 8, 4.6, 3.0, -M_PI / 2 + i * 0.6);
-        break;
-    case 8:  // watermelon slice
-        cairo_new_path(cr);
-        cairo_move_to(cr, 1.2, 5.2);
-        cairo_line_to(cr, 14.8, 5.2);
-        cairo_arc(cr, 8, 5.2, 6.8, 0, M_PI);
-        cairo_close_path(cr);
-        set_rgb(cr, hex(0x2f8a3a));
-        cairo_fill_preserve(cr);
-        outline(cr, pal::ink, line_width);
-        cairo_new_path(cr);
-        cairo_move_to(cr, 2.6, 5.2);
-        cairo_line_to(cr, 13.4, 5.2);
-        cairo_arc(cr, 8, 5.2, 5.4, 0, M_PI);
-        cairo_close_path(cr);
-        shade_fill(cr, hex(0xf04a5a), 8, 7, 6, false);
-        for (auto [x, y] : {std::pair{5.4, 7.0}, {8.0, 8.4}, {10.6, 7.0}, {8.0, 6.4}}) dot(cr, x, y, 0.55, pal::ink);
-        break;
-    case 9:  // plum
-        blob(cr, 8, 9.4, 5.2, 5.6, hex(0x5a3a9a));
-        cairo_new_path(cr);
-        cairo_move_to(cr, 8, 4.4);
-        cairo_curve_to(cr, 6.6, 8, 6.6, 11, 8, 14.4);
-        outline(cr, hex(0x3a2068), 0.6);
-        stem(cr, 8, 4.4, 9, 2.2, 8.4, 3);
-        break;
-    case 10:  // peach
-        blob(cr, 8, 9.4, 5.8, 5.4, hex(0xf7a478));
-        ellipse(cr, 10, 11, 3.2, 2.6);
-        set_rgb(cr, hex(0xe8605a), 0.55);
-        cairo_fill(cr);
-        cairo_new_path(cr);
-        cairo_move_to(cr, 8, 4.2);
-        cairo_curve_to(cr, 6.4, 7, 6.6, 11, 8.4, 14.6);
-        outline(cr, hex(0xc8705a), 0.6);
-        leaf(cr, 8, 4.2, 4.2, -0.4);
-        break;
-    case 11:  // pineapple
-        for (int i = -2; i <= 2; i++) leaf(cr, 8, 6, 5.2 - std::abs(i) * 0.7, -M_PI / 2 + i * 0.35);
-        ellipse(cr, 8, 10.4, 4.4, 5.0);
-        shade_fill(cr, hex(0xe8b03a), 8, 10.4, 5, true);
-        outline(cr, pal::ink, line_width);
-        cairo_save(cr);
-        ellipse(cr, 8, 10.4, 4.2, 4.8);
-        cairo_clip(cr);
-        for (double d = -8; d < 10; d += 2.4) {
-            line(cr, 3 + d, 6, 13 + d, 16, hex(0x9a6a1a), 0.5);
-            line(cr, 13 - d, 6, 3 - d, 16, hex(0x9a6a1a), 0.5);
-        }
-        cairo_restore(cr);
-        break;
-    case 12:  // kiwi half
-        blob(cr, 8, 8.6, 6.2, 6.2, hex(0x8a6a3a));
-        ellipse(cr, 8, 8.6, 4.9, 4.9);
-        shade_fill(cr, hex(0x8ccc3a), 8, 8.6, 4.9, false);
-        dot(cr, 8, 8.6, 1.6, hex(0xf0f4c0));
-        for (int i = 0; i < 10; i++) {
-            double a = i * 2 * M_PI / 10;
-            dot(cr, 8 + std::cos(a) * 2.6, 8.6 + std::sin(a) * 2.6, 0.4, pal::ink);
-        }
-        break;
-    case 13:  // blueberries
-        leaf(cr, 9, 3.6, 4, -0.6);
-        for (auto [x, y] : {std::pair{5.4, 7.6}, {10.4, 7.8}, {8.0, 11.8}}) {
-            blob(cr, x, y, 3.0, 3.0, hex(0x3a5ab8));
-            dot(cr, x + 0.3, y - 0.2, 0.7, hex(0x22306a));
-        }
-        break;
-    case 14:  // lime
-        blob(cr, 8, 9, 5.4, 5.0, hex(0x5ac83a));
-        leaf(cr, 9.6, 4.6, 3.8, -0.9);
-        for (auto [x, y] : {std::pair{6.0, 8.0}, {9.6, 11.0}, {10.4, 7.4}}) dot(cr, x, y, 0.35, hex(0x3a8a2a));
-        break;
-    default: {  // coconut half
-        blob(cr, 8, 9, 6.2, 6.0, hex(0x7a4a28));
-        ellipse(cr, 8, 8.2, 4.6, 4.2);
-        set_rgb(cr, hex(0xfff8ea));
-        cairo_fill(cr);
-        ellipse(cr, 8.4, 8.8, 2.6, 2.2);
-        set_rgb(cr, hex(0xe8e0d0));
-        cairo_fill(cr);
-        for (int i = 0; i < 7; i++) {
-            double a = 0.4 + i * 0.35;
-            line(cr, 8 + std::cos(a) * 5.2, 9 + std::sin(a) * 5.0, 8 + std::cos(a) * 6.1, 9 + std::sin(a) * 5.9,
-                 hex(0x4a2a18), 0.5);
-        }
-        break;
-    }
-    }
+    fruit_drawings[kind < 0 || kind > last ? last : kind](cr);
     cairo_restore(cr);
 }
 
