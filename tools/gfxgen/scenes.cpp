@@ -93,140 +93,141 @@ void flower(cairo_t *cr, double x, double y, double r, Rgb petal) {
 
 // ---- level backgrounds (240 x 240) ----
 
-void make_backgrounds(int s, std::vector<Picture> &out) {
+// The ground of background `theme` (1-7), one colour per design point.
+std::function<Rgb(double, double)> ground(int theme, uint32_t seed) {
     const double W = 240, H = 240;
+    switch (theme) {
+    case 1:  // meadow
+        return [=](double u, double v) {
+            double n = fbm(u / 22, v / 22, seed, 3);
+            Rgb g = mix(hex(0x5e9e3e), hex(0x7dba52), n);
+            double blades = noise2(u * 0.9, v * 0.28, seed + 5);
+            g = mix(g, blades > 0.6 ? hex(0x8fcb5e) : hex(0x4f8a36), std::fabs(blades - 0.5) * 0.6);
+            return lit(g, u, v, W, H);
+        };
+    case 2:  // orchard soil
+        return [=](double u, double v) {
+            double n = fbm(u / 18, v / 18, seed, 4);
+            Rgb g = mix(hex(0x7a5236), hex(0x9a6e48), n);
+            if (noise2(u * 0.7, v * 0.7, seed + 9) > 0.82) g = mix(g, hex(0xb89a78), 0.5);
+            return lit(g, u, v, W, H);
+        };
+    case 3:  // sand
+        return [=](double u, double v) {
+            double rip = std::sin(u * 0.12 + v * 0.42 + fbm(u / 30, v / 30, seed, 3) * 9);
+            Rgb g = mix(hex(0xe6cc94), hex(0xd2b27a), 0.5 + 0.35 * rip);
+            g = mix(g, hex(0xf2deb0), noise2(u * 0.8, v * 0.8, seed + 2) * 0.25);
+            return lit(g, u, v, W, H);
+        };
+    case 4:  // night garden
+        return [=](double u, double v) {
+            double n = fbm(u / 20, v / 20, seed, 3);
+            Rgb g = mix(hex(0x1f3a4a), hex(0x2f5a4e), n);
+            double blades = noise2(u * 0.9, v * 0.3, seed + 5);
+            g = mix(g, blades > 0.5 ? hex(0x3e6e5a) : hex(0x182c3a), std::fabs(blades - 0.5) * 0.7);
+            return lit(g, u, v, W, H, 0.2);
+        };
+    case 5:  // cobbled yard
+        return [=](double u, double v) {
+            double d1, d2, cx, cy;
+            uint32_t id;
+            cells(u, v, 14, seed, d1, d2, cx, cy, id);
+            if (d2 - d1 < 1.2) return lit(hex(0x7a7262), u, v, W, H);
+            Rgb g = mix(hex(0xaea290), hex(0xc0b49e), noise2(id * 0.37, 1.3, seed));
+            double side = ((cx - u) + (cy - v)) / 14;  // lit towards the top left of each stone
+            g = side > 0 ? lighter(g, side * 0.16) : darker(g, -side * 0.18);
+            if (d2 - d1 < 2.2) g = darker(g, 0.14);
+            return lit(g, u, v, W, H);
+        };
+    case 6:  // snow
+        return [=](double u, double v) {
+            double n = fbm(u / 26, v / 26, seed, 4);
+            Rgb g = mix(hex(0xdbe8f4), hex(0xf6fbff), n);
+            double drift = fbm(u / 60 + 3, v / 45, seed + 1, 2);
+            g = mix(g, hex(0xb8cce2), std::clamp((drift - 0.55) * 2.5, 0.0, 0.6));
+            return lit(g, u, v, W, H);
+        };
+    default:  // volcanic rock with glowing seams
+        return [=](double u, double v) {
+            double d1, d2, cx, cy;
+            uint32_t id;
+            cells(u, v, 26, seed, d1, d2, cx, cy, id);
+            Rgb g = mix(hex(0x3a2e34), hex(0x4e3e40), noise2(id * 0.51, 0.7, seed));
+            g = mix(g, hex(0x2a2026), fbm(u / 6, v / 6, seed + 4, 2) * 0.5);
+            double edge = d2 - d1;
+            if (edge < 0.7) return hex(0xe88a2a);
+            if (edge < 2.2) g = mix(hex(0xb83a1e), g, (edge - 0.7) / 1.5);
+            return lit(g, u, v, W, H, 0.1);
+        };
+    }
+}
+
+// What lies on the ground of background `theme`: flowers, leaves, pebbles,
+// fireflies, snow or the seams' glow.
+void scatter_details(cairo_t *cr, int theme, uint32_t seed) {
+    Rng rng(seed);
+    switch (theme) {
+    case 1:
+        for (int i = 0; i < 26; i++) {
+            double x = rng.range(4, 236), y = rng.range(4, 236);
+            Rgb col = i % 3 == 0 ? pal::white : i % 3 == 1 ? hex(0xf6e27a) : hex(0xf4b8d0);
+            flower(cr, x, y, rng.range(0.9, 1.4), col);
+        }
+        break;
+    case 2:
+        for (int i = 0; i < 42; i++) {
+            Rgb col = i % 3 == 0 ? pal::orange : i % 3 == 1 ? hex(0xc8482a) : hex(0xe8c040);
+            small_leaf(cr, rng.range(2, 236), rng.range(2, 236), rng.range(4, 6.5), rng.range(0, 2 * M_PI), col);
+        }
+        break;
+    case 3:
+        for (int i = 0; i < 16; i++) {
+            double x = rng.range(6, 234), y = rng.range(6, 234), r = rng.range(1.2, 2.4);
+            ellipse(cr, x, y, r * 1.3, r);
+            shade_fill(cr, i % 2 ? hex(0xf4e6d8) : hex(0xb8a080), x, y, r * 1.3, true);
+            outline(cr, hex(0x8a7050), 0.4);
+        }
+        break;
+    case 4:
+        for (int i = 0; i < 30; i++) {
+            double x = rng.range(4, 236), y = rng.range(4, 236);
+            glow(cr, x, y, rng.range(2.5, 4.5), hex(0xfff08a), 0.55);
+            ellipse(cr, x, y, 0.6, 0.6);
+            set_rgb(cr, hex(0xfffbd0));
+            cairo_fill(cr);
+        }
+        break;
+    case 6:
+        for (int i = 0; i < 60; i++) {
+            double x = rng.range(2, 238), y = rng.range(2, 238);
+            set_rgb(cr, pal::white, 0.9);
+            cairo_rectangle(cr, x, y, 0.6, 0.6);
+            cairo_fill(cr);
+        }
+        for (int i = 0; i < 14; i++) {
+            double x = rng.range(6, 234), y = rng.range(6, 234), r = rng.range(4, 8);
+            ellipse(cr, x + r * 0.3, y + r * 0.3, r, r * 0.6);
+            set_rgb(cr, hex(0x9ab4d4), 0.35);
+            cairo_fill(cr);
+            ellipse(cr, x, y, r, r * 0.6);
+            set_rgb(cr, pal::white, 0.6);
+            cairo_fill(cr);
+        }
+        break;
+    case 7:
+        for (int i = 0; i < 14; i++) glow(cr, rng.range(0, 240), rng.range(0, 240), rng.range(6, 14), hex(0xff7a2a), 0.15);
+        break;
+    default:
+        break;
+    }
+}
+
+void make_backgrounds(int s, std::vector<Picture> &out) {
     for (int theme = 1; theme <= 7; theme++) {
         Canvas c(240, 240, s);
         const uint32_t seed = 300 + theme * 17;
-        std::function<Rgb(double, double)> f;
-        switch (theme) {
-        case 1:  // meadow
-            f = [&](double u, double v) {
-                double n = fbm(u / 22, v / 22, seed, 3);
-                Rgb g = mix(hex(0x5e9e3e), hex(0x7dba52), n);
-                double blades = noise2(u * 0.9, v * 0.28, seed + 5);
-                g = mix(g, blades > 0.6 ? hex(0x8fcb5e) : hex(0x4f8a36), std::fabs(blades - 0.5) * 0.6);
-                return lit(g, u, v, W, H);
-            };
-            break;
-        case 2:  // orchard soil
-            f = [&](double u, double v) {
-                double n = fbm(u / 18, v / 18, seed, 4);
-                Rgb g = mix(hex(0x7a5236), hex(0x9a6e48), n);
-                if (noise2(u * 0.7, v * 0.7, seed + 9) > 0.82) g = mix(g, hex(0xb89a78), 0.5);
-                return lit(g, u, v, W, H);
-            };
-            break;
-        case 3:  // sand
-            f = [&](double u, double v) {
-                double rip = std::sin(u * 0.12 + v * 0.42 + fbm(u / 30, v / 30, seed, 3) * 9);
-                Rgb g = mix(hex(0xe6cc94), hex(0xd2b27a), 0.5 + 0.35 * rip);
-                g = mix(g, hex(0xf2deb0), noise2(u * 0.8, v * 0.8, seed + 2) * 0.25);
-                return lit(g, u, v, W, H);
-            };
-            break;
-        case 4:  // night garden
-            f = [&](double u, double v) {
-                double n = fbm(u / 20, v / 20, seed, 3);
-                Rgb g = mix(hex(0x1f3a4a), hex(0x2f5a4e), n);
-                double blades = noise2(u * 0.9, v * 0.3, seed + 5);
-                g = mix(g, blades > 0.5 ? hex(0x3e6e5a) : hex(0x182c3a), std::fabs(blades - 0.5) * 0.7);
-                return lit(g, u, v, W, H, 0.2);
-            };
-            break;
-        case 5:  // cobbled yard
-            f = [&](double u, double v) {
-                double d1, d2, cx, cy;
-                uint32_t id;
-                cells(u, v, 14, seed, d1, d2, cx, cy, id);
-                if (d2 - d1 < 1.2) return lit(hex(0x7a7262), u, v, W, H);
-                Rgb g = mix(hex(0xaea290), hex(0xc0b49e), noise2(id * 0.37, 1.3, seed));
-                double side = ((cx - u) + (cy - v)) / 14;  // lit towards the top left of each stone
-                g = side > 0 ? lighter(g, side * 0.16) : darker(g, -side * 0.18);
-                if (d2 - d1 < 2.2) g = darker(g, 0.14);
-                return lit(g, u, v, W, H);
-            };
-            break;
-        case 6:  // snow
-            f = [&](double u, double v) {
-                double n = fbm(u / 26, v / 26, seed, 4);
-                Rgb g = mix(hex(0xdbe8f4), hex(0xf6fbff), n);
-                double drift = fbm(u / 60 + 3, v / 45, seed + 1, 2);
-                g = mix(g, hex(0xb8cce2), std::clamp((drift - 0.55) * 2.5, 0.0, 0.6));
-                return lit(g, u, v, W, H);
-            };
-            break;
-        default:  // volcanic rock with glowing seams
-            f = [&](double u, double v) {
-                double d1, d2, cx, cy;
-                uint32_t id;
-                cells(u, v, 26, seed, d1, d2, cx, cy, id);
-                Rgb g = mix(hex(0x3a2e34), hex(0x4e3e40), noise2(id * 0.51, 0.7, seed));
-                g = mix(g, hex(0x2a2026), fbm(u / 6, v / 6, seed + 4, 2) * 0.5);
-                double edge = d2 - d1;
-                if (edge < 0.7) return hex(0xe88a2a);
-                if (edge < 2.2) g = mix(hex(0xb83a1e), g, (edge - 0.7) / 1.5);
-                return lit(g, u, v, W, H, 0.1);
-            };
-            break;
-        }
-        per_pixel(c.surf, s, f);
-        cairo_t *cr = c.cr;
-        Rng rng(seed);
-        switch (theme) {
-        case 1:
-            for (int i = 0; i < 26; i++) {
-                double x = rng.range(4, 236), y = rng.range(4, 236);
-                Rgb col = i % 3 == 0 ? pal::white : i % 3 == 1 ? hex(0xf6e27a) : hex(0xf4b8d0);
-                flower(cr, x, y, rng.range(0.9, 1.4), col);
-            }
-            break;
-        case 2:
-            for (int i = 0; i < 42; i++) {
-                Rgb col = i % 3 == 0 ? pal::orange : i % 3 == 1 ? hex(0xc8482a) : hex(0xe8c040);
-                small_leaf(cr, rng.range(2, 236), rng.range(2, 236), rng.range(4, 6.5), rng.range(0, 2 * M_PI), col);
-            }
-            break;
-        case 3:
-            for (int i = 0; i < 16; i++) {
-                double x = rng.range(6, 234), y = rng.range(6, 234), r = rng.range(1.2, 2.4);
-                ellipse(cr, x, y, r * 1.3, r);
-                shade_fill(cr, i % 2 ? hex(0xf4e6d8) : hex(0xb8a080), x, y, r * 1.3, true);
-                outline(cr, hex(0x8a7050), 0.4);
-            }
-            break;
-        case 4:
-            for (int i = 0; i < 30; i++) {
-                double x = rng.range(4, 236), y = rng.range(4, 236);
-                glow(cr, x, y, rng.range(2.5, 4.5), hex(0xfff08a), 0.55);
-                ellipse(cr, x, y, 0.6, 0.6);
-                set_rgb(cr, hex(0xfffbd0));
-                cairo_fill(cr);
-            }
-            break;
-        case 6:
-            for (int i = 0; i < 60; i++) {
-                double x = rng.range(2, 238), y = rng.range(2, 238);
-                set_rgb(cr, pal::white, 0.9);
-                cairo_rectangle(cr, x, y, 0.6, 0.6);
-                cairo_fill(cr);
-            }
-            for (int i = 0; i < 14; i++) {
-                double x = rng.range(6, 234), y = rng.range(6, 234), r = rng.range(4, 8);
-                ellipse(cr, x + r * 0.3, y + r * 0.3, r, r * 0.6);
-                set_rgb(cr, hex(0x9ab4d4), 0.35);
-                cairo_fill(cr);
-                ellipse(cr, x, y, r, r * 0.6);
-                set_rgb(cr, pal::white, 0.6);
-                cairo_fill(cr);
-            }
-            break;
-        case 7:
-            for (int i = 0; i < 14; i++) glow(cr, rng.range(0, 240), rng.range(0, 240), rng.range(6, 14), hex(0xff7a2a), 0.15);
-            break;
-        default:
-            break;
-        }
+        per_pixel(c.surf, s, ground(theme, seed));
+        scatter_details(c.cr, theme, seed);
         add(out, "back" + std::to_string(theme) + ".jpg", Format::Jpeg, c, s, 240, 240);
     }
 }
