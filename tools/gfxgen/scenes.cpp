@@ -543,10 +543,9 @@ void stats_backdrop(cairo_t *cr, bool lit_up) {
     status_board(cr, 240);
 }
 
-void make_screens(int s, std::vector<Picture> &out) {
-    const Sky day{hex(0x5aaee8), hex(0xcdebf6), hex(0x8cc49a), pal::grass, hex(0xfff4c0), false};
-    const Sky dusk{hex(0x3a3a7a), hex(0xf0a878), hex(0x7a6a8a), hex(0x5a9a4a), hex(0xffd090), false};
-    const Sky night{hex(0x141c3a), hex(0x3a4a7a), hex(0x2a4a5a), hex(0x2f6a4a), hex(0xd8e4ff), true};
+// The start picture, the loading page, the title page behind the menus and
+// the final screen.
+void make_start_pages(int s, const Sky &day, const Sky &dusk, std::vector<Picture> &out) {
     {
         Canvas c(240, 320, s);
         backdrop(c.cr, day, 11, true);
@@ -597,6 +596,10 @@ void make_screens(int s, std::vector<Picture> &out) {
         figure(c.cr, Creature::Player, 104, 288, 2.0, 2, 0);
         add(out, "thexnd.jpg", Format::Jpeg, c, s, 240, 320);
     }
+}
+
+// The three credits pages: a heading and paragraphs on a panel over a sky.
+void make_credits_pages(int s, const Sky &day, const Sky &dusk, const Sky &night, std::vector<Picture> &out) {
     struct Page {
         const char *name, *heading;
         std::vector<std::string> lines;
@@ -640,6 +643,61 @@ void make_screens(int s, std::vector<Picture> &out) {
         for (int i = 0; i < 5; i++) figure(c.cr, show[(i + pg.name[0]) % 5], 36 + i * 36, 272, 1.5, 2, i % 4);
         add(out, pg.name, Format::Jpeg, c, s, 240, 320);
     }
+}
+
+// A fruit garland, drawn at y 210 across the screen, below the heading's tab.
+void make_stats_garland(int s, std::vector<Picture> &out) {
+    Canvas c(240, 30, s);
+    cairo_t *cr = c.cr;
+    auto vine = [&]() {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, 12);
+        for (int x = 0; x <= 240; x += 4) cairo_line_to(cr, x, 12 + 7 * std::sin(x * M_PI / 60) * std::sin(x * M_PI / 60));
+    };
+    vine();
+    outline(cr, pal::ink, 3.0);
+    vine();
+    outline(cr, hex(0x5a8a2a), 1.6);
+    for (int i = 0; i < 12; i++) {
+        double x = 10 + i * 20, y = 12 + 7 * std::sin(x * M_PI / 60) * std::sin(x * M_PI / 60);
+        small_leaf(cr, x, y, 7, i % 2 ? 0.6 : 2.5, pal::leaf);
+        if (i % 2 == 0) fruit_at(cr, (i * 3) % 16, x - 6, y - 1, 0.8);
+    }
+    add(out, "level_stats2.png", Format::Png, c, s, 240, 30);
+}
+
+// The panel behind the statistics texts, drawn at x 18 and reaching the right edge.
+void make_stats_panel(int s, std::vector<Picture> &out) {
+    Canvas c(222, 240, s);
+    // The texts from "Level" (y 6) to "Bonus:" (y 166), from x 40 to 232;
+    // the top-right corner is cut away around the status bar's "X".
+    panel(c.cr, 2, 1, 216, 184, 0.72, 14, 17);
+    cairo_move_to(c.cr, 18, 58);
+    cairo_line_to(c.cr, 200, 58);
+    outline(c.cr, hex(0xf8e0a0), 0.6);
+    // The tab of the right-aligned "Statistics" (y 190 to 212) runs off the
+    // right edge, the way the heading is printed flush with it.
+    const double tab_x = 74, tab_y = 187, tab_h = 28;
+    rounded_rect(c.cr, tab_x + 2, tab_y + 2, 160, tab_h, 7);
+    set_rgb(c.cr, pal::ink, 0.3);
+    cairo_fill(c.cr);
+    rounded_rect(c.cr, tab_x, tab_y, 160, tab_h, 7);
+    cairo_pattern_t *p = cairo_pattern_create_linear(0, tab_y, 0, tab_y + tab_h);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.24, 0.19, 0.34, 0.85);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.12, 0.09, 0.2, 0.85);
+    cairo_set_source(c.cr, p);
+    cairo_fill_preserve(c.cr);
+    cairo_pattern_destroy(p);
+    outline(c.cr, pal::gold, 1.4);
+    add(out, "level_stats3.png", Format::Png, c, s, 222, 240);
+}
+
+void make_screens(int s, std::vector<Picture> &out) {
+    const Sky day{hex(0x5aaee8), hex(0xcdebf6), hex(0x8cc49a), pal::grass, hex(0xfff4c0), false};
+    const Sky dusk{hex(0x3a3a7a), hex(0xf0a878), hex(0x7a6a8a), hex(0x5a9a4a), hex(0xffd090), false};
+    const Sky night{hex(0x141c3a), hex(0x3a4a7a), hex(0x2a4a5a), hex(0x2f6a4a), hex(0xd8e4ff), true};
+    make_start_pages(s, day, dusk, out);
+    make_credits_pages(s, day, dusk, night, out);
     {  // the desktop's text pages (controls, name entry, high scores): a dark panel over the orchard
         Canvas c(240, 320, s);
         backdrop(c.cr, day, 15, true);
@@ -659,49 +717,8 @@ void make_screens(int s, std::vector<Picture> &out) {
         stats_backdrop(c.cr, true);
         add(out, "level_stats4.jpg", Format::Jpeg, c, s, 240, 320);
     }
-    {  // a fruit garland, drawn at y 210 across the screen, below the heading's tab
-        Canvas c(240, 30, s);
-        cairo_t *cr = c.cr;
-        auto vine = [&]() {
-            cairo_new_path(cr);
-            cairo_move_to(cr, 0, 12);
-            for (int x = 0; x <= 240; x += 4) cairo_line_to(cr, x, 12 + 7 * std::sin(x * M_PI / 60) * std::sin(x * M_PI / 60));
-        };
-        vine();
-        outline(cr, pal::ink, 3.0);
-        vine();
-        outline(cr, hex(0x5a8a2a), 1.6);
-        for (int i = 0; i < 12; i++) {
-            double x = 10 + i * 20, y = 12 + 7 * std::sin(x * M_PI / 60) * std::sin(x * M_PI / 60);
-            small_leaf(cr, x, y, 7, i % 2 ? 0.6 : 2.5, pal::leaf);
-            if (i % 2 == 0) fruit_at(cr, (i * 3) % 16, x - 6, y - 1, 0.8);
-        }
-        add(out, "level_stats2.png", Format::Png, c, s, 240, 30);
-    }
-    {  // the panel behind the statistics texts, drawn at x 18 and reaching the right edge
-        Canvas c(222, 240, s);
-        // The texts from "Level" (y 6) to "Bonus:" (y 166), from x 40 to 232;
-        // the top-right corner is cut away around the status bar's "X".
-        panel(c.cr, 2, 1, 216, 184, 0.72, 14, 17);
-        cairo_move_to(c.cr, 18, 58);
-        cairo_line_to(c.cr, 200, 58);
-        outline(c.cr, hex(0xf8e0a0), 0.6);
-        // The tab of the right-aligned "Statistics" (y 190 to 212) runs off the
-        // right edge, the way the heading is printed flush with it.
-        const double tab_x = 74, tab_y = 187, tab_h = 28;
-        rounded_rect(c.cr, tab_x + 2, tab_y + 2, 160, tab_h, 7);
-        set_rgb(c.cr, pal::ink, 0.3);
-        cairo_fill(c.cr);
-        rounded_rect(c.cr, tab_x, tab_y, 160, tab_h, 7);
-        cairo_pattern_t *p = cairo_pattern_create_linear(0, tab_y, 0, tab_y + tab_h);
-        cairo_pattern_add_color_stop_rgba(p, 0, 0.24, 0.19, 0.34, 0.85);
-        cairo_pattern_add_color_stop_rgba(p, 1, 0.12, 0.09, 0.2, 0.85);
-        cairo_set_source(c.cr, p);
-        cairo_fill_preserve(c.cr);
-        cairo_pattern_destroy(p);
-        outline(c.cr, pal::gold, 1.4);
-        add(out, "level_stats3.png", Format::Png, c, s, 222, 240);
-    }
+    make_stats_garland(s, out);
+    make_stats_panel(s, out);
     {
         Canvas c(240, 80, s);
         status_board(c.cr, 0);
