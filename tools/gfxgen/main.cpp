@@ -248,6 +248,83 @@ Picture mock_screen(const std::vector<Picture> &pics, const std::vector<std::pai
     return {stats ? "(statistics with texts)" : "(menu with texts)", Format::Png, surf, 240 * s, 320 * s, false};
 }
 
+// --icon SIZE FILE: the game's icon alone, as a PNG; the exit status.
+int write_icon(int size, const std::string &path) {
+    if (size < 16 || size > 1024) {
+        std::fprintf(stderr, "gfxgen: --icon needs a size of 16 to 1024 pixels\n");
+        return 2;
+    }
+    cairo_surface_t *icon = draw_icon(size);
+    std::string error;
+    bool ok = write_png(path, icon, &error);
+    cairo_surface_destroy(icon);
+    if (!ok) {
+        std::fprintf(stderr, "gfxgen: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// Every picture in its format into out, the fonts' metrics into metrics_dir;
+// throws at the first file that cannot be written.
+void write_media(const std::vector<Picture> &pics, const std::vector<std::pair<std::string, std::string>> &metrics,
+                 const std::string &out, const std::string &metrics_dir) {
+    std::string error;
+    for (const Picture &p : pics) {
+        std::string path = out + "/" + p.name;
+        bool ok = true;
+        if (p.format == Format::Jpeg)
+            ok = write_jpeg(path, p.surface, 92, &error);
+        else if (p.format == Format::Png)
+            ok = write_png(path, p.surface, &error);
+        else
+            ok = write_bmp8(path, reduce_colours(p.surface, p.keyed), &error);
+        if (!ok) throw std::runtime_error(error);
+    }
+    for (auto &[name, text] : metrics) {
+        std::string path = metrics_dir + "/" + name;
+        FILE *f = std::fopen(path.c_str(), "wb");
+        bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        if (f) ok = std::fclose(f) == 0 && ok;
+        if (!ok) throw std::runtime_error(path + ": cannot be written");
+    }
+}
+
+// Whether the name contains one of the comma-separated parts of `only`
+// (every name when it is empty).
+bool is_chosen(const std::string &name, const std::string &only) {
+    bool keep = only.empty();
+    for (size_t at = 0; !keep && at <= only.size();) {
+        size_t comma = only.find(',', at);
+        if (comma == std::string::npos) comma = only.size();
+        std::string part = only.substr(at, comma - at);
+        keep = !part.empty() && name.find(part) != std::string::npos;
+        at = comma + 1;
+    }
+    return keep;
+}
+
+// --preview FILE [--only NAME,NAME...]: one sheet of the pictures whose names
+// contain one of the names, after the mock screens ("mock").
+void write_preview_sheet(const std::vector<Picture> &pics,
+                         const std::vector<std::pair<std::string, std::string>> &metrics, int scale,
+                         const std::string &only, const std::string &preview) {
+    std::vector<Picture> shown;
+    for (const Picture &p : pics)
+        if (is_chosen(p.name, only)) shown.push_back(p);
+    std::vector<Picture> mocks;
+    if (only.empty() || only.find("mock") != std::string::npos) {
+        mocks.push_back(mock_level(pics, metrics, scale, 1, 1, "(level 1 as drawn)"));
+        mocks.push_back(mock_level(pics, metrics, scale, 5, 4, "(level 40 as drawn)"));
+        mocks.push_back(mock_level(pics, metrics, scale, 7, 3, "(level 56 as drawn)"));
+        mocks.push_back(mock_screen(pics, metrics, scale, false));
+        mocks.push_back(mock_screen(pics, metrics, scale, true));
+    }
+    shown.insert(shown.begin(), mocks.begin(), mocks.end());
+    write_preview(preview, shown, scale);
+    for (Picture &p : mocks) cairo_surface_destroy(p.surface);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -275,21 +352,8 @@ int main(int argc, char **argv) {
         else if (a == "--fonts")
             set_font_dir(value());
         else if (a == "--icon") {
-            int size = std::atoi(value().c_str());
-            std::string path = value();
-            if (size < 16 || size > 1024) {
-                std::fprintf(stderr, "gfxgen: --icon needs a size of 16 to 1024 pixels\n");
-                return 2;
-            }
-            cairo_surface_t *icon = draw_icon(size);
-            std::string error;
-            bool ok = write_png(path, icon, &error);
-            cairo_surface_destroy(icon);
-            if (!ok) {
-                std::fprintf(stderr, "gfxgen: %s\n", error.c_str());
-                return 1;
-            }
-            return 0;
+            const int size = std::atoi(value().c_str());
+            return write_icon(size, value());
         } else {
             std::fprintf(stderr, "usage: gfxgen --scale 1-4 --out DIR [--metrics DIR] [--preview FILE] [--fonts DIR]\n"
                              "       gfxgen --icon SIZE FILE\n");
@@ -309,53 +373,8 @@ int main(int argc, char **argv) {
         make_walls(scale, pics);
         make_sprites(scale, pics);
         make_fonts(scale, pics, metrics);
-        std::string error;
-        if (!out.empty()) {
-            for (const Picture &p : pics) {
-                std::string path = out + "/" + p.name;
-                bool ok = true;
-                if (p.format == Format::Jpeg)
-                    ok = write_jpeg(path, p.surface, 92, &error);
-                else if (p.format == Format::Png)
-                    ok = write_png(path, p.surface, &error);
-                else
-                    ok = write_bmp8(path, reduce_colours(p.surface, p.keyed), &error);
-                if (!ok) throw std::runtime_error(error);
-            }
-            for (auto &[name, text] : metrics) {
-                std::string path = metrics_dir + "/" + name;
-                FILE *f = std::fopen(path.c_str(), "wb");
-                bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-                if (f) ok = std::fclose(f) == 0 && ok;
-                if (!ok) throw std::runtime_error(path + ": cannot be written");
-            }
-        }
-        if (!preview.empty()) {
-            // --only NAME,NAME...: a sheet of the pictures whose names contain one of them
-            std::vector<Picture> shown;
-            for (const Picture &p : pics) {
-                bool keep = only.empty();
-                for (size_t at = 0; !keep && at <= only.size();) {
-                    size_t comma = only.find(',', at);
-                    if (comma == std::string::npos) comma = only.size();
-                    std::string part = only.substr(at, comma - at);
-                    keep = !part.empty() && p.name.find(part) != std::string::npos;
-                    at = comma + 1;
-                }
-                if (keep) shown.push_back(p);
-            }
-            std::vector<Picture> mocks;
-            if (only.empty() || only.find("mock") != std::string::npos) {
-                mocks.push_back(mock_level(pics, metrics, scale, 1, 1, "(level 1 as drawn)"));
-                mocks.push_back(mock_level(pics, metrics, scale, 5, 4, "(level 40 as drawn)"));
-                mocks.push_back(mock_level(pics, metrics, scale, 7, 3, "(level 56 as drawn)"));
-                mocks.push_back(mock_screen(pics, metrics, scale, false));
-                mocks.push_back(mock_screen(pics, metrics, scale, true));
-            }
-            shown.insert(shown.begin(), mocks.begin(), mocks.end());
-            write_preview(preview, shown, scale);
-            for (Picture &p : mocks) cairo_surface_destroy(p.surface);
-        }
+        if (!out.empty()) write_media(pics, metrics, out, metrics_dir);
+        if (!preview.empty()) write_preview_sheet(pics, metrics, scale, only, preview);
         for (Picture &p : pics) cairo_surface_destroy(p.surface);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "gfxgen: %s\n", e.what());
