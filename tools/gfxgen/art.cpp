@@ -253,39 +253,35 @@ struct ColourCount {
     uint32_t count;
 };
 int channel(uint32_t rgb, int c) { return (rgb >> (16 - 8 * c)) & 255; }
-}  // namespace
 
-Indexed reduce_colours(cairo_surface_t *s, bool force_key_corner) {
-    cairo_surface_flush(s);
-    Indexed img;
-    img.w = cairo_image_surface_get_width(s);
-    img.h = cairo_image_surface_get_height(s);
+// The opaque pixels' colours, alpha divided out, one per pixel (-1:
+// transparent, alpha below half), and how often each colour occurs.
+std::vector<int64_t> opaque_colours(cairo_surface_t *s, int w, int h, std::unordered_map<uint32_t, uint32_t> *hist) {
     int stride = cairo_image_surface_get_stride(s);
     const unsigned char *data = cairo_image_surface_get_data(s);
-    std::vector<int64_t> rgb(static_cast<size_t>(img.w) * img.h, -1);  // -1 transparent
-    std::unordered_map<uint32_t, uint32_t> hist;
-    for (int y = 0; y < img.h; y++) {
+    std::vector<int64_t> rgb(static_cast<size_t>(w) * h, -1);  // -1 transparent
+    for (int y = 0; y < h; y++) {
         const uint32_t *row = reinterpret_cast<const uint32_t *>(data + y * stride);
-        for (int x = 0; x < img.w; x++) {
+        for (int x = 0; x < w; x++) {
             uint32_t p = row[x];
             uint32_t a = p >> 24;
             if (a < 128) continue;
             uint32_t r = ((p >> 16) & 255) * 255 / a, g = ((p >> 8) & 255) * 255 / a, b = (p & 255) * 255 / a;
             uint32_t c = (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
-            rgb[static_cast<size_t>(y) * img.w + x] = c;
-            hist[c]++;
+            rgb[static_cast<size_t>(y) * w + x] = c;
+            (*hist)[c]++;
         }
     }
-    if (force_key_corner && !rgb.empty()) rgb[0] = -1;
-    std::vector<ColourCount> colours;
-    colours.reserve(hist.size());
-    for (auto &[c, n] : hist) colours.push_back({c, n});
-    std::sort(colours.begin(), colours.end(), [](const ColourCount &a, const ColourCount &b) { return a.rgb < b.rgb; });
+    return rgb;
+}
 
-    // Split boxes along their widest channel until 255 boxes or nothing left to split.
-    struct Box {
-        size_t lo, hi;  // range in colours
-    };
+struct Box {
+    size_t lo, hi;  // range in colours
+};
+
+// Median cut: splits boxes of the sorted colours along their widest channel
+// until there are 255 boxes or nothing is left to split.
+std::vector<Box> split_boxes(std::vector<ColourCount> &colours) {
     std::vector<Box> boxes;
     if (!colours.empty()) boxes.push_back({0, colours.size()});
     while (boxes.size() < 255) {
@@ -327,6 +323,24 @@ Indexed reduce_colours(cairo_surface_t *s, bool force_key_corner) {
         boxes[best] = {b.lo, cut};
         boxes.push_back({cut, b.hi});
     }
+    return boxes;
+}
+}  // namespace
+
+Indexed reduce_colours(cairo_surface_t *s, bool force_key_corner) {
+    cairo_surface_flush(s);
+    Indexed img;
+    img.w = cairo_image_surface_get_width(s);
+    img.h = cairo_image_surface_get_height(s);
+    std::unordered_map<uint32_t, uint32_t> hist;
+    std::vector<int64_t> rgb = opaque_colours(s, img.w, img.h, &hist);
+    if (force_key_corner && !rgb.empty()) rgb[0] = -1;
+    std::vector<ColourCount> colours;
+    colours.reserve(hist.size());
+    for (auto &[c, n] : hist) colours.push_back({c, n});
+    std::sort(colours.begin(), colours.end(), [](const ColourCount &a, const ColourCount &b) { return a.rgb < b.rgb; });
+
+    const std::vector<Box> boxes = split_boxes(colours);
     img.palette.push_back(hex(0xff00ff));
     std::unordered_map<uint32_t, uint8_t> index_of;
     for (size_t i = 0; i < boxes.size(); i++) {

@@ -215,7 +215,8 @@ void scatter_details(cairo_t *cr, int theme, uint32_t seed) {
         }
         break;
     case 7:
-        for (int i = 0; i < 14; i++) glow(cr, rng.range(0, 240), rng.range(0, 240), rng.range(6, 14), hex(0xff7a2a), 0.15);
+        for (int i = 0; i < 14; i++)
+            glow(cr, rng.range(0, 240), rng.range(0, 240), rng.range(6, 14), hex(0xff7a2a), 0.15);
         break;
     default:
         break;
@@ -652,7 +653,8 @@ void make_stats_garland(int s, std::vector<Picture> &out) {
     auto vine = [&]() {
         cairo_new_path(cr);
         cairo_move_to(cr, 0, 12);
-        for (int x = 0; x <= 240; x += 4) cairo_line_to(cr, x, 12 + 7 * std::sin(x * M_PI / 60) * std::sin(x * M_PI / 60));
+        for (int x = 0; x <= 240; x += 4)
+            cairo_line_to(cr, x, 12 + 7 * std::sin(x * M_PI / 60) * std::sin(x * M_PI / 60));
     };
     vine();
     outline(cr, pal::ink, 3.0);

@@ -240,7 +240,8 @@ int write(const std::string &path) {
     for (int s = 0; s < 3; s++) {
         std::string part;
         char buffer[4096];
-        for (ssize_t n; (n = read(pipes[s][0], buffer, sizeof buffer)) > 0;) part.append(buffer, static_cast<size_t>(n));
+        for (ssize_t n; (n = read(pipes[s][0], buffer, sizeof buffer)) > 0;)
+            part.append(buffer, static_cast<size_t>(n));
         close(pipes[s][0]);
         int status = 0;
         waitpid(pids[s], &status, 0);
