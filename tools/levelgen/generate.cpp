@@ -513,6 +513,42 @@ Plan plan_for(int n, Rng *rng) {
     return p;
 }
 
+// One candidate for level n from the attempt's own random sequence: the
+// hand-made maze when there is one, else a carved one, with its start, exit,
+// fruit and opponents; false when the attempt gives no level that passes the
+// rules.
+bool make_candidate(int n, int attempt, const HandMap &hand, Level *out) {
+    Rng rng(0x4F52434841524449ull ^ (static_cast<uint64_t>(n) << 32) ^ static_cast<uint64_t>(attempt));
+    Plan plan = plan_for(n, &rng);
+    Maze maze;
+    if (hand.present) {
+        maze = hand.maze;
+        plan.start = hand.start;
+    } else {
+        Carver carver(plan, &rng);
+        if (!carver.carve(&maze)) return false;
+    }
+    Level level = level_from_maze(maze);
+    level.points[0][0] = plan.start.x;
+    level.points[0][1] = plan.start.y;
+    if (hand.present) {
+        level.points[1][0] = hand.exit.x;
+        level.points[1][1] = hand.exit.y;
+    } else if (!place_exit(&level, plan, &rng)) {
+        return false;
+    }
+    for (int s = 0; s < 14; ++s) {
+        level.points[2 + s][0] = 1;
+        level.points[2 + s][1] = 1;
+    }
+    place_fruit(&level, plan, &rng);
+    if (!place_opponents(&level, plan, &rng)) return false;
+    std::string rule, detail;
+    if (!check_level(level, &rule, &detail)) return false;
+    *out = level;
+    return true;
+}
+
 }  // namespace
 
 bool generate_levels(const std::string &maps_dir, LevelSet *set, std::string *error) {
@@ -546,33 +582,8 @@ bool generate_levels(const std::string &maps_dir, LevelSet *set, std::string *er
         Level best;
         int best_gap = 1 << 30;
         for (int attempt = 0; attempt < 3000 && (attempt < 150 || !made); ++attempt) {
-            Rng rng(0x4F52434841524449ull ^ (static_cast<uint64_t>(n) << 32) ^ static_cast<uint64_t>(attempt));
-            Plan plan = plan_for(n, &rng);
-            Maze maze;
-            if (hand[n].present) {
-                maze = hand[n].maze;
-                plan.start = hand[n].start;
-            } else {
-                Carver carver(plan, &rng);
-                if (!carver.carve(&maze)) continue;
-            }
-            Level level = level_from_maze(maze);
-            level.points[0][0] = plan.start.x;
-            level.points[0][1] = plan.start.y;
-            if (hand[n].present) {
-                level.points[1][0] = hand[n].exit.x;
-                level.points[1][1] = hand[n].exit.y;
-            } else if (!place_exit(&level, plan, &rng)) {
-                continue;
-            }
-            for (int s = 0; s < 14; ++s) {
-                level.points[2 + s][0] = 1;
-                level.points[2 + s][1] = 1;
-            }
-            place_fruit(&level, plan, &rng);
-            if (!place_opponents(&level, plan, &rng)) continue;
-            std::string rule, detail;
-            if (!check_level(level, &rule, &detail)) continue;
+            Level level;
+            if (!make_candidate(n, attempt, hand[n], &level)) continue;
             int open = measure_level(level).openness();
             if (hand[n].present) {
                 if (open > upper || open < lower) {
