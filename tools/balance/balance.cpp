@@ -272,26 +272,15 @@ bool parse(int argc, char **argv, Config *cfg) {
     return cfg->first <= cfg->last;
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
-    Config cfg;
-    // The command as given, for the record in the table's file.
-    std::string command = "build/tools/balance/balance";
-    for (int i = 1; i < argc; i++) command += std::string(" ") + argv[i];
-    if (!parse(argc, argv, &cfg)) {
-        std::fprintf(stderr,
-                     "usage: balance [-j WORKERS] [--runs N] [--first L] [--last L] [--levels FILE] [--game DIR] "
-                     "[--out FILE]\n");
-        return 2;
-    }
-    const int levels_measured = cfg.last - cfg.first + 1;
-    const int jobs = levels_measured * 3 * cfg.runs;
+// Plays every run in worker processes that share the results through
+// anonymous shared memory; false when a worker failed or a run was not played.
+bool play_all_runs(const Config &cfg, std::vector<RunResult> *out, double *elapsed) {
+    const int jobs = static_cast<int>(out->size());
     const size_t bytes = sizeof(Shared) + sizeof(RunResult) * static_cast<size_t>(jobs);
     void *mem = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (mem == MAP_FAILED) {
         std::perror("balance: mmap");
-        return 1;
+        return false;
     }
     Shared *shared = new (mem) Shared();
     shared->next_job = 0;
@@ -299,11 +288,6 @@ int main(int argc, char **argv) {
     RunResult *results = reinterpret_cast<RunResult *>(static_cast<char *>(mem) + sizeof(Shared));
     std::memset(results, 0, sizeof(RunResult) * static_cast<size_t>(jobs));
 
-    cfg.play_dir = make_game_folder(cfg.game_dir);
-    if (cfg.play_dir.empty()) {
-        std::fprintf(stderr, "balance: cannot make a game folder from %s\n", cfg.game_dir.c_str());
-        return 1;
-    }
     auto t0 = std::chrono::steady_clock::now();
     std::fflush(stdout);
     std::vector<pid_t> pids;
@@ -311,7 +295,7 @@ int main(int argc, char **argv) {
         pid_t pid = fork();
         if (pid < 0) {
             std::perror("balance: fork");
-            return 1;
+            return false;
         }
         if (pid == 0) worker(cfg, shared, results, jobs);
         pids.push_back(pid);
@@ -322,19 +306,21 @@ int main(int argc, char **argv) {
         waitpid(pid, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) workers_ok = false;
     }
-    remove_game_folder(cfg.play_dir);
-    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    for (int j = 0; j < jobs; j++)
+    *elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    for (int j = 0; j < jobs; j++) {
         if (!results[j].done) workers_ok = false;
-    if (!workers_ok) {
-        std::fprintf(stderr, "balance: a worker failed; no table written\n");
-        return 1;
+        (*out)[static_cast<size_t>(j)] = results[j];
     }
+    munmap(mem, bytes);
+    return workers_ok;
+}
 
-    // Cells per level and skill.
+// The runs' results per level and skill (level - first) * 3 + skill.
+std::vector<Cell> tally(const Config &cfg, const std::vector<RunResult> &results) {
+    const int levels_measured = cfg.last - cfg.first + 1;
     std::vector<Cell> cells(static_cast<size_t>(levels_measured) * 3);
-    for (int job = 0; job < jobs; job++) {
-        int pair = job / cfg.runs;
+    for (size_t job = 0; job < results.size(); job++) {
+        int pair = static_cast<int>(job) / cfg.runs;
         int skill = pair % 3;
         int level = cfg.last - (pair / 3) % levels_measured;
         Cell &c = cells[static_cast<size_t>(level - cfg.first) * 3 + skill];
@@ -349,7 +335,11 @@ int main(int argc, char **argv) {
     }
     for (Cell &c : cells)
         if (c.completed) c.score /= c.completed, c.seconds /= c.completed;
+    return cells;
+}
 
+// The Markdown table of every level: rate, mean score and time at each skill.
+std::string level_table(const Config &cfg, const std::vector<Cell> &cells) {
     std::string table;
     char line[256];
     table += "| level | easy | score | time | medium | score | time | hard | score | time |\n";
@@ -366,88 +356,145 @@ int main(int argc, char **argv) {
         }
         table += row + "\n";
     }
+    return table;
+}
 
-    // Means over the ten-level stretches and the targets.
-    std::string summary = "| levels | easy | medium | hard |\n|---|---:|---:|---:|\n";
-    double stretch[6][3] = {};
-    int stretch_n[6] = {};
+// The completion rates summed over the ten-level stretches of levels 1-60.
+struct Stretches {
+    double rate[6][3] = {};
+    int levels[6] = {};
+};
+
+Stretches stretches_of(const Config &cfg, const std::vector<Cell> &cells) {
+    Stretches st;
     for (int level = cfg.first; level <= cfg.last; level++) {
         if (level > 60) continue;
-        int st = (level - 1) / 10;
-        stretch_n[st]++;
-        for (int s = 0; s < 3; s++) stretch[st][s] += cells[static_cast<size_t>(level - cfg.first) * 3 + s].rate();
+        int k = (level - 1) / 10;
+        st.levels[k]++;
+        for (int s = 0; s < 3; s++) st.rate[k][s] += cells[static_cast<size_t>(level - cfg.first) * 3 + s].rate();
     }
-    for (int st = 0; st < 6; st++) {
-        if (!stretch_n[st]) continue;
-        std::snprintf(line, sizeof line, "| %d-%d | %.3f | %.3f | %.3f |\n", st * 10 + 1, st * 10 + 10,
-                      stretch[st][0] / stretch_n[st], stretch[st][1] / stretch_n[st], stretch[st][2] / stretch_n[st]);
+    return st;
+}
+
+std::string stretch_table(const Stretches &st) {
+    std::string summary = "| levels | easy | medium | hard |\n|---|---:|---:|---:|\n";
+    char line[256];
+    for (int k = 0; k < 6; k++) {
+        if (!st.levels[k]) continue;
+        const double n = st.levels[k];
+        std::snprintf(line, sizeof line, "| %d-%d | %.3f | %.3f | %.3f |\n", k * 10 + 1, k * 10 + 10, st.rate[k][0] / n,
+                      st.rate[k][1] / n, st.rate[k][2] / n);
         summary += line;
     }
+    return summary;
+}
 
+// The balance targets, each "met: ..." or "NOT met: ..."; only for a
+// measure of levels 1-60.
+std::vector<std::string> check_targets(const Config &cfg, const std::vector<Cell> &cells, const Stretches &st) {
     std::vector<std::string> checks;
+    if (cfg.first != 1 || cfg.last < 60) return checks;
+    char line[256];
     auto check = [&](bool ok, const std::string &what) { checks.push_back((ok ? "met: " : "NOT met: ") + what); };
     auto rate_at = [&](int level, int s) { return cells[static_cast<size_t>(level - cfg.first) * 3 + s].rate(); };
-    if (cfg.first == 1 && cfg.last >= 60) {
-        bool first_ok = true;
-        for (int s = 0; s < 3; s++) first_ok = first_ok && rate_at(1, s) >= 0.95;
-        check(first_ok, "level 1 completed in at least 95% of runs at every skill");
-        bool rise_ok = true;
-        std::string worst;
-        for (int s = 0; s < 3; s++)
-            for (int st = 1; st < 6; st++) {
-                double a = stretch[st - 1][s] / 10, b = stretch[st][s] / 10;
-                if (b - a > 0.05 + 1e-9) {
-                    rise_ok = false;
-                    std::snprintf(line, sizeof line, " (%s: %d-%d rises by %.3f)", skill_names[s], st * 10 + 1,
-                                  st * 10 + 10, b - a);
-                    worst += line;
-                }
+    bool first_ok = true;
+    for (int s = 0; s < 3; s++) first_ok = first_ok && rate_at(1, s) >= 0.95;
+    check(first_ok, "level 1 completed in at least 95% of runs at every skill");
+    bool rise_ok = true;
+    std::string worst;
+    for (int s = 0; s < 3; s++)
+        for (int k = 1; k < 6; k++) {
+            double a = st.rate[k - 1][s] / 10, b = st.rate[k][s] / 10;
+            if (b - a > 0.05 + 1e-9) {
+                rise_ok = false;
+                std::snprintf(line, sizeof line, " (%s: %d-%d rises by %.3f)", skill_names[s], k * 10 + 1, k * 10 + 10,
+                              b - a);
+                worst += line;
             }
-        check(rise_ok, "no ten-level stretch more than 0.05 above the one before, at each skill" + worst);
-        double hard_end = stretch[5][2] / 10;
-        std::snprintf(line, sizeof line, "levels 51-60 on hard completed in 5-40%% of runs (%.3f)", hard_end);
-        check(hard_end >= 0.05 && hard_end <= 0.40, line);
-        double easy_mid = 0, hard_mid = 0;
-        for (int level = 11; level <= 40; level++) easy_mid += rate_at(level, 0), hard_mid += rate_at(level, 2);
-        easy_mid /= 30, hard_mid /= 30;
-        std::snprintf(line, sizeof line, "easy at least 0.15 above hard over levels 11-40 (%.3f against %.3f)",
-                      easy_mid, hard_mid);
-        check(easy_mid - hard_mid >= 0.15 - 1e-9, line);
-        std::string never;
-        for (int level = 1; level <= 60; level++)
-            if (cells[static_cast<size_t>(level - cfg.first) * 3].completed == 0) never += " " + std::to_string(level);
-        check(never.empty(), "every level completed at least once at easy" + (never.empty() ? "" : ":" + never));
+        }
+    check(rise_ok, "no ten-level stretch more than 0.05 above the one before, at each skill" + worst);
+    double hard_end = st.rate[5][2] / 10;
+    std::snprintf(line, sizeof line, "levels 51-60 on hard completed in 5-40%% of runs (%.3f)", hard_end);
+    check(hard_end >= 0.05 && hard_end <= 0.40, line);
+    double easy_mid = 0, hard_mid = 0;
+    for (int level = 11; level <= 40; level++) easy_mid += rate_at(level, 0), hard_mid += rate_at(level, 2);
+    easy_mid /= 30, hard_mid /= 30;
+    std::snprintf(line, sizeof line, "easy at least 0.15 above hard over levels 11-40 (%.3f against %.3f)", easy_mid,
+                  hard_mid);
+    check(easy_mid - hard_mid >= 0.15 - 1e-9, line);
+    std::string never;
+    for (int level = 1; level <= 60; level++)
+        if (cells[static_cast<size_t>(level - cfg.first) * 3].completed == 0) never += " " + std::to_string(level);
+    check(never.empty(), "every level completed at least once at easy" + (never.empty() ? "" : ":" + never));
+    return checks;
+}
+
+// The Markdown file: how it was made, the method, the targets and both tables.
+bool write_report(const Config &cfg, const std::string &command, int jobs, double elapsed,
+                  const std::vector<std::string> &checks, const std::string &summary, const std::string &table) {
+    // How the runs are made and what the bot does, kept beside the code.
+    std::ifstream about(BALANCE_METHOD_FILE);
+    std::string method((std::istreambuf_iterator<char>(about)), std::istreambuf_iterator<char>());
+    std::ofstream out(cfg.out);
+    out << "# Balance\n\n"
+        << "How hard each level is, measured by a bot that plays the real game code.\n"
+        << "Made with `" << command << "` (" << cfg.runs << " runs per level and skill, "
+        << "levels " << cfg.first << "-" << cfg.last << "; " << jobs << " runs in " << static_cast<int>(elapsed + 0.5)
+        << " s with " << cfg.workers << " workers).\n\n"
+        << method << "\n"
+        << "## Targets\n\n";
+    for (const std::string &c : checks) out << "- " << c << "\n";
+    out << "\n## Completion rate by ten-level stretch\n\n" << summary << "\n"
+        << "## Each level\n\n"
+        << "Rate: completed runs out of " << cfg.runs << ". Score and time (seconds of play): means over the "
+        << "completed runs.\n\n"
+        << table;
+    if (!out) {
+        std::fprintf(stderr, "balance: cannot write %s\n", cfg.out.c_str());
+        return false;
+    }
+    std::printf("table written to %s\n", cfg.out.c_str());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    Config cfg;
+    // The command as given, for the record in the table's file.
+    std::string command = "build/tools/balance/balance";
+    for (int i = 1; i < argc; i++) command += std::string(" ") + argv[i];
+    if (!parse(argc, argv, &cfg)) {
+        std::fprintf(stderr,
+                     "usage: balance [-j WORKERS] [--runs N] [--first L] [--last L] [--levels FILE] [--game DIR] "
+                     "[--out FILE]\n");
+        return 2;
+    }
+    const int jobs = (cfg.last - cfg.first + 1) * 3 * cfg.runs;
+    cfg.play_dir = make_game_folder(cfg.game_dir);
+    if (cfg.play_dir.empty()) {
+        std::fprintf(stderr, "balance: cannot make a game folder from %s\n", cfg.game_dir.c_str());
+        return 1;
+    }
+    std::vector<RunResult> results(static_cast<size_t>(jobs));
+    double elapsed = 0;
+    const bool played = play_all_runs(cfg, &results, &elapsed);
+    remove_game_folder(cfg.play_dir);
+    if (!played) {
+        std::fprintf(stderr, "balance: a worker failed; no table written\n");
+        return 1;
     }
 
+    const std::vector<Cell> cells = tally(cfg, results);
+    const std::string table = level_table(cfg, cells);
+    const Stretches st = stretches_of(cfg, cells);
+    const std::string summary = stretch_table(st);
+    const std::vector<std::string> checks = check_targets(cfg, cells, st);
     std::printf("%s\n%s\n", table.c_str(), summary.c_str());
     for (const std::string &c : checks) std::printf("%s\n", c.c_str());
     int timed_out = 0;
     for (const Cell &c : cells) timed_out += c.timed_out;
     std::printf("%d runs (%d out of time) by %d workers in %.1f s\n", jobs, timed_out, cfg.workers, elapsed);
-
-    if (!cfg.out.empty()) {
-        // How the runs are made and what the bot does, kept beside the code.
-        std::ifstream about(BALANCE_METHOD_FILE);
-        std::string method((std::istreambuf_iterator<char>(about)), std::istreambuf_iterator<char>());
-        std::ofstream out(cfg.out);
-        out << "# Balance\n\n"
-            << "How hard each level is, measured by a bot that plays the real game code.\n"
-            << "Made with `" << command << "` (" << cfg.runs << " runs per level and skill, "
-            << "levels " << cfg.first << "-" << cfg.last << "; " << jobs << " runs in " << static_cast<int>(elapsed + 0.5)
-            << " s with " << cfg.workers << " workers).\n\n"
-            << method << "\n"
-            << "## Targets\n\n";
-        for (const std::string &c : checks) out << "- " << c << "\n";
-        out << "\n## Completion rate by ten-level stretch\n\n" << summary << "\n"
-            << "## Each level\n\n"
-            << "Rate: completed runs out of " << cfg.runs << ". Score and time (seconds of play): means over the "
-            << "completed runs.\n\n"
-            << table;
-        if (!out) {
-            std::fprintf(stderr, "balance: cannot write %s\n", cfg.out.c_str());
-            return 1;
-        }
-        std::printf("table written to %s\n", cfg.out.c_str());
-    }
+    if (!cfg.out.empty() && !write_report(cfg, command, jobs, elapsed, checks, summary, table)) return 1;
     return 0;
 }
