@@ -126,6 +126,52 @@ int step_cost(float s) {
     return 1;
 }
 
+// The cheapest ways from (sx, sy), one per step and more near opponents,
+// up to the nearest goal tile.
+struct Search {
+    int cost[18][18], first[18][18];  // a tile's cost, and the first way of its cheapest path
+    int best = -1;                    // the first way towards the cheapest goal; -1: none
+};
+
+template <class Goal>
+Search search_paths(const OpenTable &open, const Threat &threat, int sx, int sy, float lead, Goal goal) {
+    Search r;
+    auto &cost = r.cost;
+    auto &first = r.first;
+    int steps[18][18];
+    for (int x = 0; x < 18; x++)
+        for (int y = 0; y < 18; y++) cost[x][y] = 1 << 30, steps[x][y] = 0, first[x][y] = -1;
+    using Node = std::pair<int, std::pair<int, int>>;
+    std::priority_queue<Node, std::vector<Node>, std::greater<Node>> queue;
+    cost[sx][sy] = 0;
+    queue.push({0, {sx, sy}});
+    int best_cost = 1 << 30;
+    while (!queue.empty()) {
+        auto [c, at] = queue.top();
+        queue.pop();
+        auto [x, y] = at;
+        if (c > cost[x][y]) continue;
+        if (c >= best_cost) break;
+        if ((x != sx || y != sy) && goal(x, y)) {
+            r.best = first[x][y];
+            best_cost = c;
+            break;
+        }
+        for (int d = 0; d < 4; d++) {
+            if (!open.open[x][y][d]) continue;
+            int nx = x + ways[d].dx, ny = y + ways[d].dy;
+            int k = steps[x][y] + 1;
+            int nc = c + step_cost(slack(threat, nx, ny, lead + step_frames * k));
+            if (nc >= cost[nx][ny]) continue;
+            cost[nx][ny] = nc;
+            steps[nx][ny] = k;
+            first[nx][ny] = (x == sx && y == sy) ? d : first[x][y];
+            queue.push({nc, {nx, ny}});
+        }
+    }
+    return r;
+}
+
 }  // namespace
 
 void Bot::reset() {
@@ -167,38 +213,10 @@ int Bot::choose() {
         return c >= 100 && c <= 115;
     };
 
-    // Cheapest way to a goal: one per step, more near opponents.
-    int cost[18][18], steps[18][18], first[18][18];
-    for (int x = 0; x < 18; x++)
-        for (int y = 0; y < 18; y++) cost[x][y] = 1 << 30, steps[x][y] = 0, first[x][y] = -1;
-    using Node = std::pair<int, std::pair<int, int>>;
-    std::priority_queue<Node, std::vector<Node>, std::greater<Node>> queue;
-    cost[sx][sy] = 0;
-    queue.push({0, {sx, sy}});
-    int best = -1, best_cost = 1 << 30;
-    while (!queue.empty()) {
-        auto [c, at] = queue.top();
-        queue.pop();
-        auto [x, y] = at;
-        if (c > cost[x][y]) continue;
-        if (c >= best_cost) break;
-        if ((x != sx || y != sy) && goal(x, y)) {
-            best = first[x][y];
-            best_cost = c;
-            break;
-        }
-        for (int d = 0; d < 4; d++) {
-            if (!open.open[x][y][d]) continue;
-            int nx = x + ways[d].dx, ny = y + ways[d].dy;
-            int k = steps[x][y] + 1;
-            int nc = c + step_cost(slack(threat, nx, ny, lead + step_frames * k));
-            if (nc >= cost[nx][ny]) continue;
-            cost[nx][ny] = nc;
-            steps[nx][ny] = k;
-            first[nx][ny] = (x == sx && y == sy) ? d : first[x][y];
-            queue.push({nc, {nx, ny}});
-        }
-    }
+    const Search found = search_paths(open, threat, sx, sy, lead, goal);
+    const int best = found.best;
+    const auto &cost = found.cost;
+    const auto &first = found.first;
 
     // Take the way when its first tiles are safe (only the first one once
     // the player has waited long).
