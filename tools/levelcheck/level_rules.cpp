@@ -196,7 +196,9 @@ LevelMeasures measure_level(const Level &level) {
     return m;
 }
 
-bool check_level(const Level &level, std::string *rule, std::string *detail) {
+namespace {
+// The tile codes, and every wall's code matching its wall neighbours.
+bool check_tiles(const Level &level, std::string *rule, std::string *detail) {
     // Tile codes: floor, walls and fruit in the field; the border is never
     // entered, but the game counts any fruit there, so only floor or walls.
     for (int x = 0; x <= 15; ++x) {
@@ -219,7 +221,11 @@ bool check_level(const Level &level, std::string *rule, std::string *detail) {
                                 std::to_string(wall_code_at(level, x, y)) + " for its wall neighbours");
         }
     }
+    return true;
+}
 
+// The start, the exit and the opponents' slots on floor tiles of their own.
+bool check_places(const Level &level, std::string *rule, std::string *detail) {
     int px = level.points[0][0], py = level.points[0][1];
     int ex = level.points[1][0], ey = level.points[1][1];
     if (!in_field(px, py) || !is_floor(level, px, py))
@@ -245,9 +251,16 @@ bool check_level(const Level &level, std::string *rule, std::string *detail) {
         if (floor_degree(level, p[0], p[1]) == 0)
             return fail(rule, detail, "boxed-in opponent", who + " has no open neighbour");
     }
+    return true;
+}
 
+// Everything reachable from the start, the opponents at a distance from it.
+bool check_reach(const Level &level, std::string *rule, std::string *detail) {
+    int px = level.points[0][0], py = level.points[0][1];
+    int ex = level.points[1][0], ey = level.points[1][1];
     Distances from_start = distances_from(level, px, py);
-    if (from_start.d[ex][ey] < 0) return fail(rule, detail, "walled-in exit", "exit " + at(ex, ey) + " cannot be reached");
+    if (from_start.d[ex][ey] < 0)
+        return fail(rule, detail, "walled-in exit", "exit " + at(ex, ey) + " cannot be reached");
     bool any_fruit = false;
     for (int x = 1; x <= 15; ++x) {
         for (int y = 1; y <= 15; ++y) {
@@ -273,7 +286,11 @@ bool check_level(const Level &level, std::string *rule, std::string *detail) {
         for (int y = 1; y <= 15; ++y)
             if (is_floor(level, x, y) && from_start.d[x][y] < 0)
                 return fail(rule, detail, "floor not connected", "floor " + at(x, y) + " cannot be reached");
+    return true;
+}
 
+// No open 2x2 area, enough loops, every fruit beside one of its kind.
+bool check_shape(const Level &level, std::string *rule, std::string *detail) {
     for (int x = 1; x < 15; ++x)
         for (int y = 1; y < 15; ++y)
             if (is_floor(level, x, y) && is_floor(level, x + 1, y) && is_floor(level, x, y + 1) &&
@@ -299,6 +316,13 @@ bool check_level(const Level &level, std::string *rule, std::string *detail) {
         }
     }
     return true;
+}
+}  // namespace
+
+bool check_level(const Level &level, std::string *rule, std::string *detail) {
+    // In this order: the first rule broken is the one reported.
+    return check_tiles(level, rule, detail) && check_places(level, rule, detail) &&
+           check_reach(level, rule, detail) && check_shape(level, rule, detail);
 }
 
 bool check_curve(const std::vector<LevelMeasures> &measures, int *level, std::string *rule,
