@@ -86,6 +86,7 @@ Game play_game(int skill) {
     fast_frames = true;
     options.has_seed = true;
     options.seed = game_seed;
+    options.scale = ORCHARDIA_TEST_SCALE;  // whatever the desktop's size
     if (!startup(folder.path("orchardia"))) return {"", "the game does not start"};
     input_reset();
     event_pump_reset();
