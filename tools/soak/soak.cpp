@@ -119,6 +119,94 @@ struct SoakReport {
     int lives_given = 0;
 };
 
+enum class Goal { finish_game, lose_game, leave };
+
+// What the soak's player knows from frame to frame.
+struct SoakRun {
+    Keyboard keys;
+    SoakReport r;
+    Goal goal = Goal::finish_game;
+    std::string last_state;
+    int level_seen = -1;
+    long level_frames_used = 0;
+    long idle_frames = 0;
+};
+
+// The keys for the screens around play: a new game from the main menu, past
+// the final and game-over screens and the high scores. False once the soak is
+// done and leaves from the main menu.
+bool press_through_screens(SoakRun &run) {
+    Keyboard &keys = run.keys;
+    SoakReport &r = run.r;
+    if (current_state() == State::intro && !keys.busy() && run.idle_frames > 40) {
+        if (run.goal == Goal::leave) return false;
+        // "New game", the easy skill (one up from medium), start level 1.
+        keys.tap(SDLK_RETURN);
+        keys.idle(20);
+        keys.tap(SDLK_UP);
+        keys.tap(SDLK_RETURN);
+        keys.idle(20);
+        keys.tap(SDLK_RETURN);
+        run.idle_frames = -200;
+    } else if ((current_state() == State::the_end || current_state() == State::gameover) && !keys.busy() &&
+               run.idle_frames > 60) {
+        if (current_state() == State::the_end) {
+            r.saw_the_end = true;
+            r.lives_at_end = lives;
+            r.score_at_end = score;
+            run.goal = Goal::lose_game;
+        } else {
+            r.saw_gameover = true;
+            run.goal = Goal::leave;
+        }
+        keys.tap(SDLK_RETURN);
+        run.idle_frames = -200;
+    } else if ((current_state() == State::name_entry || current_state() == State::high_scores) && !keys.busy() &&
+               run.idle_frames > 40) {
+        keys.tap(SDLK_RETURN);  // the name offered, then past the table
+        run.idle_frames = -200;
+    }
+    return true;
+}
+
+// The keys during play: past the statistics, and the next step of the
+// player; counts the levels and takes the memory figures as they start.
+void play(SoakRun &run) {
+    Keyboard &keys = run.keys;
+    SoakReport &r = run.r;
+    if (is_statistics_phase()) {
+        keys.release();
+        if (!keys.busy() && run.idle_frames % 40 == 0) keys.tap(SDLK_RETURN);
+        return;
+    }
+    if (substate != "" || quit_dialog_open) return;
+    if (level_index != run.level_seen) {
+        if (run.goal == Goal::finish_game) {
+            ASSERT_EQ(level_index, run.level_seen + 1) << "levels are played in order";
+            r.levels_started++;
+            r.deepest_level = level_index;
+            int at = level_index == 0 ? 0 : level_index == 29 ? 1 : level_index == 59 ? 2 : -1;
+            if (at >= 0) {
+                r.peak_kb[at] = peak_rss_kb();
+                r.rss_kb[at] = rss_kb();
+            }
+        }
+        run.level_seen = level_index;
+        run.level_frames_used = 0;
+    }
+    ASSERT_LT(++run.level_frames_used, 6000) << "level " << level_index + 1 << " does not end";
+    // The player is not good enough to finish sixty levels on its own: the
+    // last life is topped up (and counted) so that every level is reached.
+    if (run.goal == Goal::finish_game && lives == 0) {
+        lives = 1;
+        r.lives_given++;
+    }
+    if (player.move_dir == "none") {
+        int d = choose_step(run.goal == Goal::lose_game);
+        keys.hold(d >= 0 ? ways[d].key : SDLK_UNKNOWN);
+    }
+}
+
 TEST(Soak, AllSixtyLevelsThenTheEndThenAGameOver) {
     TempGame game;
     const std::string exe = game.path("orchardia");
@@ -141,84 +229,23 @@ TEST(Soak, AllSixtyLevelsThenTheEndThenAGameOver) {
     ASSERT_FALSE(save_exists()) << "the soak starts without a continue save";
     set_state(State::init_intro, Drops::nothing);
 
-    Keyboard keys;
-    SoakReport r;
-    enum class Goal { finish_game, lose_game, leave } goal = Goal::finish_game;
-    std::string last_state;
-    int level_seen = -1;
-    long level_frames_used = 0;
-    long idle_frames = 0;
+    SoakRun run;
+    SoakReport &r = run.r;
     const long frame_budget = 60L * 6000 + 20000;
-
     while (running && r.frames < frame_budget) {
-        keys.frame();
-        if (StateName != last_state) {
-            idle_frames = 0;
-            last_state = StateName;
+        run.keys.frame();
+        if (StateName != run.last_state) {
+            run.idle_frames = 0;
+            run.last_state = StateName;
         }
-        idle_frames++;
-        if (current_state() == State::intro && !keys.busy() && idle_frames > 40) {
-            if (goal == Goal::leave) {
-                running = false;
-                break;
-            }
-            // "New game", the easy skill (one up from medium), start level 1.
-            keys.tap(SDLK_RETURN);
-            keys.idle(20);
-            keys.tap(SDLK_UP);
-            keys.tap(SDLK_RETURN);
-            keys.idle(20);
-            keys.tap(SDLK_RETURN);
-            idle_frames = -200;
-        } else if ((current_state() == State::the_end || current_state() == State::gameover) && !keys.busy() &&
-                   idle_frames > 60) {
-            if (current_state() == State::the_end) {
-                r.saw_the_end = true;
-                r.lives_at_end = lives;
-                r.score_at_end = score;
-                goal = Goal::lose_game;
-            } else {
-                r.saw_gameover = true;
-                goal = Goal::leave;
-            }
-            keys.tap(SDLK_RETURN);
-            idle_frames = -200;
-        } else if ((current_state() == State::name_entry || current_state() == State::high_scores) && !keys.busy() &&
-                   idle_frames > 40) {
-            keys.tap(SDLK_RETURN);  // the name offered, then past the table
-            idle_frames = -200;
-        } else if (current_state() == State::play) {
-            if (is_statistics_phase()) {
-                keys.release();
-                if (!keys.busy() && idle_frames % 40 == 0) keys.tap(SDLK_RETURN);
-            } else if (substate == "" && !quit_dialog_open) {
-                if (level_index != level_seen) {
-                    if (goal == Goal::finish_game) {
-                        ASSERT_EQ(level_index, level_seen + 1) << "levels are played in order";
-                        r.levels_started++;
-                        r.deepest_level = level_index;
-                        int at = level_index == 0 ? 0 : level_index == 29 ? 1 : level_index == 59 ? 2 : -1;
-                        if (at >= 0) {
-                            r.peak_kb[at] = peak_rss_kb();
-                            r.rss_kb[at] = rss_kb();
-                        }
-                    }
-                    level_seen = level_index;
-                    level_frames_used = 0;
-                }
-                ASSERT_LT(++level_frames_used, 6000) << "level " << level_index + 1 << " does not end";
-                // The player is not good enough to finish sixty levels on its
-                // own: the last life is topped up (and counted) so that every
-                // level is reached.
-                if (goal == Goal::finish_game && lives == 0) {
-                    lives = 1;
-                    r.lives_given++;
-                }
-                if (player.move_dir == "none") {
-                    int d = choose_step(goal == Goal::lose_game);
-                    keys.hold(d >= 0 ? ways[d].key : SDLK_UNKNOWN);
-                }
-            }
+        run.idle_frames++;
+        if (!press_through_screens(run)) {
+            running = false;
+            break;
+        }
+        if (current_state() == State::play) {
+            play(run);
+            if (::testing::Test::HasFatalFailure()) return;
         }
         input_poll();
         if (input.quit == 1) running = false;
