@@ -130,7 +130,7 @@ Game play_game(int skill) {
         }
         const int level = level_index;
         main_pass();
-        if (level_index != level) {
+        if (in_play && level_index != level) {
             g.lines += level_line(skill, level + 1, given);
             if (level_index == levels_in_a_game) break;
         } else if (level_frames > level_frame_limit) {
