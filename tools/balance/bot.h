@@ -1,4 +1,5 @@
-// A player for measuring the levels. Once per frame of play it looks at the
+// A player for measuring the levels (tools/balance) and for the golden games
+// (tools/golden): a change here changes tests/golden/games.txt. Once per frame of play it looks at the
 // level in play (the player, the opponents, the fruit and the exit), chooses
 // the next step and presses the arrow keys for it through SDL key events, one
 // event per frame, as the input poll takes them.
