@@ -1,8 +1,8 @@
 // A player for measuring the levels (tools/balance) and for the golden games
-// (tools/golden): a change here changes tests/golden/games.txt. Once per frame of play it looks at the
-// level in play (the player, the opponents, the fruit and the exit), chooses
-// the next step and presses the arrow keys for it through SDL key events, one
-// event per frame, as the input poll takes them.
+// (tools/golden: a change here changes tests/golden/games.txt). Once per
+// frame of play it looks at the level in play (the player, the opponents, the
+// fruit and the exit), chooses the next step and presses the arrow keys for
+// it through SDL key events, one event per frame, as the input poll takes them.
 //
 // What it does: it walks a shortest path to the nearest fruit, and to the
 // exit once the exit is open, keeping off tiles that an opponent could reach
