@@ -94,7 +94,7 @@ Game play_game(int skill) {
         shutdown();
         return {"", "the start screens do not end"};
     }
-    StateName = "init_intro";
+    set_state(State::init_intro, Drops::nothing);
 
     Keyboard keys;
     Bot bot;
@@ -102,12 +102,12 @@ Game play_game(int skill) {
     int given = 0;
     while (running && g.error.empty()) {
         keys.frame();
-        if (StateName == "gra") in_play = true;
-        if (StateName == "intro" && !chosen) {
+        if (current_state() == State::play) in_play = true;
+        if (current_state() == State::intro && !chosen) {
             keys.idle(40);
             choose_new_game(keys, skill);
             chosen = true;
-        } else if (StateName == "gra" && is_statistics_phase()) {
+        } else if (current_state() == State::play && is_statistics_phase()) {
             if (bot_keys) {
                 bot.release();
                 bot_keys = false;
@@ -115,7 +115,7 @@ Game play_game(int skill) {
                 keys.tap(SDLK_RETURN);
                 keys.idle(30);
             }
-        } else if (StateName == "gra" && substate == "" && !quit_dialog_open) {
+        } else if (current_state() == State::play && substate == "" && !quit_dialog_open) {
             // The bot cannot finish sixty levels on its own at every skill: the
             // last life is topped up (and counted) so that every level is reached.
             if (lives == 0) {
@@ -124,7 +124,7 @@ Game play_game(int skill) {
             }
             bot.frame();
             bot_keys = true;
-        } else if (StateName != "gra" && in_play) {
+        } else if (current_state() != State::play && in_play) {
             g.error = "the game left play for \"" + StateName + "\"";
             break;
         }
