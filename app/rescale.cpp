@@ -8,6 +8,7 @@
 #include "app/loop.h"
 #include "app/settings.h"
 #include "game/level_setup.h"
+#include "game/maze_layer.h"
 #include "game/opponents.h"
 #include "game/player.h"
 #include "game/save.h"
@@ -89,6 +90,7 @@ void take_requested_scale() {
 bool change_scale(int n) {
     const int from = scale;
     if (n == from || !screen || !has_scale(n)) return false;
+    forget_maze_layer();  // it is drawn again at the new scale, not kept beside its pictures
     convert_positions(from, n);
     use_scale(n);
     if (!reload_pictures()) {

@@ -16,6 +16,7 @@
 #include "app/settings.h"
 #include "app/states.h"
 #include "game/high_scores.h"
+#include "game/maze_layer.h"
 #include "game/reset.h"
 #include "game/save.h"
 #include "gfx/present.h"
@@ -168,6 +169,7 @@ void enter_menu() {
 }
 
 void shutdown() {
+    forget_maze_layer();
     SDL_FreeSurface(screen);
     screen = nullptr;
     free_screens();

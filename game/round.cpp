@@ -6,6 +6,7 @@
 #include "app/states.h"
 #include "game/level_setup.h"
 #include "game/levels.h"
+#include "game/maze_layer.h"
 #include "game/opponents.h"
 #include "game/player.h"
 #include "game/statistics.h"
@@ -40,38 +41,8 @@ bool boxes_touch(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh)
     return bx + bw >= ax && bx <= ax + aw && by + bh >= ay && by <= ay + ah;
 }
 
-void draw_level_screen() {
-    const int s = scale;
-    background.x = 0;
-    background.y = 0;
-    background.Blit();
-    for (int x = 1; x <= 15; x++) {
-        for (int y = 1; y <= 15; y++) {
-            const int c = play_map.tile[x][y];
-            const int v = play_map.variant[x][y];
-            const float X = static_cast<float>((x - 1) * 16 * s);
-            const float Y = static_cast<float>((y - 1) * 16 * s);
-            if ((c >= 1 && c <= 15) || c == 16) {
-                // Code 16 is a wall drawn with frame 0 of its row.
-                const int frame = c == 16 ? 0 : c;
-                wall_shadow.x = X + 2 * s;
-                wall_shadow.y = Y + 2 * s;
-                wall_shadow.Alpha(192);
-                wall_shadow.ChooseBlit(frame);
-                wall.x = X;
-                wall.y = Y;
-                wall.ChooseBlit(frame + v);
-            } else if (c >= 100 && c <= 115) {
-                fruits_picture.x = X;
-                fruits_picture.y = Y;
-                fruits_picture.ChooseBlit(c - 100);
-            }
-        }
-    }
-    status_picture.x = 0;
-    status_picture.y = static_cast<float>(240 * s);
-    status_picture.Blit();
-}
+// The still picture comes from the kept layer; the figures are drawn over it.
+void draw_level_screen() { draw_maze_layer(); }
 
 void start_puff(int x, int y) {
     for (PuffSlot &slot : puffs) {

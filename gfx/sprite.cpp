@@ -131,6 +131,8 @@ int sprite::Load(const char *dir, const char *name, bool color_key, bool alpha) 
 
     if (image) SDL_FreeSurface(image);
     image = alpha ? SDL_DisplayFormatAlpha(loaded) : SDL_DisplayFormat(loaded);
+    static unsigned versions = 0;
+    version = ++versions;
     SDL_FreeSurface(loaded);
     if (!image) {
         report("Couldn't convert image: %s\n", SDL_GetError());

@@ -24,6 +24,10 @@ public:
     float frame_w = 0, frame_h = 0;
     int width = 0, height = 0;
     SDL_Surface *image = nullptr;
+    // Changes whenever image is replaced (a new number each time, even when
+    // the new surface has the old one's address): drawings kept from the
+    // picture tell by it that they are out of date.
+    unsigned version = 0;
     // What Load was last asked for.
     std::string file;
     bool file_key = false, file_alpha = false;

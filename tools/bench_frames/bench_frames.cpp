@@ -45,6 +45,7 @@
 #include "app/states.h"
 #include "game/level_setup.h"
 #include "game/levels.h"
+#include "game/maze_layer.h"
 #include "game/opponents.h"
 #include "game/player.h"
 #include "game/round.h"
@@ -728,6 +729,7 @@ int main(int argc, char **argv) {
                 record_pictures = true;
             } else if (std::strcmp(argv[i], "--sdl-blits") == 0) {
                 blit_own_loops = false;
+                maze_layer_enabled = false;
             } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
                 run_scale = std::atoi(argv[++i]);
             } else if (std::strcmp(argv[i], "--full") == 0) {

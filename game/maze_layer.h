@@ -1,0 +1,19 @@
+// The level's still picture (background, wall shadows, walls, fruits and the
+// status bar's background) kept in one surface of the picture's size and
+// format, drawn again only when what it shows changes, and copied onto the
+// picture in one plain blit each frame.
+#pragma once
+
+// Draws the still picture of the level in play onto the display: from the
+// kept surface when it still shows the board, the pictures, the scale and
+// the display's format, else drawn afresh (and kept for the next frames).
+// Leaves exactly the pixels the direct drawing leaves.
+void draw_maze_layer();
+
+// Lets the kept surface go; the next draw makes it again. For a change of
+// scale (the pictures, the board's places and the display change together),
+// and at shutdown.
+void forget_maze_layer();
+
+// Off: every frame draws the still picture directly (tests that compare both).
+extern bool maze_layer_enabled;
