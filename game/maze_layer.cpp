@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "app/settings.h"
@@ -123,8 +124,56 @@ void draw_directly() {
     status_picture.Blit();
 }
 
-// Draws the still picture into the layer, made anew in the display's format
-// when its size or format changed.
+// Draws the still picture into the layer within `area` (clipped further by
+// the display's clip rectangle), with the sprites pointed at the layer.
+void draw_into_layer(const SDL_Rect &area) {
+    SDL_Rect clip = area;
+    const SDL_Rect &c = screen->clip_rect;
+    const int x0 = clip.x > c.x ? clip.x : c.x, y0 = clip.y > c.y ? clip.y : c.y;
+    const int x1 = clip.x + clip.w < c.x + c.w ? clip.x + clip.w : c.x + c.w;
+    const int y1 = clip.y + clip.h < c.y + c.h ? clip.y + clip.h : c.y + c.h;
+    if (x1 <= x0 || y1 <= y0) return;
+    clip = {static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0),
+            static_cast<Uint16>(y1 - y0)};
+    SDL_SetClipRect(layer, &clip);
+    SDL_Surface *const shown = screen;
+    screen = layer;
+    draw_directly();
+    screen = shown;
+}
+
+// The pixels a tile's pictures can touch: its wall or fruit, and the wall's
+// shadow moved 2 x scale right and down.
+SDL_Rect tile_area(int x, int y) {
+    const int s = scale;
+    float w = wall.frame_w > fruits_picture.frame_w ? wall.frame_w : fruits_picture.frame_w;
+    float h = wall.frame_h > fruits_picture.frame_h ? wall.frame_h : fruits_picture.frame_h;
+    if (wall_shadow.frame_w + 2 * s > w) w = wall_shadow.frame_w + 2 * s;
+    if (wall_shadow.frame_h + 2 * s > h) h = wall_shadow.frame_h + 2 * s;
+    return {static_cast<Sint16>((x - 1) * 16 * s), static_cast<Sint16>((y - 1) * 16 * s),
+            static_cast<Uint16>(static_cast<int>(w)), static_cast<Uint16>(static_cast<int>(h))};
+}
+
+// True when the layer and `now` differ only in a few tiles of the board,
+// which are then drawn again alone (a fruit eaten); tiles outside 1-15 are
+// never drawn.
+bool redraw_changed_tiles(const LayerKey &now) {
+    if (std::memcmp(&now, &drawn, offsetof(LayerKey, tile)) != 0) return false;
+    SDL_Rect areas[8];
+    int n = 0;
+    for (int x = 1; x <= 15; x++)
+        for (int y = 1; y <= 15; y++)
+            if (now.tile[x][y] != drawn.tile[x][y] || now.variant[x][y] != drawn.variant[x][y]) {
+                if (n == 8) return false;
+                areas[n++] = tile_area(x, y);
+            }
+    for (int i = 0; i < n; i++) draw_into_layer(areas[i]);
+    drawn = current_key();
+    return true;
+}
+
+// Draws the whole still picture into the layer, made anew in the display's
+// format when its size or format changed.
 bool redraw_layer() {
     const SDL_PixelFormat *f = screen->format;
     if (layer && (layer->w != screen->w || layer->h != screen->h || layer->format->BitsPerPixel != f->BitsPerPixel ||
@@ -136,12 +185,7 @@ bool redraw_layer() {
                                      f->Bmask, f->Amask);
         if (!layer) return false;
     }
-    SDL_SetClipRect(layer, &screen->clip_rect);
-    // The sprites draw onto `screen`: pointed at the layer while it is drawn.
-    SDL_Surface *const shown = screen;
-    screen = layer;
-    draw_directly();
-    screen = shown;
+    draw_into_layer({0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)});
     drawn = current_key();
     return true;
 }
@@ -155,7 +199,7 @@ void draw_maze_layer() {
     }
     const LayerKey now = current_key();
     if (!layer || std::memcmp(&now, &drawn, sizeof now) != 0) {
-        if (!redraw_layer()) {
+        if (!(layer && redraw_changed_tiles(now)) && !redraw_layer()) {
             draw_directly();
             return;
         }
