@@ -41,6 +41,19 @@ inline __attribute__((always_inline)) void store8(uint16_t *p, u32x8 v) {
     __builtin_memcpy(p, &n, sizeof n);
 }
 
+// 8 bits per channel in the low three bytes of a 32-bit pixel, no alpha
+// channel: what a 24- or 32-bit desktop gives (red, green and blue in some
+// order).
+bool is_rgb32(const SDL_PixelFormat *f) {
+    return f->BytesPerPixel == 4 && f->Amask == 0 && (f->Rmask | f->Gmask | f->Bmask) == 0x00ffffff &&
+           f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0 && f->Rshift % 8 == 0 && f->Gshift % 8 == 0 &&
+           f->Bshift % 8 == 0;
+}
+
+bool same_rgb(const SDL_PixelFormat *a, const SDL_PixelFormat *b) {
+    return a->Rmask == b->Rmask && a->Gmask == b->Gmask && a->Bmask == b->Bmask;
+}
+
 bool is_565(const SDL_PixelFormat *f) {
     return f->BytesPerPixel == 2 && f->Rmask == 0xf800 && f->Gmask == 0x07e0 && f->Bmask == 0x001f && f->Amask == 0;
 }
@@ -60,13 +73,20 @@ enum class Mode { none, copy, key, key_alpha, surface_alpha, pixel_alpha };
 // or lockable surfaces are left to SDL. Plain copies are rows of memcpy:
 // SDL's own copy is slow on narrow strips (the blinds) of some widths.
 Mode mode_for(const SDL_Surface *src, const SDL_Surface *dst) {
-    if (!blit_own_loops || !is_565(dst->format)) return Mode::none;
+    if (!blit_own_loops) return Mode::none;
+    const bool wide = is_rgb32(dst->format);
+    if (!wide && !is_565(dst->format)) return Mode::none;
     if ((src->flags | dst->flags) & (SDL_RLEACCEL | SDL_RLEACCELOK | SDL_HWSURFACE | SDL_ASYNCBLIT)) return Mode::none;
     if (SDL_MUSTLOCK(src) || SDL_MUSTLOCK(dst)) return Mode::none;
     const bool alpha = (src->flags & SDL_SRCALPHA) && (src->format->alpha != SDL_ALPHA_OPAQUE || src->format->Amask);
     const bool key = (src->flags & SDL_SRCCOLORKEY) != 0;
-    if (is_argb(src->format)) return alpha ? Mode::pixel_alpha : Mode::none;
-    if (!is_565(src->format)) return Mode::none;
+    if (wide) {
+        // 32 bits: pictures in the display's own format only.
+        if (!is_rgb32(src->format) || !same_rgb(src->format, dst->format)) return Mode::none;
+    } else {
+        if (is_argb(src->format)) return alpha ? Mode::pixel_alpha : Mode::none;
+        if (!is_565(src->format)) return Mode::none;
+    }
     if (alpha) return key ? Mode::key_alpha : Mode::surface_alpha;
     return key ? Mode::key : Mode::copy;
 }
@@ -177,6 +197,87 @@ BLEND_LOOP void blend_pixel_alpha(const uint32_t *s, uint16_t *d, int w) {
     }
 }
 
+// The same at 32 bits, red, green and blue a byte each at the shifts given.
+struct Shifts {
+    unsigned r, g, b;
+};
+
+// Colour key alone: SDL compares the whole pixel with the key and writes
+// the three channels again, so the fourth byte of a copied pixel is 0.
+BLEND_LOOP void copy_key(const uint32_t *s, uint32_t *d, int w, uint32_t key) {
+    int i = 0;
+    for (; i + 8 <= w; i += 8) {
+        u32x8 sp = load8(s + i), dp = load8(d + i);
+        u32x8 keyed = (u32x8)(sp == key);
+        u32x8 out = (keyed & dp) | (~keyed & (sp & 0x00ffffff));
+        __builtin_memcpy(d + i, &out, sizeof out);
+    }
+    for (; i < w; i++)
+        if (s[i] != key) d[i] = s[i] & 0x00ffffff;
+}
+
+// Colour key with surface alpha: d + ((s - d) * a + 255 >> 8) per channel
+// in unsigned 32-bit arithmetic, put together by the channels' shifts; what
+// a channel that blended downwards carries past its byte lands where SDL's
+// arithmetic puts it (the blue of an RGB pixel sets bit 24), or falls out.
+BLEND_LOOP void blend_key_alpha(const uint32_t *s, uint32_t *d, int w, uint32_t key, unsigned a, Shifts sh) {
+    if (a == 0) return;
+    int i = 0;
+    for (; i + 8 <= w; i += 8) {
+        u32x8 sp = load8(s + i), dp = load8(d + i);
+        u32x8 sr = sp >> sh.r & 255, sg = sp >> sh.g & 255, sb = sp >> sh.b & 255;
+        u32x8 dr = dp >> sh.r & 255, dg = dp >> sh.g & 255, db = dp >> sh.b & 255;
+        dr = (((sr - dr) * a + 255) >> 8) + dr;
+        dg = (((sg - dg) * a + 255) >> 8) + dg;
+        db = (((sb - db) * a + 255) >> 8) + db;
+        u32x8 out = (dr << sh.r) | (dg << sh.g) | (db << sh.b);
+        u32x8 keyed = (u32x8)(sp == key);
+        out = (keyed & dp) | (~keyed & out);
+        __builtin_memcpy(d + i, &out, sizeof out);
+    }
+    for (; i < w; i++) {
+        const uint32_t sp = s[i];
+        if (sp == key) continue;
+        const uint32_t dp = d[i];
+        uint32_t sr = sp >> sh.r & 255, sg = sp >> sh.g & 255, sb = sp >> sh.b & 255;
+        uint32_t dr = dp >> sh.r & 255, dg = dp >> sh.g & 255, db = dp >> sh.b & 255;
+        dr = (((sr - dr) * a + 255) >> 8) + dr;
+        dg = (((sg - dg) * a + 255) >> 8) + dg;
+        db = (((sb - db) * a + 255) >> 8) + db;
+        d[i] = (dr << sh.r) | (dg << sh.g) | (db << sh.b);
+    }
+}
+
+// Surface alpha without a key: the outer channels side by side and the
+// middle one alone, each blended as d + ((s - d) * alpha >> 8) in unsigned
+// 32-bit arithmetic and masked; the fourth byte is set. Alpha 128 is the
+// average of the two pixels.
+BLEND_LOOP void blend_surface_alpha(const uint32_t *s, uint32_t *d, int w, unsigned alpha) {
+    if (alpha == 128) {
+        for (int i = 0; i < w; i++)
+            d[i] = ((((s[i] & 0x00fefefe) + (d[i] & 0x00fefefe)) >> 1) + (s[i] & d[i] & 0x00010101)) | 0xff000000;
+        return;
+    }
+    int i = 0;
+    for (; i + 8 <= w; i += 8) {
+        u32x8 sp = load8(s + i), dp = load8(d + i);
+        u32x8 s1 = sp & 0xff00ff, d1 = dp & 0xff00ff;
+        d1 = (d1 + ((s1 - d1) * alpha >> 8)) & 0xff00ff;
+        u32x8 s2 = sp & 0xff00, d2 = dp & 0xff00;
+        d2 = (d2 + ((s2 - d2) * alpha >> 8)) & 0xff00;
+        u32x8 out = d1 | d2 | 0xff000000;
+        __builtin_memcpy(d + i, &out, sizeof out);
+    }
+    for (; i < w; i++) {
+        const uint32_t sp = s[i], dp = d[i];
+        uint32_t s1 = sp & 0xff00ff, d1 = dp & 0xff00ff;
+        d1 = (d1 + ((s1 - d1) * alpha >> 8)) & 0xff00ff;
+        uint32_t s2 = sp & 0xff00, d2 = dp & 0xff00;
+        d2 = (d2 + ((s2 - d2) * alpha >> 8)) & 0xff00;
+        d[i] = d1 | d2 | 0xff000000;
+    }
+}
+
 }  // namespace
 
 int blit_surface(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect *dstrect) {
@@ -235,11 +336,36 @@ int blit_surface(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect
     dstrect->w = static_cast<Uint16>(w);
     dstrect->h = static_cast<Uint16>(h);
 
-    const int sbpp = src->format->BytesPerPixel;
+    const int sbpp = src->format->BytesPerPixel, dbpp = dst->format->BytesPerPixel;
     const Uint8 *sp = static_cast<const Uint8 *>(src->pixels) + sy * src->pitch + sx * sbpp;
-    Uint8 *dp = static_cast<Uint8 *>(dst->pixels) + dstrect->y * dst->pitch + dstrect->x * 2;
+    Uint8 *dp = static_cast<Uint8 *>(dst->pixels) + dstrect->y * dst->pitch + dstrect->x * dbpp;
     const Uint32 key = src->format->colorkey;
     const Uint8 alpha = src->format->alpha;
+    if (dbpp == 4) {
+        const Shifts sh = {src->format->Rshift, src->format->Gshift, src->format->Bshift};
+        for (int row = 0; row < h; row++, sp += src->pitch, dp += dst->pitch) {
+            const uint32_t *src32 = reinterpret_cast<const uint32_t *>(sp);
+            uint32_t *dst32 = reinterpret_cast<uint32_t *>(dp);
+            switch (mode) {
+            case Mode::copy:
+                std::memcpy(dp, sp, static_cast<size_t>(w) * 4);
+                break;
+            case Mode::key:
+                copy_key(src32, dst32, w, key);
+                break;
+            case Mode::key_alpha:
+                blend_key_alpha(src32, dst32, w, key, alpha, sh);
+                break;
+            case Mode::surface_alpha:
+                blend_surface_alpha(src32, dst32, w, alpha);
+                break;
+            case Mode::pixel_alpha:
+            case Mode::none:
+                break;
+            }
+        }
+        return 0;
+    }
     for (int row = 0; row < h; row++, sp += src->pitch, dp += dst->pitch) {
         const uint16_t *src16 = reinterpret_cast<const uint16_t *>(sp);
         uint16_t *dst16 = reinterpret_cast<uint16_t *>(dp);

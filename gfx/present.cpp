@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "gfx/blit.h"
+
 Placement place_picture(int pic_w, int pic_h, int area_w, int area_h) {
     Placement p;
     int zoom = 1;
@@ -79,9 +81,10 @@ bool present_picture(SDL_Surface *picture, SDL_Surface *display, const Placement
         return false;
     if (clear) SDL_FillRect(display, nullptr, SDL_MapRGB(display->format, 0, 0, 0));
     if (at.zoom <= 1) {
-        // A plain copy; SDL clips a picture larger than the display.
+        // A plain copy (rows of memcpy where the formats allow), clipped as
+        // SDL clips a picture larger than the display.
         SDL_Rect dst = {static_cast<Sint16>(at.x), static_cast<Sint16>(at.y), 0, 0};
-        const bool ok = SDL_UpperBlit(picture, nullptr, display, &dst) == 0;
+        const bool ok = blit_surface(picture, nullptr, display, &dst) == 0;
         return ok;
     }
     // Zoomed: only ever chosen when the whole zoomed picture fits.

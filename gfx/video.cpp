@@ -33,6 +33,7 @@ bool video_started = false;
 bool video_was_up = false;  // SDL's video started in video_init
 int desktop_w = 0, desktop_h = 0;  // before any mode was set; 0 when unknown
 int mode_bpp = 16;                 // the depth every mode is asked for
+int untold_bpp = 0;                // set_untold_depth's; 0: 16
 int window_w = 0, window_h = 0;    // the window's size, kept while full screen
 std::string title;
 
@@ -179,6 +180,8 @@ void video_init() {
 }
 
 int desktop_width() { return desktop_w; }
+void set_untold_depth(int bpp) { untold_bpp = bpp; }
+
 void set_desktop_size(int w, int h) {
     desktop_w = w;
     desktop_h = h;
@@ -193,7 +196,9 @@ bool video_open(const char *caption, int width, int height, int zoom) {
 
     const SDL_VideoInfo *info = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetVideoInfo() : nullptr;
     int bpp = info ? info->vfmt->BitsPerPixel : 0;
-    if (bpp <= 8) {
+    if (bpp <= 8 && untold_bpp > 8) {
+        bpp = untold_bpp;
+    } else if (bpp <= 8) {
         report("forced 16 bpp mode\n");
         bpp = 16;
     }

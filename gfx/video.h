@@ -23,6 +23,9 @@ int desktop_height();
 // Gives the desktop's size where the driver does not tell it (the dummy
 // driver of the benchmark); full screen then takes this size.
 void set_desktop_size(int w, int h);
+// The depth to ask for where the driver tells none (the dummy driver, which
+// the benchmark runs at 32 bits too); 0, the default, asks for 16.
+void set_untold_depth(int bpp);
 
 // Opens the display for a picture of width x height: a resizable window of
 // the picture times zoom, or, with video_fullscreen set, the whole desktop

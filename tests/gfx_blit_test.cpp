@@ -1,11 +1,12 @@
-// The game's own blend loops against SDL's blitters: for every alpha value
-// and every pair of channel values, then for random pixels and rectangles
+// The game's own blend loops against SDL's blitters, at 16 and 32 bits: for
+// every alpha value and every pair of channel values, then for random pixels and rectangles
 // (clipped at every edge), both must leave the same bytes on the target.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "gfx/blit.h"
@@ -14,6 +15,13 @@
 namespace {
 
 SDL_Surface *make_565(int w, int h) { return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xf800, 0x07e0, 0x001f, 0); }
+SDL_Surface *make_rgb32(int w, int h) {
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0);
+}
+// Red in the low byte: the channels' order must not matter.
+SDL_Surface *make_bgr32(int w, int h) {
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x000000ff, 0x0000ff00, 0x00ff0000, 0);
+}
 SDL_Surface *make_argb(int w, int h) {
     return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000);
 }
@@ -37,10 +45,36 @@ void expect_same(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst, co
     ASSERT_EQ(dr1.y, dr2.y) << what;
     ASSERT_EQ(dr1.w, dr2.w) << what;
     ASSERT_EQ(dr1.h, dr2.h) << what;
-    for (size_t i = 0; i < own.size(); i += 2)
-        ASSERT_TRUE(own[i] == by_sdl[i] && own[i + 1] == by_sdl[i + 1])
-            << what << ": pixel " << i / 2 << " is " << (own[i] | own[i + 1] << 8) << ", SDL gives "
-            << (by_sdl[i] | by_sdl[i + 1] << 8);
+    const size_t bpp = dst->format->BytesPerPixel;
+    for (size_t i = 0; i < own.size(); i += bpp) {
+        unsigned mine = 0, sdl = 0;
+        for (size_t b = 0; b < bpp; b++) {
+            mine |= static_cast<unsigned>(own[i + b]) << 8 * b;
+            sdl |= static_cast<unsigned>(by_sdl[i + b]) << 8 * b;
+        }
+        ASSERT_EQ(mine, sdl) << what << ": pixel " << i / bpp << " (byte " << i << " of the rows)";
+    }
+}
+
+// Every 8-bit source value against every target value in each channel
+// (row y holds source value y against target values 0-255; each channel of
+// a pair differs, and the fourth bytes are random), then random pixels in
+// the last row. SDL's 16-bit pitch keeps 32-bit rows under 16384 pixels.
+void fill_pairs32(SDL_Surface *src, SDL_Surface *dst, std::mt19937 &rng) {
+    for (int y = 0; y < src->h; y++) {
+        Uint32 *s = reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(src->pixels) + y * src->pitch);
+        Uint32 *d = reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(dst->pixels) + y * dst->pitch);
+        for (Uint32 b = 0; b < 256; b++) {
+            if (y == 256) {
+                s[b] = static_cast<Uint32>(rng());
+                d[b] = static_cast<Uint32>(rng());
+                continue;
+            }
+            const Uint32 a = static_cast<Uint32>(y);
+            s[b] = (static_cast<Uint32>(rng()) & 0xff000000) | a | (255 - a) << 8 | (a ^ 0x5a) << 16;
+            d[b] = (static_cast<Uint32>(rng()) & 0xff000000) | b | (255 - b) << 8 | (b ^ 0x5a) << 16;
+        }
+    }
 }
 
 // Row 0 pairs every 6-bit green source value with every destination value,
@@ -89,6 +123,50 @@ TEST(Blit, ColourKeyWithSurfaceAlphaMatchesSdlForEveryAlpha) {
     SDL_FreeSurface(dst);
 }
 
+// The 32-bit loops for every alpha, with and without a colour key, in both
+// orders of the channels.
+TEST(Blit, SurfaceAlphaAndKeyOn32BitsMatchSdlForEveryAlpha) {
+    for (auto make : {make_rgb32, make_bgr32}) {
+        std::mt19937 rng(6);
+        SDL_Surface *src = make(256, 257), *dst = make(256, 257);
+        fill_pairs32(src, dst, rng);
+        const std::vector<Uint8> target = surface_bytes(dst);
+        const std::string order = src->format->Rshift == 0 ? "BGR" : "RGB";
+        for (int alpha = 0; alpha <= 255; alpha++) {
+            SDL_SetColorKey(src, 0, 0);
+            SDL_SetAlpha(src, SDL_SRCALPHA, static_cast<Uint8>(alpha));
+            expect_same(src, nullptr, dst, target, {0, 0, 0, 0},
+                        (order + " surface alpha " + std::to_string(alpha)).c_str());
+            SDL_SetColorKey(src, SDL_SRCCOLORKEY, static_cast<Uint32 *>(src->pixels)[300]);
+            expect_same(src, nullptr, dst, target, {0, 0, 0, 0},
+                        (order + " key and alpha " + std::to_string(alpha)).c_str());
+            if (HasFatalFailure()) break;
+        }
+        SDL_FreeSurface(src);
+        SDL_FreeSurface(dst);
+    }
+}
+
+// A colour key alone and a plain copy at 32 bits, on random pixels (random
+// fourth bytes too) with the key sprinkled among them.
+TEST(Blit, ColourKeyAndCopyOn32BitsMatchSdl) {
+    std::mt19937 rng(7);
+    SDL_Surface *src = make_rgb32(4096, 3), *dst = make_rgb32(4096, 3);
+    for (SDL_Surface *p : {src, dst})
+        for (int i = 0; i < p->pitch * p->h / 4; i++) static_cast<Uint32 *>(p->pixels)[i] = static_cast<Uint32>(rng());
+    Uint32 *sp = static_cast<Uint32 *>(src->pixels);
+    for (int i = 0; i < 4096 * 3; i += 3) sp[i] = 0x00ff00ff;
+    sp[1] = 0xaaff00ff;  // the key's colour with another fourth byte is not the key
+    const std::vector<Uint8> target = surface_bytes(dst);
+    expect_same(src, nullptr, dst, target, {0, 0, 0, 0}, "copy");
+    SDL_SetColorKey(src, SDL_SRCCOLORKEY, 0x00ff00ff);
+    expect_same(src, nullptr, dst, target, {0, 0, 0, 0}, "key");
+    SDL_SetAlpha(src, SDL_SRCALPHA, 255);
+    expect_same(src, nullptr, dst, target, {5, 1, 0, 0}, "key with opaque alpha");
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+}
+
 // A colour key alone, and a key with opaque surface alpha (drawn as the key
 // alone), on random pixels with the key value sprinkled among them.
 TEST(Blit, ColourKeyMatchesSdl) {
@@ -127,41 +205,46 @@ TEST(Blit, PixelAlphaFromArgbMatchesSdlForEveryAlpha) {
 }
 
 // Rectangles of every kind: inside, across each edge, beyond the target,
-// negative source positions, empty, and a target clip rectangle.
+// negative source positions, empty, and a target clip rectangle; on a 16-bit
+// and on a 32-bit target.
 TEST(Blit, ClippingMatchesSdl) {
-    std::mt19937 rng(4);
-    SDL_Surface *argb = make_argb(40, 30), *keyed = make_565(40, 30), *plain = make_565(40, 30);
-    SDL_Surface *key_only = make_565(40, 30), *copy = make_565(40, 30);
-    SDL_Surface *dst = make_565(64, 48);
-    for (SDL_Surface *s : {argb, keyed, plain, key_only, copy}) {
-        Uint8 *p = static_cast<Uint8 *>(s->pixels);
-        for (int i = 0; i < s->pitch * s->h; i++) p[i] = static_cast<Uint8>(rng());
-    }
-    SDL_SetColorKey(keyed, SDL_SRCCOLORKEY, static_cast<Uint16 *>(keyed->pixels)[0]);
-    SDL_SetAlpha(keyed, SDL_SRCALPHA, 192);
-    SDL_SetAlpha(plain, SDL_SRCALPHA, 77);
-    SDL_SetColorKey(key_only, SDL_SRCCOLORKEY, static_cast<Uint16 *>(key_only->pixels)[1]);
-    {
-        Uint8 *p = static_cast<Uint8 *>(dst->pixels);
-        for (int i = 0; i < dst->pitch * dst->h; i++) p[i] = static_cast<Uint8>(rng());
-    }
-    std::vector<Uint8> target = surface_bytes(dst);
-    std::uniform_int_distribution<int> pos(-50, 70), size(0, 50);
-    for (int round = 0; round < 3000; round++) {
-        if (round % 500 == 0) {
-            SDL_Rect clip = {static_cast<Sint16>(round / 500 * 3), static_cast<Sint16>(round / 500 * 2),
-                             static_cast<Uint16>(64 - round / 100), static_cast<Uint16>(48 - round / 150)};
-            SDL_SetClipRect(dst, round == 0 ? nullptr : &clip);
+    for (auto make : {make_565, make_rgb32}) {
+        std::mt19937 rng(4);
+        SDL_Surface *argb = make_argb(40, 30), *keyed = make(40, 30), *plain = make(40, 30);
+        SDL_Surface *key_only = make(40, 30), *copy = make(40, 30);
+        SDL_Surface *dst = make(64, 48);
+        const std::string depth = std::to_string(dst->format->BitsPerPixel) + " bits, ";
+        for (SDL_Surface *s : {argb, keyed, plain, key_only, copy, dst}) {
+            Uint8 *p = static_cast<Uint8 *>(s->pixels);
+            for (int i = 0; i < s->pitch * s->h; i++) p[i] = static_cast<Uint8>(rng());
         }
-        SDL_Surface *const sources[5] = {argb, keyed, plain, key_only, copy};
-        SDL_Surface *src = sources[round % 5];
-        SDL_Rect sr = {static_cast<Sint16>(pos(rng)), static_cast<Sint16>(pos(rng)), static_cast<Uint16>(size(rng)),
-                       static_cast<Uint16>(size(rng))};
-        SDL_Rect at = {static_cast<Sint16>(pos(rng)), static_cast<Sint16>(pos(rng)), 0, 0};
-        expect_same(src, round % 7 == 0 ? nullptr : &sr, dst, target, at, ("round " + std::to_string(round)).c_str());
-        if (HasFatalFailure()) break;
+        auto first = [](SDL_Surface *s, int i) {
+            return s->format->BytesPerPixel == 2 ? static_cast<Uint16 *>(s->pixels)[i]
+                                                 : static_cast<Uint32 *>(s->pixels)[i];
+        };
+        SDL_SetColorKey(keyed, SDL_SRCCOLORKEY, first(keyed, 0));
+        SDL_SetAlpha(keyed, SDL_SRCALPHA, 192);
+        SDL_SetAlpha(plain, SDL_SRCALPHA, 77);
+        SDL_SetColorKey(key_only, SDL_SRCCOLORKEY, first(key_only, 1));
+        std::vector<Uint8> target = surface_bytes(dst);
+        std::uniform_int_distribution<int> pos(-50, 70), size(0, 50);
+        for (int round = 0; round < 3000; round++) {
+            if (round % 500 == 0) {
+                SDL_Rect clip = {static_cast<Sint16>(round / 500 * 3), static_cast<Sint16>(round / 500 * 2),
+                                 static_cast<Uint16>(64 - round / 100), static_cast<Uint16>(48 - round / 150)};
+                SDL_SetClipRect(dst, round == 0 ? nullptr : &clip);
+            }
+            SDL_Surface *const sources[5] = {argb, keyed, plain, key_only, copy};
+            SDL_Surface *src = sources[round % 5];
+            SDL_Rect sr = {static_cast<Sint16>(pos(rng)), static_cast<Sint16>(pos(rng)),
+                           static_cast<Uint16>(size(rng)), static_cast<Uint16>(size(rng))};
+            SDL_Rect at = {static_cast<Sint16>(pos(rng)), static_cast<Sint16>(pos(rng)), 0, 0};
+            expect_same(src, round % 7 == 0 ? nullptr : &sr, dst, target, at,
+                        (depth + "round " + std::to_string(round)).c_str());
+            if (HasFatalFailure()) break;
+        }
+        for (SDL_Surface *s : {argb, keyed, plain, key_only, copy, dst}) SDL_FreeSurface(s);
     }
-    for (SDL_Surface *s : {argb, keyed, plain, key_only, copy, dst}) SDL_FreeSurface(s);
 }
 
 // Plain copies (no alpha, or opaque alpha) and the cases left to SDL:
