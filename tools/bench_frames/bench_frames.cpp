@@ -15,6 +15,7 @@
 // alone, and compares every picture shown.
 #include <SDL.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -127,8 +128,16 @@ namespace {
 
 // Frame times of one kind, in seconds of CPU.
 struct Kind {
-    std::vector<double> times;
-    void add(double t) { times.push_back(t); }
+    std::vector<double> times, walls;  // CPU, and wall clock with the picture shown
+    void add(double t, double wall = 0) {
+        times.push_back(t);
+        walls.push_back(wall);
+    }
+    double mean_wall() const {
+        double s = 0;
+        for (double t : walls) s += t;
+        return walls.empty() ? 0 : s / walls.size();
+    }
     double mean() const {
         double s = 0;
         for (double t : times) s += t;
@@ -199,11 +208,11 @@ void draw_title() {
 template <typename Work>
 void timed_frame(const std::string &kind, Work work) {
     long opened = files_opened;
-    double t0 = cpu_now();
+    const double w0 = wall_now(), t0 = cpu_now();
     input_poll();
     work();
-    double t = cpu_now() - t0;
-    kinds[files_opened != opened ? kind + ", loading" : kind].add(t);
+    const double t = cpu_now() - t0;
+    kinds[files_opened != opened ? kind + ", loading" : kind].add(t, wall_now() - w0);
     // For finding the costly frames of a kind: one line per frame on standard error.
     if (std::getenv("BENCH_FRAMES_TRACE"))
         std::fprintf(stderr, "frame %s (%s / %s): %.3f ms\n", kind.c_str(), StateName.c_str(), substate.c_str(), t * 1e3);
@@ -293,7 +302,17 @@ void run_unused_fades() {
 
 struct Reference {
     double memcpy_s = 0, blit_s = 0, alpha_blit_s = 0;
+    // The unit of every ratio: the median of plain full-screen blits timed
+    // one at a time, each after a pause, so that neither the load of the
+    // machine nor a stream of copies back to back sets it; and the same of
+    // a memcpy of the screen.
+    double unit_blit_s = 0, unit_memcpy_s = 0;
 };
+
+double median_of(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 // One memcpy of the whole screen, one plain full-screen blit and one with
 // surface alpha, each the mean of many rounds taken in turns.
@@ -323,6 +342,25 @@ Reference measure_reference() {
         t_alpha += t5 - t4;
         b[i % bytes] ^= a[(i * 7) % bytes];  // keep the copies from being optimised away
     }
+    std::vector<double> blits, copies;
+    SDL_SetAlpha(src, 0, 255);
+    for (int i = 0; i < 101; i++) {
+        timespec pause = {0, 200000};
+        nanosleep(&pause, nullptr);
+        SDL_Rect dst = {0, 0, 0, 0};
+        double t0 = cpu_now();
+        SDL_UpperBlit(src, nullptr, screen, &dst);
+        double t1 = cpu_now();
+        nanosleep(&pause, nullptr);
+        double t2 = cpu_now();
+        std::memcpy(a.data(), b.data(), bytes);
+        double t3 = cpu_now();
+        blits.push_back(t1 - t0);
+        copies.push_back(t3 - t2);
+        b[i % bytes] ^= a[(i * 11) % bytes];
+    }
+    r.unit_blit_s = median_of(blits);
+    r.unit_memcpy_s = median_of(copies);
     SDL_FreeSurface(src);
     r.memcpy_s = t_copy / rounds;
     r.blit_s = t_blit / rounds;
@@ -396,9 +434,9 @@ Presentation measure_zoomed_presentation() {
     return p;
 }
 
-// The change of scale the full-screen switch makes (from scale 3 to the
-// window's scale 2 and back): every picture and font of the new scale
-// loaded, the game converted, the picture resized. Wall-clock means.
+// The change of scale the full-screen switch makes (from the run's scale to
+// the one below and back): every picture and font of the new scale loaded,
+// the game converted, the picture resized. Wall-clock means.
 struct ScaleChange {
     double down_s = 0, up_s = 0;
     long peak_before_kb = 0;  // the peak resident memory before the changes
@@ -412,7 +450,7 @@ ScaleChange measure_scale_change() {
     const int rounds = 5, from = scale;
     for (int i = 0; i < rounds; i++) {
         const double t0 = wall_now();
-        c.ok = change_scale(2) && c.ok;
+        c.ok = change_scale(from - 1) && c.ok;
         const double t1 = wall_now();
         c.ok = change_scale(from) && c.ok;
         c.down_s += t1 - t0;
@@ -488,12 +526,25 @@ double measure_mixing() {
     return t;
 }
 
-int run_one(const std::string &game_dir, double spawned_at, const std::string &pictures_file, int run_scale,
-            bool full) {
+// How one run is set up, from its command line.
+struct RunSetup {
+    std::string game_dir, pictures_file, results_file;
+    double spawned_at = 0;
+    int scale = 0, depth = 16;
+    bool full = false, x11 = false;
+};
+
+// The frames of play's scene: the level drawn with its figures.
+bool is_play_kind(const std::string &name) {
+    return name.rfind("play, ", 0) == 0 || name == "exit open, countdown" || name == "opponents appear" ||
+           name == "player arrival";
+}
+
+int run_one(const RunSetup &run) {
     const double t_main = wall_now();
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", run.x11 ? "x11" : "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const std::string script = game_dir + "/start.txt";
+    const std::string script = run.game_dir + "/start.txt";
     {
         // A tap on the start picture at once; the sound question answered
         // "Yes" after a few pictures of it.
@@ -507,11 +558,12 @@ int run_one(const std::string &game_dir, double spawned_at, const std::string &p
     fast_frames = true;
     options.has_seed = true;
     options.seed = 2024;
-    options.scale = run_scale;
-    video_fullscreen = full;
-    if (full) set_desktop_size(1920, 1080);
+    options.scale = run.scale;
+    video_fullscreen = run.full;
+    if (run.full && !run.x11) set_desktop_size(1920, 1080);
+    if (!run.x11) set_untold_depth(run.depth);
 
-    const bool started = startup(game_dir + "/bench_frames");
+    const bool started = startup(run.game_dir + "/bench_frames");
     input_reset();
     event_pump_reset();
     if (!started || !run_start_screens() || input.quit == 1 || flips.size() < 3) {
@@ -537,13 +589,14 @@ int run_one(const std::string &game_dir, double spawned_at, const std::string &p
     if (ok) run_unused_fades();
     Reference ref = measure_reference();
     const Presentation shown = measure_presentation();
-    const Presentation zoomed = full ? measure_zoomed_presentation() : Presentation();
+    const Presentation zoomed = run.full && !run.x11 ? measure_zoomed_presentation() : Presentation();
     const Latency latency = measure_key_latency();
-    const ScaleChange change = full && pictures_file.empty() ? measure_scale_change() : ScaleChange();
+    const bool switches = scale >= 3 && run.pictures_file.empty();
+    const ScaleChange change = switches ? measure_scale_change() : ScaleChange();
     const int bpp = screen->format->BitsPerPixel;
     shutdown();
-    if (!pictures_file.empty()) {
-        FILE *f = std::fopen(pictures_file.c_str(), "wb");
+    if (!run.pictures_file.empty()) {
+        FILE *f = std::fopen(run.pictures_file.c_str(), "wb");
         if (!f) return 1;
         for (unsigned long long c : pictures) std::fprintf(f, "%016llx\n", c);
         std::fclose(f);
@@ -552,15 +605,19 @@ int run_one(const std::string &game_dir, double spawned_at, const std::string &p
     double mix = measure_mixing();
     rusage u;
     getrusage(RUSAGE_SELF, &u);
+    const double unit = ref.unit_blit_s;
 
-    std::printf("\nScale %d: %dx%d, %d bits per pixel, %s %dx%d\n", scale, screen_width, screen_height, bpp,
-                full ? "full screen on a desktop of" : "in a window of", shown.display_w, shown.display_h);
-    std::printf("  reference, same run: memcpy of the screen %.3f ms (%.2f blits), plain full-screen blit %.3f ms,\n"
-                "  full-screen blit with surface alpha %.3f ms (%.2f blits)\n",
-                ref.memcpy_s * 1e3, ref.memcpy_s / ref.blit_s, ref.blit_s * 1e3, ref.alpha_blit_s * 1e3,
-                ref.alpha_blit_s / ref.blit_s);
-    std::printf("  %-24s %7s %9s %9s %10s %11s\n", "kind of frame", "frames", "mean ms", "worst ms", "mean/blit",
-                "worst/blit");
+    std::printf("\nScale %d: %dx%d, %d bits per pixel, %s, %s %dx%d\n", scale, screen_width, screen_height, bpp,
+                run.x11 ? "in X (Xvfb, depth 24)" : "headless", run.full ? "full screen on a desktop of" : "in a window of",
+                shown.display_w, shown.display_h);
+    std::printf("  unit, same run: median of 101 isolated plain full-screen blits %.3f ms, of a memcpy of the screen "
+                "%.3f ms\n"
+                "  back to back, mean of 300: memcpy %.3f ms, plain blit %.3f ms (%.2f units), blit with surface "
+                "alpha %.3f ms (%.2f units)\n",
+                unit * 1e3, ref.unit_memcpy_s * 1e3, ref.memcpy_s * 1e3, ref.blit_s * 1e3, ref.blit_s / unit,
+                ref.alpha_blit_s * 1e3, ref.alpha_blit_s / unit);
+    std::printf("  %-24s %7s %9s %9s %10s %11s\n", "kind of frame", "frames", "mean ms", "worst ms", "mean/unit",
+                "worst/unit");
     std::vector<std::string> names;
     for (const char *k : kind_order) {
         names.push_back(k);
@@ -568,13 +625,15 @@ int run_one(const std::string &game_dir, double spawned_at, const std::string &p
     }
     for (auto &k : kinds)
         if (std::find(names.begin(), names.end(), k.first) == names.end()) names.push_back(k.first);
-    double worst_mean_ratio = 0, worst_ratio = 0, worst_loading = 0;
-    std::string worst_mean_kind, worst_kind, worst_loading_kind;
+    double worst_mean_ratio = 0, worst_ratio = 0, worst_loading = 0, play_mean = 0, play_worst = 0;
+    double play_wall = 0, play_cpu = 0;
+    size_t play_frames = 0;
+    std::string worst_mean_kind, worst_kind, worst_loading_kind, play_mean_kind, play_worst_kind;
     for (const std::string &name : names) {
         auto it = kinds.find(name);
         if (it == kinds.end() || it->second.times.empty()) continue;
         const Kind &k = it->second;
-        double mr = k.mean() / ref.blit_s, wr = k.worst() / ref.blit_s;
+        double mr = k.mean() / unit, wr = k.worst() / unit;
         std::printf("  %-24s %7zu %9.3f %9.3f %10.2f %11.2f\n", name.c_str(), k.times.size(), k.mean() * 1e3,
                     k.worst() * 1e3, mr, wr);
         if (name == "colour fill Start (3)") continue;
@@ -584,15 +643,31 @@ int run_one(const std::string &game_dir, double spawned_at, const std::string &p
         }
         if (mr > worst_mean_ratio) worst_mean_ratio = mr, worst_mean_kind = name;
         if (wr > worst_ratio) worst_ratio = wr, worst_kind = name;
+        if (is_play_kind(name)) {
+            if (mr > play_mean) play_mean = mr, play_mean_kind = name;
+            if (wr > play_worst) play_worst = wr, play_worst_kind = name;
+            if (name.rfind("play, ", 0) == 0) {
+                play_wall += k.mean_wall() * k.times.size();
+                play_cpu += k.mean() * k.times.size();
+                play_frames += k.times.size();
+            }
+        }
+    }
+    if (play_frames) {
+        play_wall /= play_frames;
+        play_cpu /= play_frames;
     }
     const double first_ms = (first_picture.wall - t_main) * 1e3;
     const double loaded_ms = (prompt_start.wall - t_main) * 1e3;
+    std::printf("  a whole play frame, picture shown: %.3f ms of wall clock (%.3f ms of CPU) over %zu frames\n",
+                play_wall * 1e3, play_cpu * 1e3, play_frames);
     std::printf("  start to first picture: %.1f ms from main (%.1f ms from exec)\n", first_ms,
-                (first_picture.wall - spawned_at) * 1e3);
+                (first_picture.wall - run.spawned_at) * 1e3);
     std::printf("  all assets loaded (start to the sound question, tap taken at once): %.1f ms from main "
                 "(%.1f ms from exec)\n",
-                loaded_ms, (prompt_start.wall - spawned_at) * 1e3);
-    std::printf("  peak resident memory: %.1f MB\n", u.ru_maxrss / 1024.0);
+                loaded_ms, (prompt_start.wall - run.spawned_at) * 1e3);
+    const double peak_mb = u.ru_maxrss / 1024.0, peak_limit = scale >= 4 ? 96 : 64;
+    std::printf("  peak resident memory: %.1f MB\n", peak_mb);
     std::printf("  mixing one second of audio (module + 3 effects, 22050 Hz stereo): %.3f ms, %.3f%% of a second\n",
                 mix * 1e3, mix * 100);
 
@@ -610,28 +685,43 @@ int run_one(const std::string &game_dir, double spawned_at, const std::string &p
     std::printf("  a key behind a 125 Hz pointer (5 motion events a frame): press seen %d frames after it was "
                 "queued, release %d\n",
                 latency.press, latency.release);
-    if (full)
-        std::printf("  the full-screen switch's change of scale, everything loaded again: to scale 2 %.1f ms, back to "
+    const double switch_ms = std::max(change.down_s, change.up_s) * 1e3;
+    if (switches)
+        std::printf("  the full-screen switch's change of scale, everything loaded again: to scale %d %.1f ms, back to "
                     "scale %d %.1f ms%s; peak memory before it %.1f MB\n",
-                    change.down_s * 1e3, scale, change.up_s * 1e3, change.ok ? "" : " (A CHANGE FAILED)",
+                    scale - 1, change.down_s * 1e3, scale, change.up_s * 1e3, change.ok ? "" : " (A CHANGE FAILED)",
                     change.peak_before_kb / 1024.0);
     const Kind &fill = kinds["colour fill Start (3)"];
     auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
-    std::printf("  targets, frames that draw: mean <= 8 blits: %s (largest %.2f, %s); worst <= 20 blits: %s (largest "
-                "%.2f, %s);\n",
+    std::printf("  targets, play frames: mean <= 4 units: %s (largest %.2f, %s); worst <= 12 units: %s (largest %.2f, "
+                "%s)\n",
+                verdict(play_mean <= 4), play_mean, play_mean_kind.c_str(), verdict(play_worst <= 12), play_worst,
+                play_worst_kind.c_str());
+    std::printf("           every frame that draws: mean <= 8 units: %s (largest %.2f, %s); worst <= 20 units: %s "
+                "(largest %.2f, %s)\n",
                 verdict(worst_mean_ratio <= 8), worst_mean_ratio, worst_mean_kind.c_str(), verdict(worst_ratio <= 20),
                 worst_ratio, worst_kind.c_str());
-    std::printf("           frames that also load a file: worst %.2f blits (%s)\n", worst_loading,
+    std::printf("           frames that also load a file: worst %.2f units (%s)\n", worst_loading,
                 worst_loading_kind.c_str());
-    std::printf("           colour fill <= 4 blits: %s (%.2f); first picture < 150 ms: %s; loaded < 500 ms: %s;\n",
-                verdict(fill.mean() / ref.blit_s <= 4), fill.mean() / ref.blit_s, verdict(first_ms < 150),
+    std::printf("           colour fill <= 4 units: %s (%.2f); first picture < 150 ms: %s; loaded < 500 ms: %s;\n",
+                verdict(fill.mean() / unit <= 4), fill.mean() / unit, verdict(first_ms < 150),
                 verdict(loaded_ms < 500));
-    std::printf("           peak memory < 64 MB: %s; mixing < 1%%: %s\n", verdict(u.ru_maxrss < 64 * 1024),
-                verdict(mix < 0.01));
+    std::printf("           peak memory <= %.0f MB: %s; mixing < 1%%: %s%s%s\n", peak_limit,
+                verdict(peak_mb <= peak_limit), verdict(mix < 0.01), switches ? "; scale switch <= 100 ms: " : "",
+                switches ? verdict(switch_ms <= 100) : "");
     std::printf("           showing the picture <= 2 full-display blits: %s; key and release within 2 frames: %s\n",
                 verdict(shown_blits <= 2 && zoomed_blits <= 2), verdict(latency.press >= 0 && latency.press <= 2 && latency.release >= 0 &&
                                                    latency.release <= 2));
     std::fflush(stdout);
+    if (!run.results_file.empty()) {
+        FILE *f = std::fopen(run.results_file.c_str(), "wb");
+        if (f) {
+            std::fprintf(f, "%d %d %d %d %d %d %.6f %.6f %.4f %.4f %.6f %.2f %.2f\n", run.x11 ? 1 : 0, bpp, scale,
+                         run.full ? 1 : 0, shown.display_w, shown.display_h, unit * 1e3, ref.unit_memcpy_s * 1e3,
+                         play_mean, play_worst, play_wall * 1e3, peak_mb, switches ? switch_ms : -1.0);
+            std::fclose(f);
+        }
+    }
     return ok && change.ok ? 0 : 1;
 }
 
@@ -645,36 +735,60 @@ std::string make_game_copy(const std::string &media) {
     return tmpl;
 }
 
-// Runs the scenario in a process of its own on a copy of `media`; with a
-// pictures file, records the checksums there instead of printing figures.
-int spawn_run(const std::string &media, const std::string &pictures_file = "", bool sdl_blits = false,
-              int run_scale = 0, bool full = false) {
+// One run of the scenario in a process of its own, on a copy of the media.
+struct Child {
+    pid_t pid = -1;
+    std::string dir;
+};
+
+struct Case {
+    int depth = 16, scale = 1;
+    bool full = false, x11 = false;
+};
+
+// Starts the scenario on a copy of `media`; with a pictures file it records
+// the checksums there instead of printing figures, with a results file it
+// writes the figures the summary needs there too.
+Child start_run(const std::string &media, const Case &c, const std::string &pictures_file, bool sdl_blits,
+                const std::string &results_file) {
+    Child child;
     if (!fs::exists(media + "gfx.pak") || !fs::exists(media + "msx.pak") || !fs::exists(media + "data.lvl")) {
         std::fprintf(stderr, "bench_frames: no media in %s (build the target bench_media)\n", media.c_str());
-        return 1;
+        return child;
     }
-    std::string dir = make_game_copy(media);
-    if (dir.empty()) {
+    child.dir = make_game_copy(media);
+    if (child.dir.empty()) {
         std::fprintf(stderr, "bench_frames: cannot make a temporary game folder: %s\n", std::strerror(errno));
-        return 1;
+        return child;
     }
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%.9f", wall_now());
     std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> args = {self, "--game", dir, "--spawned-at", stamp};
+    std::vector<std::string> args = {self, "--game", child.dir, "--spawned-at", stamp};
     if (!pictures_file.empty()) args.insert(args.end(), {"--pictures", pictures_file});
+    if (!results_file.empty()) args.insert(args.end(), {"--results", results_file});
     if (sdl_blits) args.push_back("--sdl-blits");
-    if (run_scale > 0) args.insert(args.end(), {"--scale", std::to_string(run_scale)});
-    if (full) args.push_back("--full");
+    args.insert(args.end(), {"--scale", std::to_string(c.scale), "--depth", std::to_string(c.depth)});
+    if (c.full) args.push_back("--full");
+    if (c.x11) args.push_back("--x11");
     std::vector<char *> argv;
     for (std::string &a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    pid_t pid;
+    if (posix_spawn(&child.pid, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) child.pid = -1;
+    return child;
+}
+
+int finish_run(Child &child) {
     int status = -1;
-    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+    if (child.pid > 0) waitpid(child.pid, &status, 0);
     std::error_code ec;
-    fs::remove_all(dir, ec);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    if (!child.dir.empty()) fs::remove_all(child.dir, ec);
+    return child.pid > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+int spawn_run(const std::string &media, const Case &c, const std::string &results_file = "") {
+    Child child = start_run(media, c, "", false, results_file);
+    return finish_run(child);
 }
 
 std::vector<std::string> read_lines(const std::string &path) {
@@ -687,56 +801,201 @@ std::vector<std::string> read_lines(const std::string &path) {
     return lines;
 }
 
-// The whole scenario once with the game's own blend loops and once with
-// SDL's blitters alone: every picture shown must be the same.
+// The whole scenario once with the game's own blit loops and the kept still
+// picture, and once with SDL's blitters alone drawing everything afresh, at
+// 16 and 32 bits and at every scale: every picture shown must be the same.
+// The runs go side by side.
 int check_pictures(const std::string &media) {
     char tmpl[] = "/tmp/bench_frames_check.XXXXXX";
     if (!mkdtemp(tmpl)) return 1;
-    const std::string own = std::string(tmpl) + "/own.txt", sdl = std::string(tmpl) + "/sdl.txt";
-    int r = spawn_run(media, own, false);
-    if (r == 0) r = spawn_run(media, sdl, true);
-    std::vector<std::string> a = read_lines(own), b = read_lines(sdl);
+    struct Pair {
+        Case c;
+        std::string own, sdl;
+        Child a, b;
+    };
+    std::vector<Pair> pairs;
+    for (int depth : {16, 32})
+        for (int n = 1; n <= 4; n++) {
+            Pair p;
+            p.c.depth = depth;
+            p.c.scale = n;
+            const std::string stem = std::string(tmpl) + "/" + std::to_string(depth) + "_" + std::to_string(n);
+            p.own = stem + "_own.txt";
+            p.sdl = stem + "_sdl.txt";
+            pairs.push_back(p);
+        }
+    for (Pair &p : pairs) {
+        p.a = start_run(media, p.c, p.own, false, "");
+        p.b = start_run(media, p.c, p.sdl, true, "");
+    }
+    int r = 0;
+    for (Pair &p : pairs) {
+        const int ra = finish_run(p.a), rb = finish_run(p.b);
+        const std::string what = std::to_string(p.c.depth) + " bits, scale " + std::to_string(p.c.scale);
+        std::vector<std::string> a = read_lines(p.own), b = read_lines(p.sdl);
+        if (ra != 0 || rb != 0) {
+            std::fprintf(stderr, "bench_frames: a run of the scenario failed (%s)\n", what.c_str());
+            r = 1;
+            continue;
+        }
+        if (a.empty() || a.size() != b.size()) {
+            std::fprintf(stderr, "bench_frames: %s: %zu pictures with the own loops, %zu with SDL's\n", what.c_str(),
+                         a.size(), b.size());
+            r = 1;
+            continue;
+        }
+        size_t differs = 0;
+        while (differs < a.size() && a[differs] == b[differs]) differs++;
+        if (differs < a.size()) {
+            std::fprintf(stderr, "bench_frames: %s: picture %zu of %zu differs from SDL's\n", what.c_str(),
+                         differs + 1, a.size());
+            r = 1;
+            continue;
+        }
+        std::printf("%s: %s: all %zu pictures of the scenario are the same with SDL's blitters\n", media.c_str(),
+                    what.c_str(), a.size());
+    }
     std::error_code ec;
     fs::remove_all(tmpl, ec);
-    if (r != 0) {
-        std::fprintf(stderr, "bench_frames: a run of the scenario failed\n");
-        return 1;
+    return r;
+}
+
+// A virtual X display at depth 24 for the runs in X; stopped when it goes.
+struct VirtualX {
+    pid_t pid = -1;
+    std::string name;
+    VirtualX(int w, int h) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const std::string screen_size = std::to_string(w) + "x" + std::to_string(h) + "x24", fd = std::to_string(fds[1]);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen_size, "-nolisten", "tcp"};
+        std::vector<char *> argv;
+        for (std::string &a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) name = ":" + number;
     }
-    if (a.empty() || a.size() != b.size()) {
-        std::fprintf(stderr, "bench_frames: %zu pictures with the own loops, %zu with SDL's\n", a.size(), b.size());
-        return 1;
+    ~VirtualX() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
     }
-    for (size_t i = 0; i < a.size(); i++) {
-        if (a[i] != b[i]) {
-            std::fprintf(stderr, "bench_frames: picture %zu of %zu differs from SDL's\n", i + 1, a.size());
-            return 1;
-        }
+};
+
+// The peer's mean frame (wall clock, ms) on the display given; 0 when it did not run.
+double run_peer(int w, int h, bool full) {
+    char out[] = "/tmp/bench_frames_peer.XXXXXX";
+    const int fd = mkstemp(out);
+    if (fd < 0) return 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fd, 1);
+    std::vector<std::string> args = {FRAME_PEER, std::to_string(w), std::to_string(h), "300"};
+    if (full) args.push_back("--full");
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    int status = -1;
+    if (posix_spawn(&pid, FRAME_PEER, &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fd);
+    double mean = 0;
+    for (const std::string &line : read_lines(out)) {
+        std::printf("  %s", line.c_str());
+        const size_t at = line.find("wall mean ");
+        if (at != std::string::npos) mean = std::atof(line.c_str() + at + 10);
     }
-    std::printf("%s: all %zu pictures of the scenario are the same with SDL's blitters\n", media.c_str(), a.size());
-    return 0;
+    std::remove(out);
+    return mean;
+}
+
+struct Result {
+    int x11 = 0, bpp = 0, scale = 0, full = 0, display_w = 0, display_h = 0;
+    double unit_ms = 0, memcpy_ms = 0, play_mean = 0, play_worst = 0, play_wall_ms = 0, peak_mb = 0, switch_ms = -1;
+    double peer_ms = 0;
+    bool ok = false;
+};
+
+Result read_result(const std::string &path) {
+    Result r;
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) return r;
+    r.ok = std::fscanf(f, "%d %d %d %d %d %d %lf %lf %lf %lf %lf %lf %lf", &r.x11, &r.bpp, &r.scale, &r.full,
+                       &r.display_w, &r.display_h, &r.unit_ms, &r.memcpy_ms, &r.play_mean, &r.play_worst,
+                       &r.play_wall_ms, &r.peak_mb, &r.switch_ms) == 13;
+    std::fclose(f);
+    std::remove(path.c_str());
+    return r;
+}
+
+void print_summary(const std::vector<Result> &results) {
+    std::printf("\nSummary (unit: the median of isolated plain full-screen blits of the run's depth)\n");
+    std::printf("  %-9s %5s %5s %9s %10s %10s %11s %8s %10s %11s\n", "where", "bits", "scale", "unit ms", "memcpy ms",
+                "play mean", "play worst", "peak MB", "switch ms", "frame/peer");
+    bool mean_ok = true, worst_ok = true, peer_ok = true, peak_ok = true, switch_ok = true, x_peak_ok = true;
+    for (const Result &r : results) {
+        if (!r.ok) continue;
+        char sw[32] = "", peer[48] = "";
+        if (r.switch_ms >= 0) std::snprintf(sw, sizeof sw, "%.1f", r.switch_ms);
+        if (r.peer_ms > 0) std::snprintf(peer, sizeof peer, "%.2f (%.3f/%.3f)", r.play_wall_ms / r.peer_ms,
+                                         r.play_wall_ms, r.peer_ms);
+        std::printf("  %-9s %5d %5d %9.4f %10.4f %10.2f %11.2f %8.1f %10s %11s\n", r.x11 ? "X" : "headless", r.bpp,
+                    r.scale, r.unit_ms, r.memcpy_ms, r.play_mean, r.play_worst, r.peak_mb, sw, peer);
+        mean_ok = mean_ok && r.play_mean <= 4;
+        worst_ok = worst_ok && r.play_worst <= 12;
+        if (r.x11 && r.peer_ms > 0) peer_ok = peer_ok && r.play_wall_ms <= 2 * r.peer_ms;
+        const bool under = r.peak_mb <= (r.scale >= 4 ? 96 : 64);
+        peak_ok = peak_ok && under;
+        if (r.x11 && r.bpp == 32) x_peak_ok = x_peak_ok && under;
+        if (r.switch_ms >= 0) switch_ok = switch_ok && r.switch_ms <= 100;
+    }
+    auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
+    std::printf("  targets: play frame mean <= 4 units: %s; worst <= 12 units: %s; whole frame in X <= 2 x the peer: "
+                "%s;\n           peak memory <= 64 MB at scales 1-3 and <= 96 MB at scale 4: %s (in a 32-bit X "
+                "window: %s); scale switch <= 100 ms: %s\n",
+                verdict(mean_ok), verdict(worst_ok), verdict(peer_ok), verdict(peak_ok), verdict(x_peak_ok),
+                verdict(switch_ok));
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
     if (argc >= 5 && std::strcmp(argv[1], "--game") == 0 && std::strcmp(argv[3], "--spawned-at") == 0) {
-        std::string pictures_file;
-        int run_scale = 0;
-        bool full = false;
+        RunSetup run;
+        run.game_dir = argv[2];
+        run.spawned_at = std::atof(argv[4]);
         for (int i = 5; i < argc; i++) {
             if (std::strcmp(argv[i], "--pictures") == 0 && i + 1 < argc) {
-                pictures_file = argv[++i];
+                run.pictures_file = argv[++i];
                 record_pictures = true;
+            } else if (std::strcmp(argv[i], "--results") == 0 && i + 1 < argc) {
+                run.results_file = argv[++i];
             } else if (std::strcmp(argv[i], "--sdl-blits") == 0) {
                 blit_own_loops = false;
                 maze_layer_enabled = false;
             } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
-                run_scale = std::atoi(argv[++i]);
+                run.scale = std::atoi(argv[++i]);
+            } else if (std::strcmp(argv[i], "--depth") == 0 && i + 1 < argc) {
+                run.depth = std::atoi(argv[++i]);
             } else if (std::strcmp(argv[i], "--full") == 0) {
-                full = true;
+                run.full = true;
+            } else if (std::strcmp(argv[i], "--x11") == 0) {
+                run.x11 = true;
             }
         }
-        return run_one(argv[2], std::atof(argv[4]), pictures_file, run_scale, full);
+        return run_one(run);
     }
     if (argc >= 3 && std::strcmp(argv[1], "--check") == 0) {
         int r = 0;
@@ -747,18 +1006,57 @@ int main(int argc, char **argv) {
         }
         return r;
     }
-    if (argc > 1) {
+    const bool headless_only = argc == 2 && std::strcmp(argv[1], "--headless") == 0;
+    if (argc > 1 && !headless_only) {
         std::fprintf(stderr,
-                     "usage: bench_frames                  every kind of frame at scale 1 and 2 in a window and at\n"
-                     "                                     scale 3 full screen on 1920 x 1080, with its cost\n"
-                     "       bench_frames --check MEDIA... the scenario's pictures with the own blend loops and\n"
-                     "                                     with SDL's blitters alone must be the same\n");
+                     "usage: bench_frames [--headless]     every kind of frame at 16 and 32 bits at scales 1-4\n"
+                     "                                     (scale 3 full screen on 1920 x 1080), then in X\n"
+                     "                                     (Xvfb, depth 24) beside the peer, with its cost\n"
+                     "       bench_frames --check MEDIA... the scenario's pictures with the own blit loops and\n"
+                     "                                     the kept still picture and with SDL's blitters alone\n"
+                     "                                     must be the same, at 16 and 32 bits, scales 1-4\n");
         return 2;
     }
-    std::printf("Frame benchmark: CPU time per frame without the frame wait, headless, fast mode, seed 2024\n");
+    std::printf("Frame benchmark: CPU time per frame without the frame wait, fast mode, seed 2024\n");
     std::fflush(stdout);
     int r = 0;
-    for (int run_scale : {1, 2}) r |= spawn_run(BENCH_MEDIA, "", false, run_scale);
-    r |= spawn_run(BENCH_MEDIA, "", false, 3, true);
+    std::vector<Result> results;
+    char results_dir[] = "/tmp/bench_frames_results.XXXXXX";
+    if (!mkdtemp(results_dir)) return 1;
+    const std::string results_file = std::string(results_dir) + "/run.txt";
+    for (int depth : {16, 32})
+        for (int n = 1; n <= 4; n++) {
+            Case c;
+            c.depth = depth;
+            c.scale = n;
+            c.full = n == 3;
+            r |= spawn_run(BENCH_MEDIA, c, results_file);
+            results.push_back(read_result(results_file));
+        }
+    if (!headless_only) {
+        VirtualX x(1920, 1080);
+        if (x.name.empty()) {
+            std::printf("\nNo runs in X: Xvfb did not start (Debian package xvfb)\n");
+        } else {
+            setenv("DISPLAY", x.name.c_str(), 1);
+            for (int n = 1; n <= 4; n++) {
+                Case c;
+                c.depth = 32;
+                c.scale = n;
+                c.full = n == 3;
+                c.x11 = true;
+                r |= spawn_run(BENCH_MEDIA, c, results_file);
+                Result res = read_result(results_file);
+                if (res.ok) {
+                    std::printf("  the peer on the same display:\n");
+                    res.peer_ms = run_peer(res.display_w, res.display_h, res.full != 0);
+                }
+                results.push_back(res);
+            }
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(results_dir, ec);
+    print_summary(results);
     return r;
 }
