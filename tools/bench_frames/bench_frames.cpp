@@ -439,14 +439,10 @@ Presentation measure_zoomed_presentation() {
 // the game converted, the picture resized. Wall-clock means.
 struct ScaleChange {
     double down_s = 0, up_s = 0;
-    long peak_before_kb = 0;  // the peak resident memory before the changes
     bool ok = true;
 };
 ScaleChange measure_scale_change() {
     ScaleChange c;
-    rusage u;
-    getrusage(RUSAGE_SELF, &u);
-    c.peak_before_kb = u.ru_maxrss;
     const int rounds = 5, from = scale;
     for (int i = 0; i < rounds; i++) {
         const double t0 = wall_now();
@@ -587,12 +583,18 @@ int run_one(const RunSetup &run) {
 
     bool ok = play_scenario();
     if (ok) run_unused_fades();
+    // The game's own peak, before the measurements below make surfaces of
+    // their own (up to two of 3840 x 2160) and load another scale.
+    rusage game_use;
+    getrusage(RUSAGE_SELF, &game_use);
+    const bool switches = scale >= 3 && run.pictures_file.empty();
+    const ScaleChange change = switches ? measure_scale_change() : ScaleChange();
+    rusage switch_use;
+    getrusage(RUSAGE_SELF, &switch_use);
     Reference ref = measure_reference();
     const Presentation shown = measure_presentation();
     const Presentation zoomed = run.full && !run.x11 ? measure_zoomed_presentation() : Presentation();
     const Latency latency = measure_key_latency();
-    const bool switches = scale >= 3 && run.pictures_file.empty();
-    const ScaleChange change = switches ? measure_scale_change() : ScaleChange();
     const int bpp = screen->format->BitsPerPixel;
     shutdown();
     if (!run.pictures_file.empty()) {
@@ -666,8 +668,10 @@ int run_one(const RunSetup &run) {
     std::printf("  all assets loaded (start to the sound question, tap taken at once): %.1f ms from main "
                 "(%.1f ms from exec)\n",
                 loaded_ms, (prompt_start.wall - run.spawned_at) * 1e3);
-    const double peak_mb = u.ru_maxrss / 1024.0, peak_limit = scale >= 4 ? 96 : 64;
-    std::printf("  peak resident memory: %.1f MB\n", peak_mb);
+    const double peak_mb = game_use.ru_maxrss / 1024.0, peak_limit = scale >= 4 ? 96 : 64;
+    std::printf("  peak resident memory: %.1f MB in the scenario", peak_mb);
+    if (switches) std::printf(", %.1f MB after the scale changes", switch_use.ru_maxrss / 1024.0);
+    std::printf("\n");
     std::printf("  mixing one second of audio (module + 3 effects, 22050 Hz stereo): %.3f ms, %.3f%% of a second\n",
                 mix * 1e3, mix * 100);
 
@@ -688,9 +692,8 @@ int run_one(const RunSetup &run) {
     const double switch_ms = std::max(change.down_s, change.up_s) * 1e3;
     if (switches)
         std::printf("  the full-screen switch's change of scale, everything loaded again: to scale %d %.1f ms, back to "
-                    "scale %d %.1f ms%s; peak memory before it %.1f MB\n",
-                    scale - 1, change.down_s * 1e3, scale, change.up_s * 1e3, change.ok ? "" : " (A CHANGE FAILED)",
-                    change.peak_before_kb / 1024.0);
+                    "scale %d %.1f ms%s\n",
+                    scale - 1, change.down_s * 1e3, scale, change.up_s * 1e3, change.ok ? "" : " (A CHANGE FAILED)");
     const Kind &fill = kinds["colour fill Start (3)"];
     auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
     std::printf("  targets, play frames: mean <= 4 units: %s (largest %.2f, %s); worst <= 12 units: %s (largest %.2f, "
@@ -752,6 +755,7 @@ struct Case {
 Child start_run(const std::string &media, const Case &c, const std::string &pictures_file, bool sdl_blits,
                 const std::string &results_file) {
     Child child;
+    std::fflush(stdout);  // the child's lines come after the parent's
     if (!fs::exists(media + "gfx.pak") || !fs::exists(media + "msx.pak") || !fs::exists(media + "data.lvl")) {
         std::fprintf(stderr, "bench_frames: no media in %s (build the target bench_media)\n", media.c_str());
         return child;
@@ -795,7 +799,7 @@ std::vector<std::string> read_lines(const std::string &path) {
     std::vector<std::string> lines;
     FILE *f = std::fopen(path.c_str(), "rb");
     if (!f) return lines;
-    char line[64];
+    char line[512];
     while (std::fgets(line, sizeof line, f)) lines.push_back(line);
     std::fclose(f);
     return lines;
@@ -873,7 +877,7 @@ struct VirtualX {
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen_size, "-nolisten", "tcp"};
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen_size, "-nolisten", "tcp", "-noreset"};
         std::vector<char *> argv;
         for (std::string &a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -895,6 +899,7 @@ struct VirtualX {
 
 // The peer's mean frame (wall clock, ms) on the display given; 0 when it did not run.
 double run_peer(int w, int h, bool full) {
+    std::fflush(stdout);
     char out[] = "/tmp/bench_frames_peer.XXXXXX";
     const int fd = mkstemp(out);
     if (fd < 0) return 0;
