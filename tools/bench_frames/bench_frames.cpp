@@ -897,12 +897,16 @@ struct VirtualX {
     }
 };
 
-// The peer's mean frame (wall clock, ms) on the display given; 0 when it did not run.
-double run_peer(int w, int h, bool full) {
+// The peer's mean frame on the display given, in ms of wall clock and of
+// CPU; 0 when it did not run.
+struct PeerFrame {
+    double wall_ms = 0, cpu_ms = 0;
+};
+PeerFrame run_peer(int w, int h, bool full) {
     std::fflush(stdout);
     char out[] = "/tmp/bench_frames_peer.XXXXXX";
     const int fd = mkstemp(out);
-    if (fd < 0) return 0;
+    if (fd < 0) return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fd, 1);
@@ -916,20 +920,21 @@ double run_peer(int w, int h, bool full) {
     if (posix_spawn(&pid, FRAME_PEER, &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
     posix_spawn_file_actions_destroy(&actions);
     close(fd);
-    double mean = 0;
+    PeerFrame frame;
     for (const std::string &line : read_lines(out)) {
         std::printf("  %s", line.c_str());
-        const size_t at = line.find("wall mean ");
-        if (at != std::string::npos) mean = std::atof(line.c_str() + at + 10);
+        const size_t wall = line.find("wall mean "), cpu = line.find("cpu mean ");
+        if (wall != std::string::npos) frame.wall_ms = std::atof(line.c_str() + wall + 10);
+        if (cpu != std::string::npos) frame.cpu_ms = std::atof(line.c_str() + cpu + 9);
     }
     std::remove(out);
-    return mean;
+    return frame;
 }
 
 struct Result {
     int x11 = 0, bpp = 0, scale = 0, full = 0, display_w = 0, display_h = 0;
     double unit_ms = 0, memcpy_ms = 0, play_mean = 0, play_worst = 0, play_wall_ms = 0, peak_mb = 0, switch_ms = -1;
-    double peer_ms = 0;
+    double peer_ms = 0, peer_cpu_ms = 0;
     bool ok = false;
 };
 
@@ -946,18 +951,21 @@ Result read_result(const std::string &path) {
 }
 
 void print_summary(const std::vector<Result> &results) {
-    std::printf("\nSummary (unit: the median of isolated plain full-screen blits of the run's depth)\n");
-    std::printf("  %-9s %5s %5s %9s %10s %10s %11s %8s %10s %11s\n", "where", "bits", "scale", "unit ms", "memcpy ms",
-                "play mean", "play worst", "peak MB", "switch ms", "frame/peer");
+    std::printf("\nSummary (unit: the median of isolated plain full-screen blits of the run's depth; play in units;\n"
+                "peer cpu: the peer's whole frame in CPU, in units; frame/peer: wall clock of a play frame shown\n"
+                "against the peer's)\n");
+    std::printf("  %-9s %5s %5s %9s %10s %10s %11s %8s %10s %10s  %s\n", "where", "bits", "scale", "unit ms",
+                "memcpy ms", "play mean", "play worst", "peak MB", "switch ms", "peer cpu", "frame/peer (ms/ms)");
     bool mean_ok = true, worst_ok = true, peer_ok = true, peak_ok = true, switch_ok = true, x_peak_ok = true;
     for (const Result &r : results) {
         if (!r.ok) continue;
-        char sw[32] = "", peer[48] = "";
+        char sw[32] = "", peer[48] = "", peer_cpu[32] = "";
         if (r.switch_ms >= 0) std::snprintf(sw, sizeof sw, "%.1f", r.switch_ms);
+        if (r.peer_cpu_ms > 0) std::snprintf(peer_cpu, sizeof peer_cpu, "%.2f", r.peer_cpu_ms / r.unit_ms);
         if (r.peer_ms > 0) std::snprintf(peer, sizeof peer, "%.2f (%.3f/%.3f)", r.play_wall_ms / r.peer_ms,
                                          r.play_wall_ms, r.peer_ms);
-        std::printf("  %-9s %5d %5d %9.4f %10.4f %10.2f %11.2f %8.1f %10s %11s\n", r.x11 ? "X" : "headless", r.bpp,
-                    r.scale, r.unit_ms, r.memcpy_ms, r.play_mean, r.play_worst, r.peak_mb, sw, peer);
+        std::printf("  %-9s %5d %5d %9.4f %10.4f %10.2f %11.2f %8.1f %10s %10s  %s\n", r.x11 ? "X" : "headless", r.bpp,
+                    r.scale, r.unit_ms, r.memcpy_ms, r.play_mean, r.play_worst, r.peak_mb, sw, peer_cpu, peer);
         mean_ok = mean_ok && r.play_mean <= 4;
         worst_ok = worst_ok && r.play_worst <= 12;
         if (r.x11 && r.peer_ms > 0) peer_ok = peer_ok && r.play_wall_ms <= 2 * r.peer_ms;
@@ -1054,7 +1062,9 @@ int main(int argc, char **argv) {
                 Result res = read_result(results_file);
                 if (res.ok) {
                     std::printf("  the peer on the same display:\n");
-                    res.peer_ms = run_peer(res.display_w, res.display_h, res.full != 0);
+                    const PeerFrame peer = run_peer(res.display_w, res.display_h, res.full != 0);
+                    res.peer_ms = peer.wall_ms;
+                    res.peer_cpu_ms = peer.cpu_ms;
                 }
                 results.push_back(res);
             }

@@ -67,10 +67,11 @@ int main(int argc, char **argv) {
     }
     std::vector<double> wall, cpu;
     for (int i = 0; i < frames; i++) {
+        // A frame as a game's: its events taken, the picture drawn and shown.
+        const double w0 = clock_s(CLOCK_MONOTONIC), c0 = clock_s(CLOCK_THREAD_CPUTIME_ID);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
-        const double w0 = clock_s(CLOCK_MONOTONIC), c0 = clock_s(CLOCK_THREAD_CPUTIME_ID);
         SDL_Rect at = {0, 0, 0, 0};
         SDL_BlitSurface(picture, nullptr, display, &at);
         SDL_Flip(display);
