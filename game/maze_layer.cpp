@@ -39,6 +39,7 @@ struct LayerKey {
 };
 
 SDL_Surface *layer = nullptr;
+bool layer_used = false;
 LayerKey drawn;  // what the layer shows; meaningful while layer is not null
 
 sprite *const layer_pictures[5] = {&background, &wall_shadow, &wall, &fruits_picture, &status_picture};
@@ -193,6 +194,7 @@ bool redraw_layer() {
 }  // namespace
 
 void draw_maze_layer() {
+    layer_used = false;
     if (!maze_layer_enabled || !screen || !layer_can_stand_in()) {
         draw_directly();
         return;
@@ -205,8 +207,10 @@ void draw_maze_layer() {
         }
     }
     SDL_Rect at = {0, 0, 0, 0};
-    blit_surface(layer, nullptr, screen, &at);
+    layer_used = blit_surface(layer, nullptr, screen, &at) == 0;
 }
+
+bool maze_layer_used() { return layer_used; }
 
 void forget_maze_layer() {
     if (layer) SDL_FreeSurface(layer);

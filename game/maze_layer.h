@@ -17,3 +17,6 @@ void forget_maze_layer();
 
 // Off: every frame draws the still picture directly (tests that compare both).
 extern bool maze_layer_enabled;
+// Whether the last draw_maze_layer copied the kept surface rather than
+// drawing directly.
+bool maze_layer_used();
