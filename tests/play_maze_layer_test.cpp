@@ -34,7 +34,8 @@ void write_sheet(const std::string &path, int w, int h, int frame, unsigned seed
     SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 8, 0, 0, 0, 0);
     ASSERT_NE(s, nullptr);
     SDL_Color colours[256];
-    for (SDL_Color &c : colours) c = {static_cast<Uint8>(rng()), static_cast<Uint8>(rng()), static_cast<Uint8>(rng()), 0};
+    for (SDL_Color &c : colours)
+        c = {static_cast<Uint8>(rng()), static_cast<Uint8>(rng()), static_cast<Uint8>(rng()), 0};
     SDL_SetColors(s, colours, 0, 256);
     for (int y = 0; y < h; y++) {
         Uint8 *row = static_cast<Uint8 *>(s->pixels) + y * s->pitch;

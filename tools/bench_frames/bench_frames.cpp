@@ -610,7 +610,8 @@ int run_one(const RunSetup &run) {
     const double unit = ref.unit_blit_s;
 
     std::printf("\nScale %d: %dx%d, %d bits per pixel, %s, %s %dx%d\n", scale, screen_width, screen_height, bpp,
-                run.x11 ? "in X (Xvfb, depth 24)" : "headless", run.full ? "full screen on a desktop of" : "in a window of",
+                run.x11 ? "in X (Xvfb, depth 24)" : "headless",
+                run.full ? "full screen on a desktop of" : "in a window of",
                 shown.display_w, shown.display_h);
     std::printf("  unit, same run: median of 101 isolated plain full-screen blits %.3f ms, of a memcpy of the screen "
                 "%.3f ms\n"
@@ -871,13 +872,15 @@ struct VirtualX {
     VirtualX(int w, int h) {
         int fds[2];
         if (pipe(fds) != 0) return;
-        const std::string screen_size = std::to_string(w) + "x" + std::to_string(h) + "x24", fd = std::to_string(fds[1]);
+        const std::string screen_size = std::to_string(w) + "x" + std::to_string(h) + "x24";
+        const std::string fd = std::to_string(fds[1]);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen_size, "-nolisten", "tcp", "-noreset"};
+        std::vector<std::string> args = {"Xvfb",   "-displayfd", fd,    "-screen",  "0",
+                                         screen_size, "-nolisten", "tcp", "-noreset"};
         std::vector<char *> argv;
         for (std::string &a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
