@@ -81,8 +81,12 @@ Mode mode_for(const SDL_Surface *src, const SDL_Surface *dst) {
     const bool alpha = (src->flags & SDL_SRCALPHA) && (src->format->alpha != SDL_ALPHA_OPAQUE || src->format->Amask);
     const bool key = (src->flags & SDL_SRCCOLORKEY) != 0;
     if (wide) {
-        // 32 bits: pictures in the display's own format only.
-        if (!is_rgb32(src->format) || !same_rgb(src->format, dst->format)) return Mode::none;
+        // 32 bits: pictures in the display's own format, or with an alpha
+        // channel in the fourth byte and the display's order of colours.
+        if (!same_rgb(src->format, dst->format)) return Mode::none;
+        if (src->format->BytesPerPixel == 4 && src->format->Amask == 0xff000000)
+            return alpha ? Mode::pixel_alpha : Mode::none;
+        if (!is_rgb32(src->format)) return Mode::none;
     } else {
         if (is_argb(src->format)) return alpha ? Mode::pixel_alpha : Mode::none;
         if (!is_565(src->format)) return Mode::none;
@@ -248,6 +252,39 @@ BLEND_LOOP void blend_key_alpha(const uint32_t *s, uint32_t *d, int w, uint32_t 
     }
 }
 
+// Per-pixel alpha from the fourth byte: transparent pixels skipped, opaque
+// ones copied with the target's fourth byte kept, the others blended as
+// surface alpha is (below) with the target's fourth byte kept.
+BLEND_LOOP void blend_pixel_alpha(const uint32_t *s, uint32_t *d, int w) {
+    int i = 0;
+    for (; i + 8 <= w; i += 8) {
+        u32x8 sp = load8(s + i), dp = load8(d + i);
+        u32x8 a = sp >> 24;
+        u32x8 s1 = sp & 0xff00ff, d1 = dp & 0xff00ff;
+        d1 = (d1 + ((s1 - d1) * a >> 8)) & 0xff00ff;
+        u32x8 s2 = sp & 0xff00, d2 = dp & 0xff00;
+        d2 = (d2 + ((s2 - d2) * a >> 8)) & 0xff00;
+        u32x8 mixed = d1 | d2 | (dp & 0xff000000);
+        u32x8 opaque = (sp & 0x00ffffff) | (dp & 0xff000000);
+        u32x8 none = (u32x8)(a == 0), full = (u32x8)(a == 255);
+        u32x8 out = (none & dp) | (full & opaque) | (~(none | full) & mixed);
+        __builtin_memcpy(d + i, &out, sizeof out);
+    }
+    for (; i < w; i++) {
+        const uint32_t sp = s[i], dp = d[i], a = sp >> 24;
+        if (a == 0) continue;
+        if (a == 255) {
+            d[i] = (sp & 0x00ffffff) | (dp & 0xff000000);
+            continue;
+        }
+        uint32_t s1 = sp & 0xff00ff, d1 = dp & 0xff00ff;
+        d1 = (d1 + ((s1 - d1) * a >> 8)) & 0xff00ff;
+        uint32_t s2 = sp & 0xff00, d2 = dp & 0xff00;
+        d2 = (d2 + ((s2 - d2) * a >> 8)) & 0xff00;
+        d[i] = d1 | d2 | (dp & 0xff000000);
+    }
+}
+
 // Surface alpha without a key: the outer channels side by side and the
 // middle one alone, each blended as d + ((s - d) * alpha >> 8) in unsigned
 // 32-bit arithmetic and masked; the fourth byte is set. Alpha 128 is the
@@ -360,6 +397,8 @@ int blit_surface(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect
                 blend_surface_alpha(src32, dst32, w, alpha);
                 break;
             case Mode::pixel_alpha:
+                blend_pixel_alpha(src32, dst32, w);
+                break;
             case Mode::none:
                 break;
             }

@@ -1,8 +1,8 @@
 // A drop-in for SDL_UpperBlit that draws the plain, colour-keyed and blended
 // pictures the game uses most with loops of its own, writing exactly the
 // pixels SDL's own blitters write: on a 16-bit RGB565 display, and on a
-// 32-bit one (8 bits a channel) for pictures in its own format. Every other
-// case goes to SDL_UpperBlit.
+// 32-bit one (8 bits a channel) for pictures in its own format or with an
+// alpha channel added. Every other case goes to SDL_UpperBlit.
 #pragma once
 
 struct SDL_Surface;

@@ -183,6 +183,29 @@ TEST(Blit, ColourKeyMatchesSdl) {
     SDL_FreeSurface(dst);
 }
 
+// ARGB onto a 32-bit display of the same order: every alpha (a row each)
+// with every pair of 8-bit channel values and random fourth bytes on the
+// target, then a colour key on such a picture, which changes nothing.
+TEST(Blit, PixelAlphaOn32BitsMatchesSdlForEveryAlpha) {
+    std::mt19937 rng(8);
+    SDL_Surface *src = make_argb(4096, 256), *dst = make_rgb32(4096, 256);
+    for (int a = 0; a < 256; a++) {
+        Uint32 *s = reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(src->pixels) + a * src->pitch);
+        Uint32 *d = reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(dst->pixels) + a * dst->pitch);
+        for (Uint32 i = 0; i < 4096; i++) {
+            const Uint32 sv = i < 256 * 8 ? i / 8 : static_cast<Uint32>(rng()) & 255;
+            const Uint32 dv = i < 256 * 8 ? (i * 37) & 255 : static_cast<Uint32>(rng()) & 255;
+            s[i] = static_cast<Uint32>(a) << 24 | sv << 16 | (255 - sv) << 8 | (sv ^ 0x33);
+            d[i] = (static_cast<Uint32>(rng()) & 0xff000000) | dv << 16 | (dv ^ 0x77) << 8 | (255 - dv);
+        }
+    }
+    expect_same(src, nullptr, dst, surface_bytes(dst), {0, 0, 0, 0}, "32-bit pixel alpha");
+    SDL_SetColorKey(src, SDL_SRCCOLORKEY, static_cast<Uint32 *>(src->pixels)[5]);
+    expect_same(src, nullptr, dst, surface_bytes(dst), {0, 0, 0, 0}, "32-bit pixel alpha with a key");
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(dst);
+}
+
 TEST(Blit, PixelAlphaFromArgbMatchesSdlForEveryAlpha) {
     std::mt19937 rng(3);
     // Each row: one alpha value, the colour pairs of the rows above in 8 bits.
