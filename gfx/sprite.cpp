@@ -16,6 +16,8 @@
 
 namespace {
 
+unsigned picture_versions = 0;  // the last sprite::version given
+
 Uint32 le32(const unsigned char *p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<Uint32>(p[3]) << 24); }
 unsigned le16(const unsigned char *p) { return p[0] | (p[1] << 8); }
 
@@ -131,8 +133,7 @@ int sprite::Load(const char *dir, const char *name, bool color_key, bool alpha) 
 
     if (image) SDL_FreeSurface(image);
     image = alpha ? SDL_DisplayFormatAlpha(loaded) : SDL_DisplayFormat(loaded);
-    static unsigned versions = 0;
-    version = ++versions;
+    version = ++picture_versions;
     SDL_FreeSurface(loaded);
     if (!image) {
         report("Couldn't convert image: %s\n", SDL_GetError());
