@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/automation.h"
@@ -95,6 +96,9 @@ unsigned long long picture_checksum(const SDL_Surface *s) {
         for (size_t i = 0; i < bytes; i++) h = (h ^ row[i]) * 1099511628211ull;
     return h;
 }
+// CPU time spent in SDL_UpdateRects so far: in X, handing the picture to
+// the server and waiting for it.
+double update_cpu = 0;
 // Files opened so far (the wrapped fopen and open): a frame that opens one loads a
 // picture, a module or a save, and is counted apart from the drawing frames.
 long files_opened = 0;
@@ -120,7 +124,9 @@ extern "C" FILE *__wrap_fopen(const char *path, const char *mode) {
 extern "C" void __real_SDL_UpdateRects(SDL_Surface *surface, int count, SDL_Rect *rects);
 extern "C" void __wrap_SDL_UpdateRects(SDL_Surface *surface, int count, SDL_Rect *rects) {
     if (record_pictures && surface) pictures.push_back(picture_checksum(surface));
+    const double t0 = cpu_now();
     __real_SDL_UpdateRects(surface, count, rects);
+    update_cpu += cpu_now() - t0;
     flips.push_back({wall_now(), cpu_now()});
 }
 
@@ -129,9 +135,11 @@ namespace {
 // Frame times of one kind, in seconds of CPU.
 struct Kind {
     std::vector<double> times, walls;  // CPU, and wall clock with the picture shown
-    void add(double t, double wall = 0) {
+    double updates = 0;                // CPU in SDL_UpdateRects, all frames together
+    void add(double t, double wall = 0, double update = 0) {
         times.push_back(t);
         walls.push_back(wall);
+        updates += update;
     }
     double mean_wall() const {
         double s = 0;
@@ -208,11 +216,11 @@ void draw_title() {
 template <typename Work>
 void timed_frame(const std::string &kind, Work work) {
     long opened = files_opened;
-    const double w0 = wall_now(), t0 = cpu_now();
+    const double w0 = wall_now(), t0 = cpu_now(), u0 = update_cpu;
     input_poll();
     work();
     const double t = cpu_now() - t0;
-    kinds[files_opened != opened ? kind + ", loading" : kind].add(t, wall_now() - w0);
+    kinds[files_opened != opened ? kind + ", loading" : kind].add(t, wall_now() - w0, update_cpu - u0);
     // For finding the costly frames of a kind: one line per frame on standard error.
     if (std::getenv("BENCH_FRAMES_TRACE"))
         std::fprintf(stderr, "frame %s (%s / %s): %.3f ms\n", kind.c_str(), StateName.c_str(), substate.c_str(), t * 1e3);
@@ -629,7 +637,7 @@ int run_one(const RunSetup &run) {
     for (auto &k : kinds)
         if (std::find(names.begin(), names.end(), k.first) == names.end()) names.push_back(k.first);
     double worst_mean_ratio = 0, worst_ratio = 0, worst_loading = 0, play_mean = 0, play_worst = 0;
-    double play_wall = 0, play_cpu = 0;
+    double play_wall = 0, play_cpu = 0, play_update = 0;
     size_t play_frames = 0;
     std::string worst_mean_kind, worst_kind, worst_loading_kind, play_mean_kind, play_worst_kind;
     for (const std::string &name : names) {
@@ -652,6 +660,7 @@ int run_one(const RunSetup &run) {
             if (name.rfind("play, ", 0) == 0) {
                 play_wall += k.mean_wall() * k.times.size();
                 play_cpu += k.mean() * k.times.size();
+                play_update += k.updates;
                 play_frames += k.times.size();
             }
         }
@@ -659,11 +668,13 @@ int run_one(const RunSetup &run) {
     if (play_frames) {
         play_wall /= play_frames;
         play_cpu /= play_frames;
+        play_update /= play_frames;
     }
     const double first_ms = (first_picture.wall - t_main) * 1e3;
     const double loaded_ms = (prompt_start.wall - t_main) * 1e3;
-    std::printf("  a whole play frame, picture shown: %.3f ms of wall clock (%.3f ms of CPU) over %zu frames\n",
-                play_wall * 1e3, play_cpu * 1e3, play_frames);
+    std::printf("  a whole play frame, picture shown: %.3f ms of wall clock (%.3f ms of CPU, %.3f ms of it in "
+                "SDL_UpdateRects) over %zu frames\n",
+                play_wall * 1e3, play_cpu * 1e3, play_update * 1e3, play_frames);
     std::printf("  start to first picture: %.1f ms from main (%.1f ms from exec)\n", first_ms,
                 (first_picture.wall - run.spawned_at) * 1e3);
     std::printf("  all assets loaded (start to the sound question, tap taken at once): %.1f ms from main "
@@ -967,7 +978,8 @@ void print_summary(const std::vector<Result> &results) {
         if (r.peer_cpu_ms > 0) std::snprintf(peer_cpu, sizeof peer_cpu, "%.2f", r.peer_cpu_ms / r.unit_ms);
         if (r.peer_ms > 0) std::snprintf(peer, sizeof peer, "%.2f (%.3f/%.3f)", r.play_wall_ms / r.peer_ms,
                                          r.play_wall_ms, r.peer_ms);
-        std::printf("  %-9s %5d %5d %9.4f %10.4f %10.2f %11.2f %8.1f %10s %10s  %s\n", r.x11 ? "X" : "headless", r.bpp,
+        std::printf("  %-9s %5d %5d %9.4f %10.4f %10.2f %11.2f %8.1f %10s %10s  %s\n",
+                    r.x11 ? (r.full ? "X, full" : "X") : (r.full ? "hl, full" : "headless"), r.bpp,
                     r.scale, r.unit_ms, r.memcpy_ms, r.play_mean, r.play_worst, r.peak_mb, sw, peer_cpu, peer);
         mean_ok = mean_ok && r.play_mean <= 4;
         worst_ok = worst_ok && r.play_worst <= 12;
@@ -1055,11 +1067,13 @@ int main(int argc, char **argv) {
             std::printf("\nNo runs in X: Xvfb did not start (Debian package xvfb)\n");
         } else {
             setenv("DISPLAY", x.name.c_str(), 1);
-            for (int n = 1; n <= 4; n++) {
+            // Scale 3 both in a window and full screen.
+            const std::pair<int, bool> x_cases[] = {{1, false}, {2, false}, {3, false}, {3, true}, {4, false}};
+            for (const auto &xc : x_cases) {
                 Case c;
                 c.depth = 32;
-                c.scale = n;
-                c.full = n == 3;
+                c.scale = xc.first;
+                c.full = xc.second;
                 c.x11 = true;
                 r |= spawn_run(BENCH_MEDIA, c, results_file);
                 Result res = read_result(results_file);
