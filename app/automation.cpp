@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "gfx/video.h"
 #include "platform/error_output.h"
 #include "platform/files.h"
+#include "platform/keys.h"
 
 Options options;
 
@@ -23,7 +25,7 @@ const char usage_text[] =
     "                  the largest that fits the desktop\n"
     "  --fast          run frames without sleeping (the game itself is unchanged)\n"
     "  --seed N        seed the random generator with N instead of the clock\n"
-    "  --script FILE   take input from FILE: wait N, key down|up CODE, stylus down|up X Y,\n"
+    "  --script FILE   take input from FILE: wait N, key down|up CODE|NAME, stylus down|up X Y,\n"
     "                  shot FILE, dump FILE, scale N, quit\n"
     "  --fullscreen    start in full screen (F11 or Alt+Enter switch at any time)\n";
 
@@ -37,10 +39,11 @@ bool parse_int(const std::string &text, long long lo, long long hi, long long *o
     return true;
 }
 
-enum class Op { wait, key_down, key_up, stylus_down, stylus_up, shot, dump, scale, quit };
+enum class Op { wait, key_down, key_up, desktop_key_down, desktop_key_up, stylus_down, stylus_up, shot, dump,
+                scale, quit };
 struct Command {
     Op op;
-    long long a = 0, b = 0;
+    long long a = 0, b = 0;  // a desktop key: a is its SDL key symbol
     std::string file;
 };
 
@@ -61,10 +64,15 @@ std::string parse_line(const std::string &line, Command *cmd) {
             return "wait needs one count of 0 or more";
         cmd->op = Op::wait;
     } else if (word == "key") {
+        // A number is the handheld's device code; a name is a key of the desktop.
+        const bool named = args.size() == 2 && !args[1].empty() && !std::isdigit(static_cast<unsigned char>(args[1][0]));
         if (args.size() != 2 || (args[0] != "down" && args[0] != "up") ||
-            !parse_int(args[1], 0, 999, &cmd->a))
-            return "key needs down or up and a key code from 0 to 999";
-        cmd->op = args[0] == "down" ? Op::key_down : Op::key_up;
+            (named ? (cmd->a = key_named(args[1])) == 0 : !parse_int(args[1], 0, 999, &cmd->a)))
+            return "key needs down or up and a key code from 0 to 999 or a desktop key's name";
+        if (named)
+            cmd->op = args[0] == "down" ? Op::desktop_key_down : Op::desktop_key_up;
+        else
+            cmd->op = args[0] == "down" ? Op::key_down : Op::key_up;
     } else if (word == "stylus") {
         if (args.size() != 3 || (args[0] != "down" && args[0] != "up") ||
             !parse_int(args[1], 0, 65535, &cmd->a) || !parse_int(args[2], 0, 65535, &cmd->b))
@@ -95,6 +103,21 @@ bool push_key(bool down, long long code) {
     e.type = SDL_USEREVENT;
     e.user.code = down ? scripted_key_down : scripted_key_up;
     e.user.data1 = reinterpret_cast<void *>(static_cast<intptr_t>(code));
+    return SDL_PushEvent(&e) == 0;
+}
+
+// A desktop key comes as the keyboard's own event, so it takes the desktop's
+// way into the game. The Alt keys the script holds are its modifiers.
+bool push_desktop_key(bool down, long long sym) {
+    static int alt = 0;
+    SDL_Event e = {};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = static_cast<SDLKey>(sym);
+    const int bit = sym == SDLK_LALT ? KMOD_LALT : sym == SDLK_RALT ? KMOD_RALT : 0;
+    if (down) alt |= bit;
+    e.key.keysym.mod = static_cast<SDLMod>(alt);
+    if (!down) alt &= ~bit;
     return SDL_PushEvent(&e) == 0;
 }
 
@@ -210,6 +233,8 @@ void script_before_poll() {
             break;
         case Op::key_down: done = push_key(true, c.a); break;
         case Op::key_up: done = push_key(false, c.a); break;
+        case Op::desktop_key_down: done = push_desktop_key(true, c.a); break;
+        case Op::desktop_key_up: done = push_desktop_key(false, c.a); break;
         case Op::stylus_down: done = push_stylus(true, c.a, c.b); break;
         case Op::stylus_up: done = push_stylus(false, c.a, c.b); break;
         case Op::shot: write_shot(c.file); break;

@@ -19,7 +19,7 @@
 #include "platform/files.h"
 #include "res/audio.h"
 #include "screens/high_scores.h"
-#include "screens/sound_keys.h"
+#include "app/sound_keys.h"
 
 namespace {
 void put(FILE *f, const std::string &name, int v) { std::fprintf(f, "%s=%d\n", name.c_str(), v); }

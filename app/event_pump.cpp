@@ -5,14 +5,13 @@
 #include <cstdint>
 
 #include "app/automation.h"
+#include "app/desktop_input.h"
 #include "app/gamepad.h"
 #include "app/input.h"
 #include "app/rescale.h"
 #include "gfx/video.h"
-#include "platform/keys.h"
 
 namespace {
-int swallowed_key = 0;  // the Return key that switched the window; its release is dropped too
 bool lost = false;
 
 // Presses of keys and mouse buttons reach only a shown window that has the
@@ -82,7 +81,7 @@ void event_pump_reset() {
     SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
     SDL_EventState(SDL_JOYBALLMOTION, SDL_IGNORE);
     pad_reset();
-    swallowed_key = 0;
+    desktop_input_reset();
 }
 
 bool display_lost() { return lost; }
@@ -90,6 +89,7 @@ bool display_lost() { return lost; }
 void input_poll() {
     script_before_poll();
     input_tick();
+    desktop_input_tick();
 
     // At most one event of input a frame, as the game reads its input;
     // window events on the way are handled and do not count.
@@ -119,28 +119,15 @@ void input_event_from(const SDL_Event &event) {
         input_event(InputEvent::stylus_up, x, y);  // a release always lifts the stylus
         break;
     }
-    case SDL_KEYDOWN: {
-        // The window switch and the Alt keys belong to the desktop, never to the game.
-        const int sym = event.key.keysym.sym;
+    case SDL_KEYDOWN:
+        // The keys go through the desktop's bindings; the window switch and the
+        // Alt keys belong to the desktop, never to the game.
         took_input();
-        if (is_fullscreen_key(sym, event.key.keysym.mod)) {
-            if (sym != SDLK_F11) swallowed_key = sym;
-            if (!switch_fullscreen()) lost = true;
-        } else if (!is_window_modifier(sym)) {
-            input_event(InputEvent::key_down, desktop_key(device_key_code(sym)),
-                        typed_character_of(sym, event.key.keysym.mod));
-        }
+        if (!desktop_key(true, event.key.keysym.sym, event.key.keysym.mod)) lost = true;
         break;
-    }
-    case SDL_KEYUP: {
-        const int sym = event.key.keysym.sym;
-        if (swallowed_key != 0 && sym == swallowed_key) {
-            swallowed_key = 0;
-        } else if (sym != SDLK_F11 && !is_window_modifier(sym)) {
-            input_event(InputEvent::key_up, desktop_key(device_key_code(sym)), 0);
-        }
+    case SDL_KEYUP:
+        desktop_key(false, event.key.keysym.sym, event.key.keysym.mod);
         break;
-    }
     case SDL_JOYAXISMOTION:
         take_axes(event);
         break;
@@ -152,8 +139,8 @@ void input_event_from(const SDL_Event &event) {
         if (event.jbutton.which == 0) pad_button(event.jbutton.button, event.type == SDL_JOYBUTTONDOWN);
         break;
     case SDL_USEREVENT: {
-        // Scripted keys carry the device code itself, scripted taps the
-        // picture position.
+        // Scripted keys carry the handheld's device code itself, scripted taps
+        // the picture position. A script's named keys come as key events.
         const int a = static_cast<int>(reinterpret_cast<intptr_t>(event.user.data1));
         const int b = static_cast<int>(reinterpret_cast<intptr_t>(event.user.data2));
         switch (event.user.code) {

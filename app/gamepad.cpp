@@ -3,14 +3,13 @@
 #include <SDL.h>
 
 #include <bitset>
+#include <map>
 
+#include "app/desktop_input.h"
 #include "app/input.h"
 
 namespace {
-// The game keys the pad presses: left, right, up, down; action; the soft keys.
-// Like the keyboard's, they are the same in every layout (desktop_key).
-constexpr int dir_codes[4] = {key_left, key_right, key_up, key_down};
-constexpr int action_code = key_action, soft1_code = key_soft1, soft2_code = key_soft2;
+// The directions as bits, in the order of PadDirection.
 enum : unsigned { dir_left = 1, dir_right = 2, dir_up = 4, dir_down = 8 };
 
 int axis_state[2];        // -1, 0 or 1 for the x and y axes
@@ -18,15 +17,15 @@ unsigned axis_dirs = 0;   // directions the axes hold
 unsigned hat_dirs = 0;    // directions the hat holds
 unsigned held_dirs = 0;   // their union, as the game was told
 std::bitset<256> buttons; // buttons held
-int other_buttons = 0;    // held buttons from the third on, which share one key
+std::map<Action, int> button_holds;  // held buttons per action: buttons that share one act as one
 
-void press(int code) {
+void press(Action action) {
     // A window in the background takes no presses; releases always pass.
     if (!input_focus || !window_active) return;
-    input_event(InputEvent::key_down, code, 0);
+    desktop_action(action, true);
 }
 
-void release(int code) { input_event(InputEvent::key_up, code, 0); }
+void release(Action action) { desktop_action(action, false); }
 
 void update_dirs() {
     const unsigned now = axis_dirs | hat_dirs;
@@ -35,9 +34,9 @@ void update_dirs() {
     // Releases first: a release ends a running hold-off, so a press that
     // comes with it is taken.
     for (int i = 0; i < 4; i++)
-        if (gone & (1u << i)) release(dir_codes[i]);
+        if (gone & (1u << i)) release(action_of_pad_direction(i));
     for (int i = 0; i < 4; i++)
-        if (added & (1u << i)) press(dir_codes[i]);
+        if (added & (1u << i)) press(action_of_pad_direction(i));
 }
 }  // namespace
 
@@ -75,22 +74,16 @@ void pad_hat(int value) {
 void pad_button(int button, bool down) {
     if (button < 0 || button >= static_cast<int>(buttons.size()) || buttons[button] == down) return;
     buttons[button] = down;
-    if (button < 2) {
-        const int code = button == 0 ? action_code : soft1_code;
-        if (down)
-            press(code);
-        else
-            release(code);
-        return;
-    }
-    other_buttons += down ? 1 : -1;
-    if (down && other_buttons == 1) press(soft2_code);
-    if (!down && other_buttons == 0) release(soft2_code);
+    const Action action = action_of_pad_button(button);
+    int &holds = button_holds[action];
+    holds += down ? 1 : -1;
+    if (down && holds == 1) press(action);
+    if (!down && holds == 0) release(action);
 }
 
 void pad_reset() {
     axis_state[0] = axis_state[1] = 0;
     axis_dirs = hat_dirs = held_dirs = 0;
     buttons.reset();
-    other_buttons = 0;
+    button_holds.clear();
 }

@@ -1,8 +1,9 @@
-// The gamepad as keys: the joystick's hat or first two axes give the four
-// direction keys, its first button the action key, its second button the
-// first soft key and every other button the second soft key. Each change
-// becomes a key press or release of those game keys, the same in every layout
-// as the keyboard's, and goes through the same hold-off as the keys do.
+// The gamepad: the joystick's hat or first two axes are its four directions,
+// and each direction and button does what the desktop's bindings say
+// (platform/keys.h: the first button chooses, the second is the first soft
+// key, every other button the second soft key). Each change becomes a press
+// or release of that action, the same in every layout as the keyboard's, and
+// goes through the same hold-off as the keys do.
 #pragma once
 
 // Axis values beyond pad_press from the centre press a direction; it is

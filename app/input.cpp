@@ -11,6 +11,7 @@ int typed_key = 0;
 
 namespace {
 uint8_t taken[1000];  // keys taken by take_key since their last press
+uint8_t stale[1000];  // keys held since need_fresh_presses: not pressed until let go
 
 // The text a device key types: letters (65-90) in capitals, digits, space,
 // and Backspace, Return and Escape as their control codes.
@@ -27,13 +28,14 @@ void input_reset() {
     std::memset(&input, 0, sizeof input);
     input.hold_off_frames = static_cast<int32_t>(static_cast<unsigned>(rate()) >> 1);
     std::memset(taken, 0, sizeof taken);
+    std::memset(stale, 0, sizeof stale);
     typed_key = 0;
 }
 
 bool play_frozen() { return (!input_focus || !window_active) && current_state() == State::play; }
 
 int key_pressed(int code) {
-    if (input.hold_off > 0 || code < 0 || code >= 1000) return 0;
+    if (input.hold_off > 0 || code < 0 || code >= 1000 || stale[code]) return 0;
     return input.keys[code];
 }
 
@@ -54,8 +56,13 @@ bool take_key(int code) {
     return true;
 }
 
+void need_fresh_presses() {
+    for (int code = 0; code < 1000; code++) stale[code] = input.keys[code];
+}
+
 void clear_keys() {
     std::memset(input.keys, 0, sizeof input.keys);
+    std::memset(stale, 0, sizeof stale);
     input.last_key_down = 0;
 }
 
@@ -79,18 +86,6 @@ int standard_key(int code) {
     case 57: case 196: return key_app4;
     case 112: return key_soft1;
     case 113: return key_soft2;
-    // The desktop's own keys. W A S D walk as the arrows, Space confirms as Return.
-    case 87: return key_up;
-    case 65: return key_left;
-    case 83: return key_down;
-    case 68: return key_right;
-    case 32: return key_action;
-    case 27: case 8: return key_back;
-    case 80: case 19: return key_pause;
-    case 77: return key_mute;
-    case 187: return key_louder;
-    case 189: return key_softer;
-    case 72: return key_scores;
     default: return code;
     }
 }
@@ -104,8 +99,7 @@ int map_key(int code) {
         map = portrait_device;
 
     if (map != standard) {
-        // Rotated layouts translate only the four direction keys. The game's
-        // own key codes (a desktop key, already translated) pass unchanged.
+        // Rotated layouts translate only the four direction keys.
         static const int portrait[4] = {key_up, key_right, key_down, key_left};
         static const int landscape_map[4] = {key_down, key_left, key_up, key_right};
         if (code >= 37 && code <= 40)
@@ -114,8 +108,6 @@ int map_key(int code) {
     }
     return standard_key(code);
 }
-
-int desktop_key(int device_code) { return standard_key(device_code); }
 
 void input_event(InputEvent type, int a, int b) {
     switch (type) {
@@ -129,23 +121,27 @@ void input_event(InputEvent type, int a, int b) {
         clear_stylus();
         input.hold_off = 0;
         break;
-    case InputEvent::key_down: {
+    case InputEvent::key_down:
+    case InputEvent::game_key_down: {
         if (input.hold_off != 0) return;
-        int code = map_key(a);
+        const int code = type == InputEvent::key_down ? map_key(a) : a;
         // The sound keys act on every screen without being its "any key".
         if (code != key_mute && code != key_louder && code != key_softer) input.last_key_down = code;
         if (code >= 0 && code < 1000) {
+            // A press of a key already held is the key's repeat, not a fresh press.
+            if (!input.keys[code]) stale[code] = 0;
             input.keys[code] = 1;
             taken[code] = 0;
         }
         // The desktop's keyboard says what it typed; a script's key is a device code.
-        typed_key = b != 0 ? b : typed_character(a);
+        typed_key = b != 0 || type == InputEvent::game_key_down ? b : typed_character(a);
         break;
     }
-    case InputEvent::key_up: {
-        int code = map_key(a);
+    case InputEvent::key_up:
+    case InputEvent::game_key_up: {
+        const int code = type == InputEvent::key_up ? map_key(a) : a;
         input.last_key_up = code;
-        if (code >= 0 && code < 1000) input.keys[code] = taken[code] = 0;
+        if (code >= 0 && code < 1000) input.keys[code] = taken[code] = stale[code] = 0;
         input.hold_off = 0;
         break;
     }

@@ -9,9 +9,9 @@ enum GameKey {
     key_app4 = 509, key_soft1 = 510, key_soft2 = 511,
 };
 
-// The desktop's keys beyond the handheld's, the same in every layout:
-// back (Escape, Backspace), pause (P, Pause), mute (M), volume up and
-// down (+ and -, also on the keypad) and the high scores (H). The three
+// The desktop's actions beyond the handheld's keys, as the record holds them:
+// back, pause, mute, volume up and down and the high scores. Only the desktop's
+// keys give them (platform/keys.h); no handheld code maps to them. The three
 // sound keys never become last_key_down: they are no screen's "any key".
 enum DesktopKey {
     key_back = 520, key_pause = 521, key_mute = 522, key_louder = 523,
@@ -40,13 +40,11 @@ int key_pressed(int code);
 void hold_input();
 void clear_keys();
 void clear_stylus();
+// The game key for a handheld's device key code, in the layout in use.
 int map_key(int code);
-// The game key that a key of the desktop (keyboard or pad) gives, from its
-// device code. A desktop shows the picture upright whatever the layout, so its
-// keys take the standard map in every layout: Return confirms, the soft keys
-// act and the arrows walk the way the screen shows. map_key leaves the result
-// as it is.
-int desktop_key(int device_code);
+// From here on every key held now counts as released until it is let go and
+// pressed again: a key that opened a question never answers it.
+void need_fresh_presses();
 
 // True when any of the confirm keys (action, soft keys, application buttons) is pressed.
 bool confirm_pressed();
@@ -70,5 +68,9 @@ extern bool window_active;
 bool play_frozen();
 
 // Feeds one decoded event into the record; the event pump calls it for the event it takes.
-enum class InputEvent { stylus_down, stylus_up, key_down, key_up };
+// key_down and key_up carry a handheld's device code, which map_key turns into
+// the game's key; game_key_down and game_key_up carry the game's key itself
+// (the desktop's keys and pad, the same in every layout). `b` of a key press is
+// the character it types, 0 for the device code's own.
+enum class InputEvent { stylus_down, stylus_up, key_down, key_up, game_key_down, game_key_up };
 void input_event(InputEvent type, int a, int b);

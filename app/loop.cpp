@@ -1,13 +1,14 @@
 #include "app/loop.h"
 
+#include "app/comforts.h"
 #include "app/event_pump.h"
 #include "app/frame_timer.h"
 #include "app/input.h"
 #include "app/rescale.h"
+#include "app/sound_keys.h"
 #include "app/states.h"
 #include "game/level_setup.h"
 #include "game/round.h"
-#include "game/save.h"
 #include "game/statistics.h"
 #include "gfx/video.h"
 #include "screens/controls.h"
@@ -17,7 +18,6 @@
 #include "screens/intro.h"
 #include "screens/new_game.h"
 #include "screens/rules.h"
-#include "screens/sound_keys.h"
 
 namespace {
 bool never() { return false; }
@@ -100,17 +100,16 @@ void main_pass() {
         running = false;
         return;
     }
-    if (input.quit == 1 && running) {
-        save_on_quit();  // closing the window keeps a level in play
-        keep_high_score_on_quit();
-        running = false;
-    }
+    keep_on_close();
     // While the window is in the background the level stands still where it
     // is: no handler runs, so nothing moves and no frame of play is counted.
     // The picture stays on the display.
     // A change of scale asked for (full screen) is taken at the frame's start.
     take_requested_scale();
-    if (!play_frozen()) dispatch_states();
+    if (!play_frozen()) {
+        comfort_keys();
+        dispatch_states();
+    }
     sound_keys_frame();
     draw_sound_notice();
     set_window_title(window_title());

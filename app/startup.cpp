@@ -117,6 +117,8 @@ StartStep start_picture_pass() {
     if (input.quit == 1 || display_lost()) return StartStep::stop;
     if (input.last_key_down < 1 && input.stylus_down != 1) return StartStep::wait;
     clear_stylus();
+    // The key that ended the picture does not also answer the sound question.
+    need_fresh_presses();
     return StartStep::go;
 }
 

@@ -149,6 +149,11 @@ void update_exit() {
 
 bool play_draws_afresh() { return substate != "pokaz_enemy"; }
 
+bool play_is_live() {
+    return substate != "przejscie obrazek" && substate != "pokaz_enemy" && substate != "fade_in_enemy" &&
+           !is_statistics_phase() && substate != "fade_in_ja";
+}
+
 void play_frame() {
     const int s = scale;
     if (substate == "przejscie obrazek") {
@@ -186,7 +191,6 @@ void play_frame() {
         if (phase_count > 32) substate = "";
         flip();
     } else {
-        if (!quit_dialog_open && take_key(key_pause)) set_play_paused(!play_paused);
         if (!quit_dialog_open && !play_paused) level_frames += 1;
         // The scene shows the positions at the start of the frame.
         draw_level_screen();

@@ -24,6 +24,8 @@ extern ParticleEmitter fountains[2];
 void play_frame();
 // False in the one frame of play that draws nothing (the opponents' appearance starts).
 bool play_draws_afresh();
+// True while play_frame runs the level itself (no fade, arrival or statistics).
+bool play_is_live();
 void draw_level_screen();
 void draw_puffs();
 void start_puff(int x, int y);   // in the first free puff slot; dropped when all are busy

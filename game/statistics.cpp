@@ -75,6 +75,8 @@ void draw_status_bar() {
     print_quit_mark();
     if (!quit_dialog_open && (small_font.Contains(input.click_x, input.click_y) || quit_key_pressed())) {
         hold_input();
+        // The key that opened the dialog never answers it: an answer is a fresh press.
+        need_fresh_presses();
         menu_cursor = 0;
         quit_dialog_open = true;
     }

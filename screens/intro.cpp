@@ -50,6 +50,7 @@ void intro_frame() {
     if (substate == "przejscie obrazek") advance_fade("intro");
     if (substate != "intro") return;
     draw_title();
+    // H is the desktop's way to the same page (app/comforts.cpp).
     const bool scores_tapped = scores_caption_tapped();
     int y = screen_height == 240 * scale ? 70 * scale : 90 * scale;
     draw_menu_items(menu_items, 5, y, 10);
@@ -59,7 +60,7 @@ void intro_frame() {
         hold_input();
         menu_cursor = 4;
     }
-    if (menu_cursor < 10 && (scores_tapped || take_key(key_scores))) {
+    if (menu_cursor < 10 && scores_tapped) {
         high_score_new = -1;
         enter_high_scores();
         return;

@@ -19,8 +19,10 @@
 
 namespace {
 
-constexpr int escape = 27, backspace = 8, ret = 13, down = 40, pause_key = 19, p_key = 80, m_key = 77, plus = 187,
-              minus = 189;
+// The desktop's keys by name, the handheld's by device code.
+constexpr int ret = 13, down = 40;
+const char *const escape = "escape", *const backspace = "backspace", *const pause_key = "pause", *const p_key = "p",
+                  *const m_key = "m", *const plus = "plus", *const minus = "minus";
 
 // From the live main menu into play at level 1 (New game, medium, 1).
 const std::string into_play = press_keys({ret, ret, ret}) + "wait 150\n";
@@ -29,7 +31,7 @@ TEST(ComfortsE2E, BackOnEveryScreen) {
     struct Case {
         const char *screen;
         std::string reach;  // from the live main menu
-        int key;
+        const char *key;
         std::string state;  // StateName after the key and a wait
         std::map<std::string, std::string> more;
     } cases[] = {
@@ -41,7 +43,7 @@ TEST(ComfortsE2E, BackOnEveryScreen) {
         {"controls page", press_keys({down, down, ret}) + "wait 40\n" + press_key(ret) + "wait 40\n", escape,
          "intro", {}},
         {"credits", press_keys({down, down, down, ret}) + "wait 40\n", escape, "intro", {}},
-        {"high scores", press_key(72) + "wait 40\n", escape, "intro", {}},
+        {"high scores", press_key("h") + "wait 40\n", escape, "intro", {}},
         {"play: the quit dialog opens", into_play, escape, "gra", {{"quit_dialog_open", "1"}, {"menu_cursor", "0"}}},
         {"quit dialog: \"No\"", into_play + press_key(escape) + "wait 20\n", escape, "gra",
          {{"quit_dialog_open", "0"}, {"save_exists", "0"}, {"substate", ""}}},
@@ -65,7 +67,7 @@ TEST(ComfortsE2E, BackOnEveryScreen) {
 
     // Escape never chooses: from the menu, Escape and Return leave the game.
     TempGame game;
-    const std::string script = script_to_menu() + press_keys({escape, ret}) + "wait 10\n" + dump_to(game, "late");
+    const std::string script = script_to_menu() + press_key(escape) + press_key(ret) + "wait 10\n" + dump_to(game, "late");
     TempGame::Result r = game.run({"--fast", "--script", game.script(script)});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(read_file(game.path("late")), "") << "the game ended on \"Exit\"";
@@ -83,7 +85,7 @@ std::vector<std::string> frozen_fields(const Dump &d) {
 // P and Pause freeze play as the quit dialog does and hold the music; the
 // same keys go on.
 TEST(ComfortsE2E, PauseFreezesPlayAndGoesOn) {
-    for (int key : {p_key, pause_key}) {
+    for (const char *key : {p_key, pause_key}) {
         SCOPED_TRACE(key);
         TempGame game;
         const std::string script = script_to_menu(true) + into_play + dump_to(game, "playing") + press_key(key) +
@@ -111,9 +113,9 @@ TEST(ComfortsE2E, WasdWalksAndMovesThroughMenus) {
     TempGame game;
     const std::vector<std::string> rows = walled({"#######f#######", "P.............E"});
     game.write_media("data.lvl", level_file(rows, 0));
-    const std::string script = script_to_menu() + press_key(83) + dump_to(game, "s") + press_key(87) +
-                               dump_to(game, "w") + into_play + dump_to(game, "start") + "key down 68\nwait 40\n" +
-                               "key up 68\nwait 20\n" + dump_to(game, "d") + "key down 65\nwait 40\nkey up 65\nwait 20\n" +
+    const std::string script = script_to_menu() + press_key("s") + dump_to(game, "s") + press_key("w") +
+                               dump_to(game, "w") + into_play + dump_to(game, "start") + "key down d\nwait 40\n" +
+                               "key up d\nwait 20\n" + dump_to(game, "d") + "key down a\nwait 40\nkey up a\nwait 20\n" +
                                dump_to(game, "a") + "quit\n";
     TempGame::Result r = game.run({"--fast", "--seed", "1", "--script", game.script(script)});
     ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -131,7 +133,7 @@ TEST(ComfortsE2E, WasdWalksAndMovesThroughMenus) {
 TEST(ComfortsE2E, SoundKeysAndTheirPreferences) {
     TempGame game;
     struct Step {
-        int key;
+        const char *key;
         const char *level, *muted, *music, *sound, *notice;
     } steps[] = {
         {m_key, "10", "0", "96", "128", "Sound on"},  // after the prompt's "No", M turns the sound on

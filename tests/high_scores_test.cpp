@@ -176,8 +176,8 @@ TEST(HighScoresE2E, TableSurvivesARestartAndADamagedOneIsKeptAside) {
     ASSERT_EQ(written.substr(written.size() - 5), " NEW\n") << written;
 
     // Read back: the table from the main menu, nothing marked; Escape goes back.
-    const std::string look = script_to_menu() + press_key(72) + "wait 40\n" + dump_to(game, "shown") +
-                             press_key(27) + "wait 40\n" + dump_to(game, "back") + "quit\n";
+    const std::string look = script_to_menu() + press_key("h") + "wait 40\n" + dump_to(game, "shown") +
+                             press_key("escape") + "wait 40\n" + dump_to(game, "back") + "quit\n";
     TempGame::Result r = game.run({"--fast", "--script", game.script(look)});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     Dump shown = read_dump(game.path("shown"));

@@ -29,7 +29,7 @@
 #include "screens/new_game.h"
 #include "screens/quit_dialog.h"
 #include "screens/rules.h"
-#include "screens/sound_keys.h"
+#include "app/sound_keys.h"
 #include "tests/support/screen_fixture.h"
 
 using namespace screen_fixture;
@@ -371,20 +371,35 @@ TEST_F(QuitDialog, Choices) {
     }
 }
 
-TEST_F(QuitDialog, SoftKeyStillHeldAfterTheHoldOffChoosesYes) {
-    quit_dialog_open = false;
-    menu_cursor = 3;
-    press(112);  // held from here on
-    int frames = 0;
-    for (; frames < 40 && StateName == "gra"; ++frames) {
+// The key that opened the dialog never answers it, however long it is held
+// past the hold-off: "Yes" needs a fresh press. Every key that opens it.
+TEST_F(QuitDialog, TheKeyThatOpenedItNeverAnswersIt) {
+    for (int code : {112, 113, 49, 51, 55, 57, 193, 196}) {
+        SCOPED_TRACE(code);
+        set_state(State::play);
+        quit_dialog_open = false;
+        menu_cursor = 3;
+        input_reset();
+        press(code);  // held from here on
+        for (int frame = 0; frame < 4 * input.hold_off_frames; ++frame) {
+            input_poll();
+            draw_status_bar();
+            if (quit_dialog_open) quit_dialog_frame();
+        }
+        EXPECT_EQ(StateName, "gra");
+        EXPECT_TRUE(quit_dialog_open);
+        EXPECT_EQ(menu_cursor, 0) << "\"Yes\" highlighted, not chosen";
+        EXPECT_FALSE(save_exists());
+        // Let go and pressed again, the same key answers.
+        release(code);
         input_poll();
+        press(code);
         draw_status_bar();
-        if (quit_dialog_open) quit_dialog_frame();
+        quit_dialog_frame();
+        EXPECT_EQ(StateName, "intro");
+        EXPECT_TRUE(save_exists());
+        std::remove((media_dir + "cont.tll").c_str());
     }
-    EXPECT_EQ(StateName, "intro");
-    EXPECT_TRUE(save_exists());
-    // Opened in the first frame; the hold-off then runs for its frames.
-    EXPECT_EQ(frames, 1 + input.hold_off_frames);
 }
 
 // Frames of a screen that fades in and then waits for a key or a tap.

@@ -36,10 +36,13 @@ struct AssetsTest : ::testing::Test {
         fast_frames = true;
         std::memset(&input, 0, sizeof input);
         input.hold_off_frames = 12;
-        // A key already pressed ends the start picture; the held action key
-        // answers the prompt.
+        // A key already pressed ends the start picture; let go and pressed
+        // afresh, it answers the prompt.
         input.last_key_down = key_action;
         input.keys[key_action] = 1;
+        scripts.write("answer.txt", "key up 13\nkey down 13\n");
+        scripts.write("none.txt", "");
+        ASSERT_TRUE(script_load(scripts.file("answer.txt")));
         std::memset(&levels, 0, sizeof levels);
         // Nothing left over from an earlier load.
         sprite *all[] = {&title_picture, &end_picture, &fruits_picture, &player_picture, &arrival_picture,
@@ -57,7 +60,9 @@ struct AssetsTest : ::testing::Test {
         p.x = p.y = p.frame_w = p.frame_h = 0;
         p.width = p.height = 0;
     }
+    ScratchDir scripts;
     void TearDown() override {
+        script_load(scripts.file("none.txt"));
         alarm(0);
         close_test_video();
     }
@@ -137,7 +142,8 @@ TEST_F(AssetsTest, StartPictureWaitsOneFramePerPoll) {
     input.last_key_down = 0;
     input.keys[key_action] = 0;
     ScratchDir dir;
-    dir.write("keys.txt", "wait 6\nkey down 13\n");  // the action key on the seventh poll
+    // The action key on the seventh poll; the prompt takes its release, then a fresh press.
+    dir.write("keys.txt", "wait 6\nkey down 13\nkey up 13\nkey down 13\n");
     dir.write("none.txt", "");
     ASSERT_TRUE(script_load(dir.file("keys.txt")));
     static int sleeps;
@@ -152,7 +158,7 @@ TEST_F(AssetsTest, StartPictureWaitsOneFramePerPoll) {
     set_timer_hooks(nullptr, nullptr);
     ASSERT_TRUE(script_load(dir.file("none.txt")));
     EXPECT_TRUE(done);
-    EXPECT_EQ(sleeps, 6) << "one frame's wait for each poll without input; the held key answers the prompt at once";
+    EXPECT_EQ(sleeps, 7) << "one frame's wait for each poll without an answer";
     EXPECT_EQ(menu_cursor, 10);
 }
 

@@ -27,13 +27,15 @@ std::string first_level_without_fruit() {
 }
 
 const char *const press_return = "key down 13\nwait 3\nkey up 13\n";
+// Return ends the start picture, and a fresh Return answers "Yes" to sound.
+const std::string start_with_sound = std::string(press_return) + press_return;
 
 TEST(ContinueE2E, CountdownRunsOnAfterContinuingInANewRun) {
     TempGame game;
     game.write_media("data.lvl", first_level_without_fruit());
     const std::string left = game.path("left.dump");
     std::string script = "wait 2\n";
-    script += press_return;              // start picture, and "Yes" to sound
+    script += start_with_sound;
     script += "wait 40\n";               // the main menu's fade
     script += press_return;              // New game
     script += "wait 10\n";
@@ -52,7 +54,7 @@ TEST(ContinueE2E, CountdownRunsOnAfterContinuingInANewRun) {
 
     const std::string playing = game.path("playing.dump");
     std::string again = "wait 2\n";
-    again += press_return;
+    again += start_with_sound;
     again += "wait 40\n";
     again += "key down 40\nwait 3\nkey up 40\nwait 3\n";  // down to "Continue"
     again += press_return;
@@ -80,7 +82,7 @@ TEST(ContinueE2E, ASaveGoesOnExactlyAtEveryOtherScale) {
     // tiles, the opponents on their way.
     const std::string left = game.path("left.dump");
     std::string script = "wait 2\n";
-    script += press_return;
+    script += start_with_sound;
     script += "wait 40\n";
     script += press_return;  // New game
     script += "wait 10\n";
@@ -103,7 +105,7 @@ TEST(ContinueE2E, ASaveGoesOnExactlyAtEveryOtherScale) {
         // Loaded at scale n: every value as it was, the positions in pixels of n.
         const std::string loaded = game.path("loaded.dump");
         std::string again = "wait 2\n";
-        again += press_return;
+        again += start_with_sound;
         again += "wait 40\ndump " + loaded + "\n";                       // the menu, the save loaded
         again += "key down 40\nwait 3\nkey up 40\nwait 3\n";  // down to "Continue"
         again += press_return;

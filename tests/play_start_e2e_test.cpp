@@ -14,15 +14,24 @@ TEST(StartScreens, StartPictureWaitsForAKeyOrATap) {
     const std::string waiting = game.path("waiting.dump");
     const std::string after = game.path("after.dump");
     // Forty polls without input keep the start picture up; then Return ends
-    // it, and the same held key confirms the prompt's first answer, "Yes".
-    const std::string script = game.script("wait 40\ndump " + waiting +
-                                           "\nkey down 13\nwait 3\nkey up 13\nwait 10\ndump " + after + "\nquit\n");
+    // it. The same key, held or let go, does not answer the sound question:
+    // a fresh Return takes its first answer, "Yes".
+    const std::string asked = game.path("asked.dump");
+    const std::string script =
+        game.script("wait 40\ndump " + waiting + "\nkey down 13\nwait 3\ndump " + asked + "\nkey up 13\nwait 10\ndump " +
+                    asked + ".2\nkey down 13\nwait 3\nkey up 13\nwait 10\ndump " + after + "\nquit\n");
     TempGame::Result r = game.run({"--fast", "--seed", "5", "--script", script});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     auto w = read_dump(waiting);
     EXPECT_EQ(w["StateName"], "") << "the main loop has not started";
     EXPECT_EQ(w["music_volume"], "0");
     EXPECT_EQ(w["sound_volume"], "0");
+    for (const std::string &at : {asked, asked + ".2"}) {
+        auto q = read_dump(at);
+        EXPECT_EQ(q["StateName"], "") << at << ": still asking";
+        EXPECT_EQ(q["music_volume"], "0") << at;
+        EXPECT_EQ(q["menu_cursor"], "0") << at << ": \"Yes\" highlighted, not chosen";
+    }
     auto a = read_dump(after);
     EXPECT_EQ(a["StateName"], "intro");
     EXPECT_EQ(a["music_volume"], "96");

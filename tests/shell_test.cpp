@@ -259,15 +259,16 @@ TEST_F(InputFixture, KeyMaps) {
         {57, key_app4, 57, 57},              {196, key_app4, 196, 196},
         {112, key_soft1, 112, 112},          {113, key_soft2, 113, 113},
         {255, 255, 255, 255},                {66, 66, 66, 66},
-        // The desktop's keys are in the standard map; the rotated maps leave
-        // them as they are, as every code but the arrows.
-        {87, key_up, 87, 87},                {65, key_left, 65, 65},
-        {83, key_down, 83, 83},              {68, key_right, 68, 68},
-        {32, key_action, 32, 32},            {27, key_back, 27, 27},
-        {8, key_back, 8, 8},                 {80, key_pause, 80, 80},
-        {19, key_pause, 19, 19},             {77, key_mute, 77, 77},
-        {187, key_louder, 187, 187},         {189, key_softer, 189, 189},
-        {72, key_scores, 72, 72},
+        // The codes the desktop's W A S D, Space, Escape, Backspace, P, Pause,
+        // M, + - and H once borrowed are no handheld keys: every map leaves them
+        // as they are (the desktop's keys reach the game through their own table).
+        {87, 87, 87, 87},                    {65, 65, 65, 65},
+        {83, 83, 83, 83},                    {68, 68, 68, 68},
+        {32, 32, 32, 32},                    {27, 27, 27, 27},
+        {8, 8, 8, 8},                        {80, 80, 80, 80},
+        {19, 19, 19, 19},                    {77, 77, 77, 77},
+        {187, 187, 187, 187},                {189, 189, 189, 189},
+        {72, 72, 72, 72},
     };
     for (const Case &c : cases) {
         landscape = false;

@@ -11,14 +11,22 @@
 inline std::string screen_point(int x, int y) {
     return std::to_string(x * ORCHARDIA_TEST_SCALE) + " " + std::to_string(y * ORCHARDIA_TEST_SCALE);
 }
-// A press and release of one device key, two polls each.
-inline std::string press_key(int code) {
-    return "key down " + std::to_string(code) + "\nwait 2\nkey up " + std::to_string(code) + "\nwait 2\n";
+// A press and release of one key, two polls each: a desktop key by its name
+// ("escape", "p"), or a handheld's device code.
+inline std::string press_key(const std::string &key) {
+    return "key down " + key + "\nwait 2\nkey up " + key + "\nwait 2\n";
 }
+inline std::string press_key(const char *key) { return press_key(std::string(key)); }
+inline std::string press_key(int code) { return press_key(std::to_string(code)); }
 // Several presses, one after the other.
 inline std::string press_keys(std::initializer_list<int> codes) {
     std::string t;
     for (int c : codes) t += press_key(c);
+    return t;
+}
+inline std::string press_keys(std::initializer_list<const char *> keys) {
+    std::string t;
+    for (const char *k : keys) t += press_key(k);
     return t;
 }
 // Ends the start picture with a tap, answers the sound prompt ("Yes" with

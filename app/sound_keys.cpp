@@ -1,4 +1,4 @@
-#include "screens/sound_keys.h"
+#include "app/sound_keys.h"
 
 #include <SDL.h>
 
