@@ -107,7 +107,7 @@ TEST(HighScoresE2E, NameEntry) {
         std::string name;
     } cases[] = {
         {"Return takes the login name", press_key(13), login},
-        {"Escape keeps the login name", press_keys({65, 66, 27}), login},
+        {"Escape keeps the login name", press_keys({65, 66}) + press_key("escape"), login},
         {"letters replace it, Backspace edits", press_keys({65, 32, 66, 8, 67, 50, 13}), "A C2"},
         {"a space first is no letter; twelve at most",
          press_keys({32, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 13}), "HIJKLMNOPQRS"},

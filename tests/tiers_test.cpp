@@ -33,6 +33,7 @@ struct Table {
     std::map<std::string, size_t> module_tier;      // "app/input" -> index
     std::map<std::string, size_t> folder_tier;      // "app/" -> index
     std::vector<Allow> allows;
+    std::vector<std::string> no_sdl;                // folders or modules that include no SDL header
     std::vector<std::string> faults;                // lines of the table that cannot be read
 };
 
@@ -57,6 +58,10 @@ Table read_table(const std::string &text, const std::string &name) {
             }
             if (tier_name.empty() || !any) t.faults.push_back(name + ":" + std::to_string(number) + ": a tier needs a name and paths");
             t.tiers.push_back(tier_name);
+        } else if (word == "no-sdl") {
+            std::string path;
+            while (words >> path) t.no_sdl.push_back(path);
+            if (t.no_sdl.empty()) t.faults.push_back(name + ":" + std::to_string(number) + ": no-sdl needs paths");
         } else if (word == "allow") {
             Allow a;
             a.line = number;
@@ -90,13 +95,15 @@ bool covers(const std::string &from, const std::string &path) {
 
 // Every fault of the tree under root against the table, as "file:line: what":
 // includes up the tiers that no allow line covers, calls that end the process
-// below the top tier (the last tier listed), and allow lines that cover nothing.
+// below the top tier (the last tier listed), SDL headers where the table refuses
+// them, and allow lines that cover nothing.
 std::vector<std::string> check_tree(const std::string &root, const std::string &table_text,
                                     const std::string &table_name) {
     Table t = read_table(table_text, table_name);
     std::vector<std::string> faults = t.faults;
     const std::regex include_line(R"re(^\s*#\s*include\s*"([^"]+)")re");
     const std::regex ends_process(R"re(\b(exit|_exit|_Exit|quick_exit|abort)\s*\()re");
+    const std::regex sdl_include(R"re(^\s*#\s*include\s*[<"](SDL[^>"]*)[>"])re");
     const int top = static_cast<int>(t.tiers.size()) - 1;
     std::vector<std::string> files;
     for (const char *folder : game_folders) {
@@ -115,11 +122,17 @@ std::vector<std::string> check_tree(const std::string &root, const std::string &
             faults.push_back(file + ": belongs to no tier of " + table_name);
             continue;
         }
+        std::string no_sdl;
+        for (const std::string &path : t.no_sdl)
+            if (covers(path, file)) no_sdl = path;
         std::ifstream in(fs::path(root) / file);
         std::string line;
         std::smatch m;
         for (int number = 1; std::getline(in, line); number++) {
             const std::string code = line.substr(0, line.find("//"));
+            if (!no_sdl.empty() && std::regex_search(line, m, sdl_include))
+                faults.push_back(file + ":" + std::to_string(number) + ": includes " + m[1].str() + ", and " +
+                                 no_sdl + " includes no SDL header (" + table_name + ")");
             if (own < top && std::regex_search(code, m, ends_process))
                 faults.push_back(file + ":" + std::to_string(number) + ": calls " + m[1].str() +
                                  " below the top tier; only main ends the process");
@@ -174,7 +187,8 @@ TEST(Tiers, TheCheckNamesTheFileTheLineAndTheRule) {
         "tier gfx gfx/\n"
         "tier res res/\n"
         "tier app-top app/\n"
-        "allow gfx/video res/audio.h -- the video start opens the sound device\n";
+        "allow gfx/video res/audio.h -- the video start opens the sound device\n"
+        "no-sdl res/\n";
     const std::map<std::string, std::string> clean = {
         {"app/input.h", "#pragma once\n"},
         {"app/input.cpp", "#include \"app/input.h\"\n#include <cstring>\n"},
@@ -204,6 +218,11 @@ TEST(Tiers, TheCheckNamesTheFileTheLineAndTheRule) {
          "void f() {\n    update_exit();  // exit() is for main\n    if (!p) std::exit(2);\n}\n",
          {"res/pack.cpp:3: calls exit below the top tier; only main ends the process"}},
         {"the top tier may end the process", "app/loop.cpp", "void f() { std::abort(); }\n", {}},
+        {"an SDL header where the table refuses it", "res/pack.cpp",
+         "#include \"res/pack.h\"\n\n#include <SDL.h>\n#include <cstdio>\n  #  include <SDL_image.h>\n",
+         {"res/pack.cpp:3: includes SDL.h, and res/ includes no SDL header (t.txt)",
+          "res/pack.cpp:5: includes SDL_image.h, and res/ includes no SDL header (t.txt)"}},
+        {"an SDL header elsewhere", "gfx/blit.cpp", "#include <SDL.h>\n", {}},
     };
     for (const Case &c : cases) {
         ScratchDir dir;
@@ -221,7 +240,7 @@ TEST(Tiers, TheCheckNamesTheFileTheLineAndTheRule) {
     fs::create_directories(fs::path(dir.path()) / "gfx");
     dir.write("gfx/video.cpp", "#include \"gfx/video.h\"\n");
     EXPECT_EQ(joined(check_tree(dir.path(), table + "alow gfx/ res/\n", "t.txt")),
-              "t.txt:7: unknown word \"alow\"\n"
+              "t.txt:8: unknown word \"alow\"\n"
               "t.txt:6: allow gfx/video res/audio.h covers no include up the tiers\n");
 }
 
