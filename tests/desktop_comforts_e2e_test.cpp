@@ -128,6 +128,39 @@ TEST(ComfortsE2E, WasdWalksAndMovesThroughMenus) {
     EXPECT_LT(xa, xd) << "A walks left";
 }
 
+// A script presses the desktop's keys by name (any case) and the handheld's
+// by number; the handheld's codes no longer carry the desktop's keys, so its
+// 80 is no pause. The keypad goes by position, the number row as the
+// handheld's phone-style digits.
+TEST(ComfortsE2E, ScriptsPressTheDesktopsKeysByName) {
+    TempGame game;
+    const std::string script = script_to_menu() + press_key("kp2") + dump_to(game, "kp2") + press_key("KP8") +
+                               dump_to(game, "kp8") + press_key("digit8") + dump_to(game, "digit8") +
+                               press_key(56) + dump_to(game, "56") + press_key("digit2") + press_key("digit2") +
+                               into_play + press_key(80) + "wait 5\n" + dump_to(game, "80") + press_key("P") +
+                               "wait 5\n" + dump_to(game, "p") + press_key("pause") + "wait 5\n" +
+                               dump_to(game, "pause") + "quit\n";
+    TempGame::Result r = game.run({"--fast", "--seed", "3", "--script", game.script(script)});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(read_dump(game.path("kp2"))["menu_cursor"], "1") << "keypad 2 moves down";
+    EXPECT_EQ(read_dump(game.path("kp8"))["menu_cursor"], "0") << "keypad 8 moves up";
+    EXPECT_EQ(read_dump(game.path("digit8"))["menu_cursor"], "1") << "the number row's 8 moves down";
+    EXPECT_EQ(read_dump(game.path("56"))["menu_cursor"], "2") << "the handheld's 8 moves down";
+    Dump code80 = read_dump(game.path("80")), p = read_dump(game.path("p")), pause = read_dump(game.path("pause"));
+    ASSERT_EQ(code80["StateName"], "gra");
+    EXPECT_EQ(code80["play_paused"], "0") << "the handheld's code 80 is no pause key";
+    EXPECT_EQ(p["play_paused"], "1");
+    EXPECT_EQ(pause["play_paused"], "0");
+
+    for (const char *bad : {"key down kp10\n", "key up shift\n", "key down\n", "key down p q\n"}) {
+        r = game.run({"--fast", "--script", game.script(bad)});
+        EXPECT_EQ(r.exit_code, 2) << bad;
+        EXPECT_NE(r.err.find(":1: key needs down or up and a key code from 0 to 999 or a desktop key's name"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
 // The sound keys at the main menu: what the game then sends and shows, and
 // the preferences file they leave.
 TEST(ComfortsE2E, SoundKeysAndTheirPreferences) {

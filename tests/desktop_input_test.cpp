@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/automation.h"
+#include "app/desktop_input.h"
 #include "app/event_pump.h"
 #include "app/frame_timer.h"
 #include "app/gamepad.h"
@@ -464,8 +465,23 @@ TEST_F(Desktop, EveryLayoutKeepsTheDesktopKeys) {
         {"up", key(true, SDLK_UP), key(false, SDLK_UP), key_up},
         {"right", key(true, SDLK_RIGHT), key(false, SDLK_RIGHT), key_right},
         {"down", key(true, SDLK_DOWN), key(false, SDLK_DOWN), key_down},
+        // The keypad by position, whatever NumLock says (SDL names its keys by
+        // position); the number row as the handheld's phone-style digits.
         {"keypad 4", key(true, SDLK_KP4), key(false, SDLK_KP4), key_left},
         {"keypad 6", key(true, SDLK_KP6), key(false, SDLK_KP6), key_right},
+        {"keypad 8", key(true, SDLK_KP8), key(false, SDLK_KP8), key_up},
+        {"keypad 2", key(true, SDLK_KP2), key(false, SDLK_KP2), key_down},
+        {"keypad 5", key(true, SDLK_KP5), key(false, SDLK_KP5), key_action},
+        {"keypad 8 with NumLock", key(true, SDLK_KP8, KMOD_NUM), key(false, SDLK_KP8, KMOD_NUM), key_up},
+        {"keypad 2 with NumLock", key(true, SDLK_KP2, KMOD_NUM), key(false, SDLK_KP2, KMOD_NUM), key_down},
+        {"number row 2", key(true, SDLK_2), key(false, SDLK_2), key_up},
+        {"number row 8", key(true, SDLK_8), key(false, SDLK_8), key_down},
+        {"number row 4", key(true, SDLK_4), key(false, SDLK_4), key_left},
+        {"number row 6", key(true, SDLK_6), key(false, SDLK_6), key_right},
+        {"number row 1", key(true, SDLK_1), key(false, SDLK_1), key_app1},
+        {"number row 7", key(true, SDLK_7), key(false, SDLK_7), key_app2},
+        {"number row 3", key(true, SDLK_3), key(false, SDLK_3), key_app3},
+        {"number row 9", key(true, SDLK_9), key(false, SDLK_9), key_app4},
         {"pad left", hat(SDL_HAT_LEFT), hat(SDL_HAT_CENTERED), key_left},
         {"pad up", axis(1, -30000), axis(1, 0), key_up},
         {"pad first button", button(0, true), button(0, false), key_action},
@@ -507,6 +523,107 @@ TEST_F(Desktop, EveryLayoutKeepsTheDesktopKeys) {
     screen_width = 240;
     screen_height = 320;
     landscape = false;
+}
+
+// The keypad's corner keys are no application buttons on the desktop: any
+// key on a waiting screen, but no confirm key and no way into the quit dialog.
+TEST_F(Desktop, KeypadCornersOpenNoDialog) {
+    for (SDLKey sym : {SDLK_KP1, SDLK_KP3, SDLK_KP7, SDLK_KP9}) {
+        SCOPED_TRACE(SDL_GetKeyName(sym));
+        start_play();
+        pass_with(key(true, sym));
+        EXPECT_EQ(input.last_key_down, 255);
+        EXPECT_FALSE(confirm_pressed());
+        for (int f = 0; f < 30; f++) pass();
+        EXPECT_FALSE(quit_dialog_open);
+        pass_with(key(false, sym));
+    }
+}
+
+bool saved() { return std::ifstream(media_dir + "cont.tll").good(); }
+
+// A held key that opened the quit dialog never answers it, however long it
+// is held: "Yes" (highlighted) needs a fresh press, so nothing is saved.
+TEST_F(Desktop, AHeldKeyThatOpenedTheQuitDialogNeverAnswersIt) {
+    for (SDLKey sym : {SDLK_F1, SDLK_F3, SDLK_F6, SDLK_1, SDLK_9, SDLK_ESCAPE}) {
+        SCOPED_TRACE(SDL_GetKeyName(sym));
+        start_play();
+        std::remove((media_dir + "cont.tll").c_str());
+        pass_with(key(true, sym));
+        ASSERT_TRUE(quit_dialog_open);
+        for (int f = 0; f < 5 * input.hold_off_frames; f++) pass();
+        EXPECT_TRUE(quit_dialog_open);
+        EXPECT_EQ(StateName, "gra");
+        EXPECT_EQ(menu_cursor, 0);
+        EXPECT_FALSE(saved()) << "the held key answered \"Yes\"";
+        pass_with(key(false, sym));
+        for (int f = 0; f < 3; f++) pass();
+        EXPECT_TRUE(quit_dialog_open) << "a release is no answer";
+        // Escape answers "No" as a fresh press; the others take the highlighted "Yes".
+        pass_with(key(true, sym));
+        pass_with(key(false, sym));
+        if (sym == SDLK_ESCAPE) {
+            EXPECT_FALSE(quit_dialog_open);
+            EXPECT_EQ(StateName, "gra");
+        } else {
+            EXPECT_EQ(StateName, "intro");
+            EXPECT_TRUE(saved());
+        }
+    }
+}
+
+// ---- keys held across the window switch -------------------------------------
+
+// Switching lets go of every key on SDL's side: the window loses the keyboard
+// for a moment and SDL sends releases. A key held through the switch stays
+// held; one the keyboard says is up after the switch is let go then.
+TEST_F(Desktop, KeysHeldAcrossTheSwitchStayHeld) {
+    struct Case {
+        const char *what;
+        SDL_Event press, release;  // the switch, by F11 or Alt+Enter
+        bool keyboard_down;        // what the keyboard says once the switch is over
+    };
+    const Case cases[] = {
+        {"F11, the arrow still down", key(true, SDLK_F11), key(false, SDLK_F11), true},
+        {"Alt+Enter, the arrow still down", key(true, SDLK_RETURN, KMOD_LALT), key(false, SDLK_RETURN, KMOD_LALT),
+         true},
+        {"F11, the arrow let go during the switch", key(true, SDLK_F11), key(false, SDLK_F11), false},
+    };
+    Uint8 *keyboard = SDL_GetKeyState(nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        start_play();
+        pass_with(key(true, SDLK_RIGHT));
+        pass();
+        pass_with(c.press);
+        pass_with(c.release);
+        keyboard[SDLK_RIGHT] = c.keyboard_down ? 1 : 0;
+        pass_with(key(false, SDLK_RIGHT));  // as SDL sends it when the window loses the keyboard
+        EXPECT_EQ(input.keys[key_right], 1) << "the release waits for the switch to end";
+        for (int f = 0; f < switch_grace_polls; f++) pass();
+        EXPECT_EQ(input.keys[key_right], c.keyboard_down ? 1 : 0);
+        for (int f = 0; f < 24; f++) pass();
+        if (c.keyboard_down) {
+            EXPECT_GE(player.tile_x, 5) << "the figure walked on";
+            pass_with(key(false, SDLK_RIGHT));  // the real release, after the switch
+            EXPECT_EQ(input.keys[key_right], 0);
+        } else {
+            EXPECT_LE(player.tile_x, 4) << "the figure stopped soon after the switch";
+        }
+        keyboard[SDLK_RIGHT] = 0;
+        if (screen_is_fullscreen()) toggle_fullscreen();
+    }
+    // A key pressed afresh during the wait is simply held.
+    start_play();
+    pass_with(key(true, SDLK_LEFT));
+    pass_with(key(true, SDLK_F11));
+    pass_with(key(false, SDLK_LEFT));
+    pass_with(key(true, SDLK_LEFT));
+    for (int f = 0; f < switch_grace_polls + 2; f++) pass();
+    EXPECT_EQ(input.keys[key_left], 1);
+    pass_with(key(false, SDLK_LEFT));
+    EXPECT_EQ(input.keys[key_left], 0);
+    if (screen_is_fullscreen()) toggle_fullscreen();
 }
 
 // ---- gamepad --------------------------------------------------------------
