@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/game_runner.h"
+#include "tests/support/level_files.h"
 #include "tests/support/virtual_display.h"
 
 namespace {
@@ -44,9 +45,11 @@ const std::string dump_every_frame = [] {
 // The game running on a virtual display with a script.
 class WindowGame {
 public:
+    // `media` names files put into the game's media folder before it starts.
     WindowGame(const VirtualDisplay &x, std::string script_text, std::vector<std::string> args = {},
-               const char *locale = "C.UTF-8")
+               const char *locale = "C.UTF-8", const std::map<std::string, std::string> &media = {})
         : x_(x), dump_(game_.path("state.dump")) {
+        for (const auto &[name, bytes] : media) game_.write_media(name, bytes);
         for (size_t at; (at = script_text.find("DUMP")) != std::string::npos;) script_text.replace(at, 4, dump_);
         for (size_t at; (at = script_text.find("SHOT")) != std::string::npos;)
             script_text.replace(at, 4, game_.path("shot.bmp"));
@@ -413,6 +416,39 @@ TEST_F(Window, KeysAreSeenAtOnceWhileThePointerSweepsTheWindow) {
     EXPECT_LE(press, 4);
     EXPECT_GE(release, 0) << "the key release was lost: the key stays held";
     EXPECT_LE(release, 4);
+}
+
+// The window loses the keyboard for a moment as it switches, and SDL lets go
+// of every key then: an arrow held through F11 keeps the figure walking.
+TEST_F(Window, AnArrowHeldThroughTheSwitchKeepsWalking) {
+    VirtualDisplay x(1280, 1024);
+    ASSERT_TRUE(x.ok()) << x.error();
+    // A long corridor; the fruit above it keeps the exit shut.
+    const std::string level = level_file(walled({"#######f#######", "P.............E"}), 0);
+    const std::string into_play = "key down 13\nwait 3\nkey up 13\nwait 10\nkey down 13\nwait 3\nkey up 13\nwait 10\n"
+                                  "key down 13\nwait 3\nkey up 13\nwait 150\n";
+    WindowGame g(x, to_menu(false) + into_play + dump_every_frame, {}, "C.UTF-8", {{"data.lvl", level}});
+    const std::string w = g.window();
+    ASSERT_FALSE(w.empty()) << g.process().output();
+    auto d = g.wait_for("substate", "");
+    ASSERT_FALSE(d.empty()) << "play never began: " << g.process().output();
+    ASSERT_EQ(d["StateName"], "gra");
+    x.run({"xdotool", "windowfocus", "--sync", w});
+    x.run({"xdotool", "keydown", "Right"});
+    ASSERT_FALSE(g.wait_for("player.tile_x", "3", 10).empty()) << "the figure never walked";
+    x.run({"xdotool", "key", "F11"});
+    ASSERT_FALSE(g.wait_for("screen_fullscreen", "1", 10).empty()) << g.process().output();
+    const int at_switch = dump_number(g.state(), "player.tile_x");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const int later = dump_number(g.state(), "player.tile_x");
+    x.run({"xdotool", "keyup", "Right"});
+    EXPECT_GE(later, at_switch + 3) << "the figure stopped at the switch (tile " << at_switch << " to " << later << ")";
+    ASSERT_FALSE(g.wait_for("input.last_key_up", "502", 10).empty()) << "the real release was lost";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int stopped = dump_number(g.state(), "player.tile_x");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(dump_number(g.state(), "player.tile_x"), stopped) << "let go, the figure stands";
+    EXPECT_EQ(g.process().stop(), 0) << g.process().output();
 }
 
 }  // namespace
