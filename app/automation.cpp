@@ -65,7 +65,8 @@ std::string parse_line(const std::string &line, Command *cmd) {
         cmd->op = Op::wait;
     } else if (word == "key") {
         // A number is the handheld's device code; a name is a key of the desktop.
-        const bool named = args.size() == 2 && !args[1].empty() && !std::isdigit(static_cast<unsigned char>(args[1][0]));
+        const bool named =
+            args.size() == 2 && !args[1].empty() && !std::isdigit(static_cast<unsigned char>(args[1][0]));
         if (args.size() != 2 || (args[0] != "down" && args[0] != "up") ||
             (named ? (cmd->a = key_named(args[1])) == 0 : !parse_int(args[1], 0, 999, &cmd->a)))
             return "key needs down or up and a key code from 0 to 999 or a desktop key's name";

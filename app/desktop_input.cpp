@@ -59,7 +59,8 @@ bool desktop_key(bool down, int sdl_key, int mod) {
             // A key pressed before the game saw it: let go of what it stands for.
             const Action action = action_of_key(sdl_key, 0);
             if (action == Action::full_screen || action == Action::ignore) return true;
-            input_event(InputEvent::game_key_up, action == Action::none ? plain_key_code(sdl_key) : game_key_of(action), 0);
+            const int code = action == Action::none ? plain_key_code(sdl_key) : game_key_of(action);
+            input_event(InputEvent::game_key_up, code, 0);
         } else if (grace > 0 && through_switch[sdl_key]) {
             waiting[sdl_key] = true;
         } else {

@@ -440,7 +440,8 @@ TEST(Deb, ManualPageAndHelpNameTheSameOptionsAndScriptCommands) {
         std::istringstream words(c);
         for (std::string w; words >> w;) {
             const std::map<std::string, std::string> values = {
-                {"N", "1"}, {"CODE", "40"}, {"X", "5"}, {"Y", "5"}, {"FILE", dir.file(c.substr(0, c.find(' ')))}};
+                {"N", "1"}, {"CODE", "40"}, {"NAME", "down"}, {"X", "5"}, {"Y", "5"},
+                {"FILE", dir.file(c.substr(0, c.find(' ')))}};
             line += (line.empty() ? "" : " ") + (values.count(w) ? values.at(w) : w);
         }
         script += line + "\n";
