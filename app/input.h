@@ -71,6 +71,7 @@ bool play_frozen();
 // key_down and key_up carry a handheld's device code, which map_key turns into
 // the game's key; game_key_down and game_key_up carry the game's key itself
 // (the desktop's keys and pad, the same in every layout). `b` of a key press is
-// the character it types, 0 for the device code's own.
+// the character it types; 0 types the device code's own character (a script's
+// letters), or nothing for a game key.
 enum class InputEvent { stylus_down, stylus_up, key_down, key_up, game_key_down, game_key_up };
 void input_event(InputEvent type, int a, int b);
