@@ -18,3 +18,15 @@ bool whole_number(const std::string &word, int low, int high, int *out) {
     *out = v;
     return true;
 }
+
+std::string whole_number_fault(const std::string &word, int low, int high, int *out) {
+    if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos) return "is not a whole number";
+    const size_t first = word.find_first_not_of('0');
+    const std::string digits = first == std::string::npos ? "0" : word.substr(first);
+    const std::string outside = "is outside " + std::to_string(low) + "-" + std::to_string(high);
+    if (digits.size() > 10) return outside;
+    const long long v = std::atoll(digits.c_str());
+    if (v < low || v > high) return outside;
+    *out = static_cast<int>(v);
+    return std::string();
+}

@@ -7,6 +7,7 @@
 #include "app/number_text.h"
 #include "app/settings.h"
 #include "platform/error_output.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 
 Preferences preferences;
@@ -14,12 +15,52 @@ Preferences preferences;
 namespace {
 const char *const file_name = "preferences.txt";
 constexpr size_t size_limit = 64 * 1024;  // the real file is under 100 bytes
-Preferences on_disk;                       // the values last read or written
+Preferences on_disk;                       // the values last read or written by this copy
 
-bool same(const Preferences &a, const Preferences &b) {
-    return a.volume == b.volume && a.mute == b.mute && a.scale == b.scale;
+int clamped(const PreferenceSetting &s, int v) { return v < s.low ? s.low : v > s.high ? s.high : v; }
+
+// "volume 0-10, mute 0-1, scale 0-4"
+std::string ranges_text() {
+    std::string t;
+    for (const PreferenceSetting &s : preference_settings())
+        t += std::string(t.empty() ? "" : ", ") + s.name + " " + std::to_string(s.low) + "-" + std::to_string(s.high);
+    return t;
+}
+
+const PreferenceSetting *setting_named(const std::string &name) {
+    for (const PreferenceSetting &s : preference_settings())
+        if (name == s.name) return &s;
+    return nullptr;
+}
+
+// The fault of one line, or an empty text when it was taken into *p (or
+// holds nothing).
+std::string parse_line(const std::string &line, Preferences *p) {
+    std::istringstream words(line);
+    std::string name, value, extra;
+    words >> name >> value >> extra;
+    if (name.empty() || name[0] == '#') return std::string();
+    const PreferenceSetting *s = setting_named(name);
+    if (!s) return "unknown setting " + quoted(name) + " (the settings are " + ranges_text() + ")";
+    if (value.empty() || !extra.empty()) return quoted(name) + " needs one value (" + ranges_text() + ")";
+    int v = 0;
+    const std::string fault = whole_number_fault(value, s->low, s->high, &v);
+    if (!fault.empty()) return s->name + std::string(" ") + quoted(value, 20) + " " + fault;
+    s->set(*p, v);
+    return std::string();
 }
 }  // namespace
+
+const std::vector<PreferenceSetting> &preference_settings() {
+    static const std::vector<PreferenceSetting> list = {
+        {"volume", 0, max_volume, [](const Preferences &p) { return p.volume; },
+         [](Preferences &p, int v) { p.volume = v; }},
+        {"mute", 0, 1, [](const Preferences &p) { return p.mute ? 1 : 0; },
+         [](Preferences &p, int v) { p.mute = v == 1; }},
+        {"scale", 0, 4, [](const Preferences &p) { return p.scale; }, [](Preferences &p, int v) { p.scale = v; }},
+    };
+    return list;
+}
 
 std::string preferences_path() {
     // A portable folder keeps its continue save beside the media, and its
@@ -30,65 +71,57 @@ std::string preferences_path() {
 }
 
 std::string preferences_text(const Preferences &p) {
-    return "volume " + std::to_string(p.volume) + "\nmute " + (p.mute ? "1" : "0") + "\nscale " +
-           std::to_string(p.scale) + "\n";
+    std::string t;
+    for (const PreferenceSetting &s : preference_settings())
+        t += std::string(s.name) + " " + std::to_string(clamped(s, s.get(p))) + "\n";
+    return t;
 }
 
-bool parse_preferences(const std::string &text, Preferences *out, std::string *error) {
+bool parse_preferences(const std::string &text, Preferences *out, std::vector<std::string> *faults) {
     Preferences p;
+    faults->clear();
     std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        std::istringstream words(line);
-        std::string name, value, extra;
-        words >> name >> value >> extra;
-        if (name.empty() || name[0] == '#') continue;
-        const std::string where = "line " + std::to_string(number) + ": ";
-        int v = 0;
-        bool ok = !value.empty() && extra.empty();
-        if (ok && name == "volume") {
-            ok = whole_number(value, 0, max_volume, &v);
-            p.volume = v;
-        } else if (ok && name == "mute") {
-            ok = whole_number(value, 0, 1, &v);
-            p.mute = v == 1;
-        } else if (ok && name == "scale") {
-            ok = whole_number(value, 0, 4, &v);
-            p.scale = v;
-        } else if (ok) {
-            *error = where + "unknown setting \"" + name.substr(0, 40) + "\"";
-            return false;
-        }
-        if (!ok) {
-            *error = where + "\"" + name.substr(0, 40) +
-                     "\" needs one value (volume 0-10, mute 0 or 1, scale 0-4)";
-            return false;
-        }
+        const std::string fault = parse_line(line, &p);
+        if (!fault.empty()) faults->push_back("line " + std::to_string(number) + ": " + fault);
     }
     *out = p;
+    return faults->empty();
+}
+
+namespace {
+// The file as it is now; a missing one holds the defaults. False, with the
+// file named, when it cannot be read; each bad line is named.
+bool read_now(const std::string &path, Preferences *p) {
+    *p = Preferences();
+    std::string text, error;
+    if (!read_file(path, size_limit, &text, &error)) {
+        if (errno == ENOENT || errno == ENOTDIR) return true;
+        report("Ignoring the preferences %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    std::vector<std::string> faults;
+    parse_preferences(text, p, &faults);
+    for (const std::string &fault : faults)
+        report("The preferences %s, %s; the line is left out\n", path.c_str(), fault.c_str());
     return true;
 }
+}  // namespace
 
 void read_preferences() {
     preferences = Preferences();
     on_disk = Preferences();  // a missing file holds the defaults
     const std::string path = preferences_path();
     if (path.empty()) return;
-    std::string text, error;
-    if (!read_file(path, size_limit, &text, &error)) {
-        if (errno != ENOENT) report("Ignoring the preferences %s: %s\n", path.c_str(), error.c_str());
-        return;
-    }
     Preferences p;
-    if (!parse_preferences(text, &p, &error)) {
-        report("Ignoring the preferences %s: %s\n", path.c_str(), error.c_str());
-        return;
-    }
-    preferences = on_disk = p;
+    if (read_now(path, &p)) preferences = on_disk = p;
 }
 
 void write_preferences() {
-    if (same(preferences, on_disk)) return;
+    bool changed = false;
+    for (const PreferenceSetting &s : preference_settings()) changed |= s.get(preferences) != s.get(on_disk);
+    if (!changed) return;
     const std::string path = preferences_path();
     if (path.empty()) return;
     std::string error;
@@ -100,7 +133,14 @@ void write_preferences() {
             return;
         }
     }
-    if (!replace_file(path, preferences_text(preferences), &error)) {
+    FileLock lock(path);
+    if (!lock.held()) report("The preferences %s are written without a lock: %s\n", path.c_str(), lock.why().c_str());
+    // Only what this copy changed goes over what the file holds now.
+    Preferences merged;
+    if (!read_now(path, &merged)) merged = on_disk;
+    for (const PreferenceSetting &s : preference_settings())
+        if (s.get(preferences) != s.get(on_disk)) s.set(merged, s.get(preferences));
+    if (!replace_file(path, preferences_text(merged), &error)) {
         report("Couldn't write the preferences %s: %s\n", path.c_str(), error.c_str());
         return;
     }

@@ -89,7 +89,11 @@ void take_requested_scale() {
 
 bool change_scale(int n) {
     const int from = scale;
-    if (n == from || !screen || !has_scale(n)) return false;
+    if (n == from || !screen) return false;
+    if (!has_scale(n)) {
+        report("No pictures for scale %d: %s. Staying at scale %d\n", n, scale_fault(n).c_str(), from);
+        return false;
+    }
     forget_maze_layer();  // it is drawn again at the new scale, not kept beside its pictures
     convert_positions(from, n);
     use_scale(n);

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/error_output.h"
@@ -188,10 +189,21 @@ std::string scale_subfolder(int n) { return n == config_scale ? std::string() : 
 
 std::string scale_folder(int n) { return media_dir + scale_subfolder(n); }
 
-bool has_scale(int n) {
-    if (n < 1 || n > 4) return n == config_scale;
-    return n == config_scale || is_folder(scale_folder(n));
+std::string scale_fault(int n) {
+    if (n == config_scale) return std::string();
+    if (n < 1 || n > 4) return "there is no scale " + std::to_string(n);
+    // The picture pack's index and data, as regular files the game may read.
+    for (const char *name : {"gfx.def", "gfx.pak"}) {
+        const std::string path = scale_folder(n) + name;
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0) return path + " cannot be read: " + std::strerror(errno);
+        if (!S_ISREG(st.st_mode)) return path + " is not a regular file";
+        if (access(path.c_str(), R_OK) != 0) return path + " cannot be read: " + std::strerror(errno);
+    }
+    return std::string();
 }
+
+bool has_scale(int n) { return scale_fault(n).empty(); }
 
 void use_scale(int n) {
     if (n < 1 || config_scale < 1) return;

@@ -44,8 +44,13 @@ std::string user_save_dir();
 void read_settings();
 // The folder of the pictures drawn for scale n (see picture_dir).
 std::string scale_folder(int n);
-// True when the pictures for scale n are there.
+// True when the pictures for scale n can be read: config.tll's own scale,
+// or a scale folder holding the picture pack (gfx.def and gfx.pak) as
+// regular files the game may read.
 bool has_scale(int n);
+// Why the pictures of scale n cannot be read ("/g/media/scale3/gfx.def
+// cannot be read: No such file or directory"), or an empty text.
+std::string scale_fault(int n);
 // Runs at scale n: the picture is config.tll's width and height, which are
 // given at config.tll's scale, converted to n; picture_dir follows.
 void use_scale(int n);

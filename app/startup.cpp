@@ -11,6 +11,7 @@
 #include "app/event_pump.h"
 #include "app/frame_timer.h"
 #include "app/input.h"
+#include "app/leftovers.h"
 #include "app/preferences.h"
 #include "app/rescale.h"
 #include "app/settings.h"
@@ -50,7 +51,7 @@ void quit_on_hangup() {
 ScaleChoice choose_scale(int asked, int desktop_w, int desktop_h, bool fullscreen) {
     if (asked >= 1) {
         if (has_scale(asked)) return {asked, 1};
-        report("No pictures for scale %d in %s; ", asked, scale_folder(asked).c_str());
+        report("No pictures for scale %d: %s; ", asked, scale_fault(asked).c_str());
         if (desktop_w <= 0 || desktop_h <= 0) {
             report("using scale %d\n", config_scale);
             return {config_scale, 1};
@@ -82,19 +83,34 @@ bool startup(const std::string &executable_path) {
     setlocale(LC_CTYPE, "");
     derive_paths(executable_path);
     read_settings();
+    remove_leftovers();
     read_preferences();
     sound_level = preferences.volume;
     video_init();
-    ScaleChoice choice = choose_scale(options.scale, desktop_width(), desktop_height(), video_fullscreen);
+    // A scale asked for whose pictures cannot be read is named and passed
+    // over: the remembered scale or the desktop chooses, and what is
+    // remembered stays as it was.
+    int asked = options.scale;
+    if (asked >= 1 && !has_scale(asked)) {
+        report("No pictures for scale %d: %s; the scale is chosen as without --scale\n", asked,
+               scale_fault(asked).c_str());
+        asked = 0;
+    }
+    ScaleChoice choice = choose_scale(asked, desktop_width(), desktop_height(), video_fullscreen);
     // A scale chosen with --scale is remembered and taken again when none is
     // asked for, as long as it is smaller than the one that fits.
     const int kept = remembered_scale();
-    bool fitted = options.scale < 1;  // the scale is the one that fits the desktop
-    if (options.scale >= 1) {
+    bool fitted = asked < 1;  // the scale is the one that fits the desktop
+    if (asked >= 1) {
         remember_scale(choice.scale);
-    } else if (kept >= 1 && kept < choice.scale && has_scale(kept)) {
-        choice = {kept, 1};
-        fitted = false;
+    } else if (kept >= 1 && kept < choice.scale) {
+        if (has_scale(kept)) {
+            choice = {kept, 1};
+            fitted = false;
+        } else {
+            report("No pictures for the remembered scale %d: %s; using scale %d\n", kept, scale_fault(kept).c_str(),
+                   choice.scale);
+        }
     }
     use_scale(choice.scale);
     if (!video_open("Orchardia", screen_width, screen_height, choice.zoom)) return false;

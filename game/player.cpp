@@ -100,7 +100,7 @@ void enter_tile() {
         }
         c = 0;
         add_score_popup();
-        score += fruit_chain;
+        add_points(fruit_chain);
         fruits_left -= 1;
     }
 }

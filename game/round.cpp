@@ -1,5 +1,7 @@
 #include "game/round.h"
 
+#include <climits>
+
 #include "app/input.h"
 #include "app/number_text.h"
 #include "app/settings.h"
@@ -20,6 +22,8 @@
 
 int score = 0;
 int lives = 0;
+
+void add_points(int points) { score = points > 0 && score > INT_MAX - points ? INT_MAX : score + points; }
 int level_frames = 0;
 int exit_countdown = 0;
 int phase_count = 0;
@@ -125,7 +129,7 @@ void update_exit() {
         exit_picture.y = static_cast<float>((ey - 1) * 16 * s - 4 * s);
         if (ex == player.tile_x && ey == player.tile_y) {
             // The frames left are the bonus.
-            score += exit_countdown;
+            add_points(exit_countdown);
             level_end();
             ended = true;
         }

@@ -3,6 +3,8 @@
 #include "gfx/particles.h"
 
 extern int score;
+// Adds points to the score, which stops at INT_MAX instead of overflowing.
+void add_points(int points);
 extern int lives;
 extern int level_frames;
 extern int exit_countdown;

@@ -18,6 +18,7 @@
 #include "game/opponents.h"
 #include "game/player.h"
 #include "game/round.h"
+#include "game/save_check.h"
 #include "game/statistics.h"
 #include "platform/error_output.h"
 #include "platform/files.h"
@@ -247,8 +248,8 @@ private:
         return true;
     }
     bool fail(const char *what, const char *problem, const std::string &token) {
-        error = std::string(what) + " (value " + std::to_string(pos_) + " of " + total_ + ") " + problem + ": \"" +
-                token.substr(0, 40) + "\"";
+        error = std::string(what) + " (value " + std::to_string(pos_) + " of " + total_ + ") " + problem + ": " +
+                quoted(token);
         return false;
     }
 
@@ -322,19 +323,23 @@ bool parse_save(const std::string &text, SaveData *d, std::string *error) {
         if (y < 1 || y > 15) return range_error(error, (name + " tile_y").c_str(), y, 1, 15);
         if (heads_off_board(x, y, dir)) return heading_error(error, name + " dir", dir, x, y);
     }
-    return true;
+    *error = implausible_save_value({[d](const void *at) { return d->of(at).integer; },
+                                     [d](const void *at) { return d->of(at).fraction; },
+                                     [d](const void *at) { return d->of(at).word; }});
+    return error->empty();
 }
 
 // The save holds the figures' positions within their tiles in pixels of
-// config.tll's scale, whatever scale the game runs at, so that a save goes
-// on exactly at any scale; at config.tll's own scale nothing is converted.
-// A figure steps whole pixels of two per scale, so its positions convert
-// without a remainder.
-bool converts_positions() { return config_scale >= 1 && scale >= 1 && scale != config_scale; }
+// scale 2 (save_unit_scale), whatever scale the game runs at and whatever
+// scale config.tll gives, so that a save goes on exactly at any scale and in
+// a build of any default scale; at scale 2 nothing is converted. A figure
+// steps whole pixels of two per scale, so its positions convert without a
+// remainder.
+bool converts_positions() { return scale >= 1 && scale != save_unit_scale; }
 
 // A position of the running scale as the save writes it.
 std::string saved_position_text(const StateValue &v) {
-    const double factor = static_cast<double>(config_scale) / scale;
+    const double factor = static_cast<double>(save_unit_scale) / scale;
     if (v.kind == ValueKind::integer)
         return std::to_string(static_cast<int>(std::lround(*static_cast<const int *>(v.at) * factor)));
     char buffer[64];
@@ -344,7 +349,7 @@ std::string saved_position_text(const StateValue &v) {
 
 // A position just read from the save, brought to the running scale.
 void position_to_running_scale(const StateValue &v) {
-    const double factor = static_cast<double>(scale) / config_scale;
+    const double factor = static_cast<double>(scale) / save_unit_scale;
     if (v.kind == ValueKind::integer) {
         int &p = *static_cast<int *>(v.at);
         p = static_cast<int>(std::lround(p * factor));
@@ -443,6 +448,11 @@ std::string save_text() {
     for (size_t i = 0; i < list.size(); ++i)
         s += (i ? " " : "") + (convert && list[i].pixels ? saved_position_text(list[i]) : value_text(list[i]));
     return s;
+}
+
+std::string save_file_path() {
+    set_save_path();
+    return file_path;
 }
 
 bool save_exists() {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+// cont.tll in the media folder of a portable game, else in the user's data folder.
+std::string save_file_path();
 bool save_exists();
 // Writes the game in play; reports on standard error when it cannot.
 void save_game();
@@ -10,8 +12,8 @@ void save_game();
 // with a message and leaves the game state as it was; returns false then.
 bool load_game();
 // The one line save_game writes for the current game state. The figures'
-// positions in it are pixels of config.tll's scale at any running scale;
-// load_game converts them back.
+// positions in it are pixels of scale 2 at any running scale and in a
+// build of any default scale; load_game converts them back.
 std::string save_text();
 // Called when the window is closed: keeps a level in play as the quit
 // dialog's "Yes" would. Does nothing outside a level.

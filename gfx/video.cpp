@@ -47,6 +47,45 @@ bool same_format(const SDL_PixelFormat *a, const SDL_PixelFormat *b) {
            a->Bmask == b->Bmask;
 }
 
+// The video drivers that show a window, in the order they are tried when the
+// player names none (SDL_VIDEODRIVER). SDL by itself would go on to drivers
+// that draw the game as text in a terminal or on the console.
+const char *const window_drivers[] = {"x11", "wayland", "cocoa", "quartz", "windows", "windib", "directx"};
+
+// SDL's words for a driver that this SDL does not have.
+bool unknown_driver(const std::string &error) {
+    return error.find("No available video device") != std::string::npos ||
+           error.find("not available") != std::string::npos;
+}
+
+// Starts SDL's video on the driver the player chose, else on the first
+// driver that shows a window. False with the reason.
+bool start_video(std::string *why) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    SDL_Init(0);
+    const char *chosen = std::getenv("SDL_VIDEODRIVER");
+#ifndef __EMSCRIPTEN__
+    if (!chosen || !chosen[0]) {
+        std::string errors;
+        for (const char *driver : window_drivers) {
+            setenv("SDL_VIDEODRIVER", driver, 1);
+            const bool up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            const std::string error = up ? std::string() : SDL_GetError();
+            unsetenv("SDL_VIDEODRIVER");
+            if (up) return true;
+            if (!unknown_driver(error)) errors += (errors.empty() ? "" : "; ") + std::string(driver) + ": " + error;
+        }
+        *why = "no video driver that shows a window started (" +
+               (errors.empty() ? std::string("none is available") : errors) +
+               "); SDL_VIDEODRIVER chooses another";
+        return false;
+    }
+#endif
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    *why = SDL_GetError();
+    return false;
+}
+
 void mode_failed(int w, int h) {
     report("Couldn't set %dx%dx%d video mode: %s\n", w, h, mode_bpp, SDL_GetError());
 }
@@ -158,8 +197,12 @@ void video_init() {
     video_started = true;
     // The window's class names the desktop entry (SDL takes it from here).
     setenv("SDL_VIDEO_X11_WMCLASS", ORCHARDIA_APP_ID, 0);
-    if (SDL_Init(SDL_INIT_VIDEO) < 0)
-        report("Couldn't initialize SDL_VIDEO: %s\n", SDL_GetError());
+    std::string why;
+    if (!start_video(&why)) {
+        // A display slow to answer may answer the second time.
+        SDL_Delay(500);
+        if (!start_video(&why)) report("Couldn't initialize SDL_VIDEO (tried twice): %s\n", why.c_str());
+    }
     video_was_up = SDL_WasInit(SDL_INIT_VIDEO) != 0;
 
     speaker.open(22050, 16, true, 1, 16);
@@ -215,8 +258,12 @@ bool video_open(const char *caption, int width, int height, int zoom) {
     // display): it goes with the old mode.
     if (screen && screen != SDL_GetVideoSurface()) SDL_FreeSurface(screen);
     screen = nullptr;
-    // SDL asked about a mode without its video subsystem crashes, so the
-    // mode is set straight away; SDL then tries to start the subsystem itself.
+    // Without its video subsystem SDL would start one by itself, on any
+    // driver and without the desktop's size: the game does not go on.
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        report("Couldn't set %dx%dx%d video mode: the video did not start\n", w, h, mode_bpp);
+        return false;
+    }
     SDL_Surface *display = SDL_SetVideoMode(w, h, bpp, mode_flags(video_fullscreen));
     if (!display) {
         mode_failed(w, h);

@@ -36,9 +36,19 @@ void write_repeats(const std::string &text, long count) {
     write_text((line_open ? "\n" : "") + body + " (repeated " + std::to_string(count) + " more times)\n");
 }
 
-// Length of the well-formed UTF-8 sequence at p (of at most `left` bytes)
-// that encodes a printable character, or 0.
-size_t printable_sequence(const unsigned char *p, size_t left) {
+// Characters that draw nothing but change how the text around them shows:
+// soft hyphen, zero-width spaces and joiners, the marks and overrides of
+// bidirectional text, line and paragraph separators, the byte order mark,
+// interlinear annotation marks and tags.
+bool is_invisible(unsigned long c) {
+    return c == 0xAD || c == 0x61C || c == 0x180E || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) ||
+           (c >= 0xE0000 && c <= 0xE007F);
+}
+
+// The character of the well-formed UTF-8 sequence at p (of at most `left`
+// bytes) and its length, or 0 when the bytes there are not one.
+size_t utf8_sequence(const unsigned char *p, size_t left, unsigned long *character) {
     size_t n = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : p[0] >= 0xC2 ? 2 : 0;
     if (n == 0 || n > left || p[0] > 0xF4) return 0;
     unsigned long c = p[0] & (0x7F >> n);
@@ -48,7 +58,16 @@ size_t printable_sequence(const unsigned char *p, size_t left) {
     }
     static const unsigned long least[5] = {0, 0, 0x80, 0x800, 0x10000};
     if (c < least[n] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return 0;
-    if (c < 0xA0) return 0;  // the C1 control characters
+    *character = c;
+    return n;
+}
+
+// Length of the well-formed UTF-8 sequence at p that encodes a printable,
+// visible character, or 0.
+size_t printable_sequence(const unsigned char *p, size_t left) {
+    unsigned long c = 0;
+    const size_t n = utf8_sequence(p, left, &c);
+    if (n == 0 || c < 0xA0 || is_invisible(c)) return 0;  // below 0xA0: the C1 control characters
     return n;
 }
 
@@ -71,6 +90,41 @@ std::string printable(const std::string &text) {
             ++i;
         }
     }
+    return out;
+}
+
+std::string quoted(const std::string &bytes, size_t limit) {
+    const size_t size = bytes.size() < limit ? bytes.size() : limit;
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    std::string out = "\"";
+    char code[16];
+    for (size_t i = 0; i < size;) {
+        const unsigned char c = p[i];
+        unsigned long character = 0;
+        const char *escape = c == '"' ? "\\\"" : c == '\\' ? "\\\\" : c == '\n' ? "\\n" : c == '\t' ? "\\t"
+                             : c == '\r' ? "\\r" : c == 0 ? "\\0" : nullptr;
+        if (escape) {
+            out += escape;
+            ++i;
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (size_t n = c >= 0x80 ? utf8_sequence(p + i, size - i, &character) : 0) {
+            if (character < 0xA0 || is_invisible(character)) {
+                std::snprintf(code, sizeof code, "\\u%04lX", character);
+                out += code;
+            } else {
+                out.append(bytes, i, n);
+            }
+            i += n;
+        } else {
+            std::snprintf(code, sizeof code, "\\x%02X", c);
+            out += code;
+            ++i;
+        }
+    }
+    out += '"';
+    if (bytes.size() > size) out += "...";
     return out;
 }
 

@@ -15,5 +15,14 @@ void report_repeating(const char *format, ...) __attribute__((format(printf, 1, 
 // Writes the counts of repeats not yet reported; runs at exit by itself.
 void report_repeats();
 
-// The text as report writes it: control characters and broken UTF-8 as '?'.
+// The text as report writes it: control characters, invisible formatting
+// characters (the bidirectional overrides among them) and broken UTF-8 as '?',
+// one for each byte.
 std::string printable(const std::string &text);
+
+// Bytes from a file or a script, quoted for a message so that each of them
+// shows: in double quotes, with '"' and '\\' escaped by a backslash, \n, \t,
+// \r and \0 for those, \xHH for every other control byte and every byte of
+// broken UTF-8, \u202E for an invisible formatting character. At most
+// `limit` bytes are quoted; a longer text ends in "..." after the quote.
+std::string quoted(const std::string &bytes, size_t limit = 40);

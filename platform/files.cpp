@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,22 +140,39 @@ bool write_file(const std::string &path, const void *data, size_t size, std::str
     return ok;
 }
 
-bool replace_file(const std::string &path, const std::string &bytes, std::string *why) {
+namespace {
+// One attempt of replace_file. The new file is locked (flock) from its
+// making until after its rename, which tells a copy of the game starting
+// meanwhile that it is no leftover of a killed writer.
+bool replace_once(const std::string &path, const std::string &bytes, std::string *why) {
     std::vector<char> temp(path.begin(), path.end());
     for (char c : std::string(".XXXXXX")) temp.push_back(c);
     temp.push_back('\0');
     // O_CREAT | O_EXCL, mode 0600: a name that exists, a link included, is never opened.
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return fail_errno(why, "cannot create a new file beside it");
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
     bool ok = write_all(fd, bytes.data(), bytes.size(), why) && (fsync(fd) == 0 || fail_errno(why));
-    if (close(fd) != 0 && ok) ok = fail_errno(why);
     if (ok && rename(temp.data(), path.c_str()) != 0) ok = fail_errno(why);
     if (!ok) {
         int error = errno;
         unlink(temp.data());
+        close(fd);
         errno = error;
         return false;
     }
+    if (close(fd) != 0) return fail_errno(why);
+    return true;
+}
+}  // namespace
+
+bool replace_file(const std::string &path, const std::string &bytes, std::string *why) {
+    // A copy of the game starting at the very moment the new file was made
+    // may have taken it for a leftover and removed it: then once more.
+    bool ok = replace_once(path, bytes, why);
+    if (!ok && errno == ENOENT) ok = replace_once(path, bytes, why);
+    if (!ok) return false;
     // Make the rename itself durable.
     int folder = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
@@ -162,6 +180,19 @@ bool replace_file(const std::string &path, const std::string &bytes, std::string
         close(folder);
     }
     return true;
+}
+
+bool write_new_file(const std::string &path, const std::string &bytes, std::string *why) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0) return fail_errno(why);
+    bool ok = write_all(fd, bytes.data(), bytes.size(), why) && (fsync(fd) == 0 || fail_errno(why));
+    if (close(fd) != 0 && ok) ok = fail_errno(why);
+    if (!ok) {
+        int error = errno;
+        unlink(path.c_str());
+        errno = error;
+    }
+    return ok;
 }
 
 bool make_private_folders(const std::string &folder, std::string *why) {

@@ -33,8 +33,15 @@ bool write_file(const std::string &path, const void *data, size_t size, std::str
 // file of a unique name in the same folder, created there exclusively (never
 // through a link) with mode 0600, written, synced and renamed over `path`;
 // the folder is synced last. Several programs replacing the same file at
-// once each leave one whole file; the last rename wins.
+// once each leave one whole file; the last rename wins. The new file is
+// locked (flock) until it has its name, so that remove_leftover_temporaries
+// (platform/file_lock.h) tells it from the leftover of a killed writer.
 bool replace_file(const std::string &path, const std::string &bytes, std::string *why);
+
+// Creates the file `path` holding `bytes`, never over anything at that name
+// (a link included: it is not followed): false with errno EEXIST when the
+// name is taken. Mode 0600; written and synced.
+bool write_new_file(const std::string &path, const std::string &bytes, std::string *why);
 
 // Makes `folder` and its missing parents with mode 0700 (mkdir -p). On
 // failure *why names the folder that could not be made and the reason.

@@ -35,8 +35,7 @@ void draw_name_entry() {
 }
 
 void take_name(const std::string &name) {
-    high_score_new = insert_high_score(high_score_for_this_game(name));
-    write_high_scores();
+    high_score_new = add_high_score(high_score_for_this_game(name));
     enter_high_scores();
 }
 }  // namespace
@@ -52,12 +51,12 @@ void keep_high_score_on_quit() {
         return;
     }
     if (!high_score_qualifies(score)) return;
-    high_score_new = insert_high_score(high_score_for_this_game(name));
-    write_high_scores();
+    high_score_new = add_high_score(high_score_for_this_game(name));
 }
 
 void after_game_end() {
-    high_score_new = -1;
+    // The table as it is now: another copy of the game may have added to it.
+    read_high_scores();
     if (high_score_qualifies(score))
         enter_name_entry();
     else

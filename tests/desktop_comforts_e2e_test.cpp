@@ -213,15 +213,18 @@ TEST(ComfortsE2E, SoundKeysAndTheirPreferences) {
     EXPECT_EQ(menu["music_volume"], "76");
     EXPECT_EQ(read_file(game.media("preferences.txt")), "volume 8\nmute 0\nscale 0\n");
 
-    // A damaged file is named and ignored.
-    game.write_media("preferences.txt", "volume 11\n");
-    r = game.run({"--fast", "--script", game.script(script_to_menu(true) + dump_to(game, "menu") + "quit\n")});
+    // A damaged line is named and left out; the other lines count.
+    game.write_media("preferences.txt", "volume 11\nmute 1\n");
+    r = game.run({"--fast", "--script", game.script("wait 2\nstylus down 10 10\nwait 2\nstylus up 10 10\nwait 4\n" +
+                                                    dump_to(game, "prompt") + press_key(37) + press_key(ret) +
+                                                    "wait 40\n" + dump_to(game, "menu") + "quit\n")});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.err.find("Ignoring the preferences " + game.media("preferences.txt") +
-                         ": line 1: \"volume\" needs one value (volume 0-10, mute 0 or 1, scale 0-4)"),
+    EXPECT_NE(r.err.find("The preferences " + game.media("preferences.txt") +
+                         ", line 1: volume \"11\" is outside 0-10; the line is left out"),
               std::string::npos)
         << r.err;
-    EXPECT_EQ(read_dump(game.path("menu"))["music_volume"], "96");
+    EXPECT_EQ(read_dump(game.path("prompt"))["menu_cursor"], "1") << "the mute of line 2 counts";
+    EXPECT_EQ(read_dump(game.path("menu"))["music_volume"], "96") << "the volume's default";
 }
 
 // The loudness of the recorded output in tenths of a second.

@@ -264,13 +264,14 @@ protected:
     void SetUp() override {
         media_dir = dir.path();
         dir.write("config.tll", "0 2 480 640\n");
-        mkdir(dir.file("scale1").c_str(), 0755);
-        mkdir(dir.file("scale3").c_str(), 0755);  // no scale 4
+        // Scales 1 and 3 have their picture pack; scale 4's folder holds an
+        // index without its data, so there is no scale 4.
+        for (const char *folder : {"scale1", "scale3", "scale4"}) mkdir(dir.file(folder).c_str(), 0755);
+        for (const char *file : {"scale1/gfx.def", "scale1/gfx.pak", "scale3/gfx.def", "scale3/gfx.pak", "scale4/gfx.def"})
+            dir.write(file, "end\n");
         read_settings();
     }
     void TearDown() override {
-        rmdir(dir.file("scale1").c_str());
-        rmdir(dir.file("scale3").c_str());
         std::remove(dir.file("config.tll").c_str());
         read_settings();
     }
@@ -304,7 +305,9 @@ TEST_F(ScaleChoiceTest, OptionThenTheFittedScaleThenTheFile) {
         EXPECT_EQ(got.scale, c.scale) << c.what;
         EXPECT_EQ(got.zoom, c.zoom) << c.what;
         if (c.complains)
-            EXPECT_NE(err.find(dir.file("scale4/")), std::string::npos) << c.what << ": " << err;
+            EXPECT_NE(err.find(dir.file("scale4/gfx.pak") + " cannot be read: No such file or directory"),
+                      std::string::npos)
+                << c.what << ": " << err;
         else
             EXPECT_EQ(err, "") << c.what;
     }

@@ -931,8 +931,8 @@ TEST_F(Desktop, PadPressesWaitForTheWindowReleasesDoNot) {
 // ---- a display that cannot be opened ---------------------------------------
 
 TEST(DesktopVideo, NoVideoDriverIsReportedWithTheModeMessageNotACrash) {
-    // SDL asked about a mode without its video subsystem crashes; the open
-    // goes straight to setting the mode, which fails and is reported. A child
+    // A video subsystem that does not start is tried once more, then named;
+    // the open sets no mode without it (SDL would start one by itself). A child
     // process keeps the failed SDL start away from the other tests.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -944,7 +944,8 @@ TEST(DesktopVideo, NoVideoDriverIsReportedWithTheModeMessageNotACrash) {
             std::exit(opened || screen ? 3 : 0);
         },
         ::testing::ExitedWithCode(0),
-        "Couldn't initialize SDL_VIDEO: .*\n(.|\n)*Couldn't set 240x320x16 video mode: ");
+        "Couldn't initialize SDL_VIDEO \\(tried twice\\): .*\n(.|\n)*Couldn't set 240x320x16 video mode: the video "
+        "did not start");
 }
 
 // ---- the real program -----------------------------------------------------

@@ -3,16 +3,26 @@
 // across a restart, a damaged file kept aside.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <limits>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
 #include "game/high_scores.h"
 #include "tests/support/files.h"
 #include "tests/support/game_runner.h"
 #include "tests/support/level_files.h"
+#include "tests/support/process.h"
 #include "tests/support/script_text.h"
 
 namespace {
@@ -27,43 +37,105 @@ HighScore entry(int score, const std::string &name) {
     return e;
 }
 
-TEST(HighScores, FileReadsBackAndDamageIsNamed) {
+TEST(HighScores, FileReadsBackAndEachBadLineCostsOnlyItself) {
     std::vector<HighScore> table = {entry(900, "Ann Lee"), entry(900, "Bo"), entry(12, "x9")};
     const std::string text = high_scores_text(table);
     EXPECT_EQ(text, "900 12 medium 2026-12-18 Ann Lee\n900 12 medium 2026-12-18 Bo\n12 12 medium 2026-12-18 x9\n");
     std::vector<HighScore> back;
-    std::string error;
-    ASSERT_TRUE(parse_high_scores(text, &back, &error)) << error;
+    std::vector<std::string> faults;
+    ASSERT_TRUE(parse_high_scores(text, &back, &faults)) << faults.size();
     ASSERT_EQ(back.size(), 3u);
     EXPECT_EQ(back[0].name, "Ann Lee");
     EXPECT_EQ(back[2].score, 12);
-    EXPECT_TRUE(parse_high_scores("", &back, &error)) << "an empty table";
+    EXPECT_TRUE(parse_high_scores("", &back, &faults)) << "an empty table";
     EXPECT_TRUE(back.empty());
 
-    const std::string good = "5 1 easy 2026-01-31 Al\n";
-    std::string eleven;
-    for (int i = 0; i < 11; ++i) eleven += good;
+    // Each damaged line sits between two good ones: it is named with its
+    // number, and both good lines are kept.
+    const std::string before = "50 1 easy 2026-01-31 Al\n", after = "5 1 easy 2026-01-31 Cy\n";
     struct Case {
-        std::string text, fault;
+        std::string line, fault;
     } cases[] = {
-        {"x 1 easy 2026-01-31 Al\n", "line 1: the score \"x\" is not a whole number"},
-        {"-5 1 easy 2026-01-31 Al\n", "line 1: the score \"-5\" is not a whole number"},
-        {"5 61 easy 2026-01-31 Al\n", "line 1: the level \"61\" is not 1-60"},
-        {"5 0 easy 2026-01-31 Al\n", "line 1: the level \"0\" is not 1-60"},
-        {"5 1 brutal 2026-01-31 Al\n", "line 1: \"brutal\" is not a skill"},
-        {"5 1 easy 2026-13-01 Al\n", "line 1: \"2026-13-01\" is not a date (YYYY-MM-DD)"},
-        {"5 1 easy 31.01.2026 Al\n", "line 1: \"31.01.2026\" is not a date (YYYY-MM-DD)"},
-        {"5 1 easy 2026-01-31\n", "line 1: the name is not 1-12 letters, digits and spaces"},
-        {"5 1 easy 2026-01-31 Al_x\n", "line 1: the name is not 1-12 letters, digits and spaces"},
-        {"5 1 easy 2026-01-31 ABCDEFGHIJKLM\n", "line 1: the name is not 1-12 letters, digits and spaces"},
-        {good + "6 1 easy 2026-01-31 Al\n", "line 2: the scores are not in order, best first"},
-        {eleven, "line 11: more than 10 entries"},
+        {"x 1 easy 2026-01-31 Al", "the score \"x\" is not a whole number"},
+        {"-5 1 easy 2026-01-31 Al", "the score \"-5\" is not a whole number"},
+        {"2147483648 1 easy 2026-01-31 Al", "the score \"2147483648\" is outside 0-2147483647"},
+        {"99999999999999999999999 1 easy 2026-01-31 Al",
+         "the score \"99999999999999999999\"... is outside 0-2147483647"},
+        {"5 61 easy 2026-01-31 Al", "the level \"61\" is outside 1-60"},
+        {"5 0 easy 2026-01-31 Al", "the level \"0\" is outside 1-60"},
+        {"5 1 brutal 2026-01-31 Al", "\"brutal\" is not a skill"},
+        {"5 1 easy 2026-13-01 Al", "\"2026-13-01\" is not a date (YYYY-MM-DD, the year 1000-9999)"},
+        {"5 1 easy 31.01.2026 Al", "\"31.01.2026\" is not a date (YYYY-MM-DD, the year 1000-9999)"},
+        {"5 1 easy 0999-12-31 Al", "\"0999-12-31\" is not a date (YYYY-MM-DD, the year 1000-9999)"},
+        {"5 1 easy 10000-01-02 Al", "\"10000-01-02\" is not a date (YYYY-MM-DD, the year 1000-9999)"},
+        {"5 1 easy -3-11-27 Al", "\"-3-11-27\" is not a date (YYYY-MM-DD, the year 1000-9999)"},
+        {"5 1 easy 2026-01-31", "the name \"\" is not 1-12 letters, digits and spaces"},
+        {"5 1 easy 2026-01-31 Al_x", "the name \"Al_x\" is not 1-12 letters, digits and spaces"},
+        {"5 1 easy 2026-01-31 ABCDEFGHIJKLM", "the name \"ABCDEFGHIJKLM\" is not 1-12 letters, digits and spaces"},
+        // Every byte quoted shows: a NUL, a right-to-left override, an escape.
+        {std::string("5\0 1 easy 2026-01-31 Al", 23), "the score \"5\\0\" is not a whole number"},
+        {"5 1 easy 2026-01-31 Al\xE2\x80\xAE" "eno", "the name \"Al\\u202Eeno\" is not 1-12 letters, digits and spaces"},
+        {"5 1 \x1b[31measy 2026-01-31 Al", "\"\\x1B[31measy\" is not a skill"},
     };
     for (const Case &c : cases) {
-        std::string why;
-        EXPECT_FALSE(parse_high_scores(c.text, &back, &why)) << c.text;
-        EXPECT_EQ(why, c.fault) << c.text;
+        EXPECT_FALSE(parse_high_scores(before + c.line + "\n" + after, &back, &faults)) << c.line;
+        ASSERT_EQ(faults.size(), 1u) << c.line;
+        EXPECT_EQ(faults[0], "line 2: " + c.fault) << c.line;
+        ASSERT_EQ(back.size(), 2u) << c.line;
+        EXPECT_EQ(back[0].name, "Al");
+        EXPECT_EQ(back[1].name, "Cy");
     }
+
+    // Out of order: put in order, nothing lost. Eleven good lines: the
+    // eleventh is the one too many.
+    ASSERT_TRUE(parse_high_scores(after + before, &back, &faults));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].score, 50);
+    std::string eleven;
+    for (int i = 0; i < 11; ++i) eleven += std::to_string(100 - i) + " 1 easy 2026-01-31 Al\n";
+    EXPECT_FALSE(parse_high_scores(eleven, &back, &faults));
+    EXPECT_EQ(faults, std::vector<std::string>{"line 11: more than 10 entries"});
+    EXPECT_EQ(back.size(), 10u);
+}
+
+// What the writer puts down, the reader takes back as it was: random valid
+// tables of every score a game can reach, and the dates of any clock.
+TEST(HighScores, RandomTablesAndDatesOfAnyClockReadBackEqual) {
+    std::mt19937 random(29);
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ";
+    const char *const skills[] = {"easy", "medium", "hard", "other"};
+    const std::time_t clocks[] = {0, -1, 253402300799LL, 253402300800LL, -30610224000LL, -30610224001LL,
+                                  std::numeric_limits<std::time_t>::max(), std::numeric_limits<std::time_t>::min()};
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<HighScore> table;
+        const int n = static_cast<int>(random() % 11);
+        for (int i = 0; i < n; ++i) {
+            HighScore e;
+            const int kind = static_cast<int>(random() % 4);
+            e.score = kind == 0   ? INT_MAX - static_cast<int>(random() % 3)
+                      : kind == 1 ? static_cast<int>(random() % 3)
+                                  : static_cast<int>(random() % static_cast<unsigned>(INT_MAX));
+            e.level = 1 + static_cast<int>(random() % 60);
+            e.skill = skills[random() % 4];
+            const std::time_t when = round % 3 == 0 ? clocks[random() % 8]
+                                                    : static_cast<std::time_t>(random()) * 1000 - 2000000000000LL;
+            e.date = high_score_date(when);
+            const size_t length = 1 + random() % 12;
+            for (size_t k = 0; k < length; ++k) e.name += letters[random() % (k == 0 || k + 1 == length ? 62 : 63)];
+            table.push_back(e);
+        }
+        std::stable_sort(table.begin(), table.end(),
+                         [](const HighScore &a, const HighScore &b) { return a.score > b.score; });
+        const std::string text = high_scores_text(table);
+        std::vector<HighScore> back;
+        std::vector<std::string> faults;
+        ASSERT_TRUE(parse_high_scores(text, &back, &faults)) << text << (faults.empty() ? "" : faults[0]);
+        ASSERT_EQ(high_scores_text(back), text);
+    }
+    EXPECT_EQ(high_score_date(253402300800LL + 86400 * 400), "9999-12-31") << "after the year 9999";
+    EXPECT_EQ(high_score_date(-30610224000LL - 86400 * 400), "1000-01-01") << "before the year 1000";
+    EXPECT_EQ(high_score_date(std::numeric_limits<std::time_t>::max()), "9999-12-31");
+    EXPECT_EQ(high_score_date(std::numeric_limits<std::time_t>::min()), "1000-01-01");
 }
 
 TEST(HighScores, EntriesKeepTheirPlaceAndTheTableHoldsTen) {
@@ -79,6 +151,141 @@ TEST(HighScores, EntriesKeepTheirPlaceAndTheTableHoldsTen) {
     EXPECT_EQ(high_scores[6].name, "tie");
     EXPECT_EQ(high_scores[9].name, "P8") << "the tenth-best of before dropped out";
     high_scores.clear();
+}
+
+// The table in a folder of its own, read and written by this process and by
+// children of it, as by copies of the game.
+class HighScoresFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        media_dir = dir.path();
+        save_dir.clear();
+        testing::internal::CaptureStderr();
+    }
+    void TearDown() override {
+        testing::internal::GetCapturedStderr();
+        high_scores.clear();
+        media_dir.clear();
+    }
+    std::string err() {
+        std::string e = testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        return e;
+    }
+    ScratchDir dir;
+};
+
+// Copies of the game that started with the same table each add their game
+// at the same moment: the lock and the merge keep every entry.
+TEST_F(HighScoresFolder, CopiesAddingAtOnceKeepEveryEntry) {
+    const int rounds = 20, copies = 8;
+    for (int round = 0; round < rounds; ++round) {
+        std::remove(dir.file("scores.txt").c_str());
+        read_high_scores();  // every copy starts from the same empty table
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> children;
+        for (int c = 0; c < copies; ++c) {
+            pid_t pid = fork();
+            if (pid == 0) {
+                close(go[1]);
+                char byte;
+                (void)!read(go[0], &byte, 1);  // all start together when the pipe closes
+                add_high_score(entry(1000 + c, "Copy" + std::to_string(c)));
+                _exit(0);
+            }
+            children.push_back(pid);
+        }
+        close(go[0]);
+        close(go[1]);
+        for (pid_t pid : children) {
+            int status = 0;
+            ASSERT_TRUE(wait_or_kill(pid, 30, &status));
+        }
+        read_high_scores();
+        ASSERT_EQ(high_scores.size(), static_cast<size_t>(copies)) << "round " << round << ":\n"
+                                                                    << read_file(dir.file("scores.txt"));
+        for (int c = 0; c < copies; ++c) EXPECT_EQ(high_scores[c].score, 1000 + copies - 1 - c);
+    }
+    EXPECT_EQ(err(), "");
+}
+
+// An entry goes into the table as it is on disk now, not as it was read at
+// the start; a damaged line found then costs that line only.
+TEST_F(HighScoresFolder, AnEntryJoinsTheTableAsItIsNow) {
+    read_high_scores();
+    write_file(dir.file("scores.txt"), "700 3 hard 2026-01-02 Other\nbad line\n");
+    EXPECT_EQ(add_high_score(entry(800, "Me")), 0);
+    EXPECT_EQ(read_file(dir.file("scores.txt")),
+              "800 12 medium 2026-12-18 Me\n700 3 hard 2026-01-02 Other\n");
+    EXPECT_EQ(read_file(dir.file("scores.txt.bad")), "700 3 hard 2026-01-02 Other\nbad line\n");
+    EXPECT_NE(err().find("line 2: the score \"bad\" is not a whole number; the line is left out"), std::string::npos);
+}
+
+// Damaged tables are kept aside one after the other, never one over
+// another, up to the bound; then they are named and not kept.
+TEST_F(HighScoresFolder, TablesSetAsideNeverOverwriteEarlierOnes) {
+    for (int n = 0; n <= high_scores_kept_aside; ++n) {
+        const std::string damaged = "9 1 easy 2026-01-02 Al\ndamage " + std::to_string(n) + "\n";
+        write_file(dir.file("scores.txt"), damaged);
+        read_high_scores();
+        ASSERT_EQ(high_scores.size(), 1u) << "the good line stays";
+        const std::string message = err();
+        if (n < high_scores_kept_aside) {
+            const std::string aside = dir.file("scores.txt.bad") + (n ? "." + std::to_string(n) : "");
+            EXPECT_EQ(read_file(aside), damaged);
+            EXPECT_NE(message.find("kept as " + aside), std::string::npos) << message;
+        } else {
+            EXPECT_NE(message.find("are not kept: 10 damaged tables"), std::string::npos) << message;
+        }
+        EXPECT_EQ(read_file(dir.file("scores.txt")), "9 1 easy 2026-01-02 Al\n") << "the good lines written back";
+    }
+    EXPECT_EQ(read_file(dir.file("scores.txt.bad")), "9 1 easy 2026-01-02 Al\ndamage 0\n") << "the first one stays";
+    EXPECT_EQ(read_file(dir.file("scores.txt.bad.9")), "9 1 easy 2026-01-02 Al\ndamage 9\n");
+}
+
+// A lock that cannot be taken (a link, a folder planted at its name) is
+// named; the table is written all the same, and nothing through the link.
+TEST_F(HighScoresFolder, ALockThatCannotBeTakenIsNamedAndTheTableStillWritten) {
+    write_file(dir.file("target"), "theirs\n");
+    struct Case {
+        const char *what;
+        std::function<void()> plant;
+        std::string reason;
+    } cases[] = {
+        {"a link", [&] { ASSERT_EQ(symlink(dir.file("target").c_str(), dir.file("scores.txt.lock").c_str()), 0); },
+         "the lock file " + dir.file("scores.txt.lock") + " is a link"},
+        {"a dangling link",
+         [&] { ASSERT_EQ(symlink(dir.file("nowhere").c_str(), dir.file("scores.txt.lock").c_str()), 0); },
+         "the lock file " + dir.file("scores.txt.lock") + " is a link"},
+        {"a folder", [&] { ASSERT_EQ(mkdir(dir.file("scores.txt.lock").c_str(), 0700), 0); },
+         "the lock file " + dir.file("scores.txt.lock") + " is not a regular file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(dir.file("scores.txt").c_str());
+        c.plant();
+        read_high_scores();
+        EXPECT_EQ(add_high_score(entry(5, "Al")), 0);
+        EXPECT_EQ(read_file(dir.file("scores.txt")), "5 12 medium 2026-12-18 Al\n");
+        EXPECT_NE(err().find("are written without a lock: " + c.reason), std::string::npos);
+        EXPECT_EQ(read_file(dir.file("target")), "theirs\n");
+        EXPECT_FALSE(std::ifstream(dir.file("nowhere")).good()) << "no file made through the link";
+        std::remove(dir.file("scores.txt.lock").c_str());
+    }
+}
+
+// The data folder under a file: no table is there to read, silently; the
+// write names the folder it cannot make.
+TEST_F(HighScoresFolder, ADataFolderUnderAFileNamesTheRealCause) {
+    write_file(dir.file("data"), "a file\n");
+    save_dir = dir.file("data") + "/orchardia/";
+    read_high_scores();
+    EXPECT_EQ(err(), "") << "no table, no damage";
+    EXPECT_EQ(add_high_score(entry(5, "Al")), 0) << "the entry still shows";
+    EXPECT_EQ(err(), "Couldn't write the high scores " + save_dir + "scores.txt: cannot create the folder " +
+                         dir.file("data") + "/orchardia: Not a directory\n");
+    save_dir.clear();
 }
 
 TEST(HighScores, DefaultNameIsTheLoginName) {
@@ -189,18 +396,50 @@ TEST(HighScoresE2E, TableSurvivesARestartAndADamagedOneIsKeptAside) {
     EXPECT_EQ(read_dump(game.path("back"))["StateName"], "intro");
     EXPECT_EQ(read_file(game.media("scores.txt")), written) << "looking writes nothing";
 
-    // Damaged: named with its fault, renamed to scores.txt.bad, the table empty.
+    // Damaged: the bad line is named with its number and left out, the file
+    // as it was is kept as scores.txt.bad, the good line stays in the table.
     const std::string damaged = written + "not a line\n";
     game.write_media("scores.txt", damaged);
     r = game.run({"--fast", "--script", game.script(look)});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.err.find("Ignoring the high scores " + game.media("scores.txt") +
-                         ": line 2: the score \"not\" is not a whole number; kept as " + game.media("scores.txt.bad")),
+    EXPECT_NE(r.err.find("The high scores " + game.media("scores.txt") +
+                         ", line 2: the score \"not\" is not a whole number; the line is left out\n"
+                         "The high scores " + game.media("scores.txt") + " as they were are kept as " +
+                         game.media("scores.txt.bad") + "\n"),
               std::string::npos)
         << r.err;
-    EXPECT_EQ(read_dump(game.path("shown"))["high_scores.count"], "0");
+    EXPECT_EQ(read_dump(game.path("shown"))["high_scores.count"], "1");
     EXPECT_EQ(read_file(game.media("scores.txt.bad")), damaged);
-    EXPECT_EQ(read_file(game.media("scores.txt")), "") << "no table is left at the name";
+    EXPECT_EQ(read_file(game.media("scores.txt")), written) << "the good line is written back";
+    // Damaged again: kept beside the first, which stays.
+    game.write_media("scores.txt", written + "again\n");
+    ASSERT_EQ(game.run({"--fast", "--script", game.script(look)}).exit_code, 0);
+    EXPECT_EQ(read_file(game.media("scores.txt.bad")), damaged);
+    EXPECT_EQ(read_file(game.media("scores.txt.bad.1")), written + "again\n");
+}
+
+// Two copies of the game started together, each finishing a game and
+// entering a name at the same moment: the table keeps both, in 20 pairs.
+TEST(HighScoresE2E, TwoCopiesFinishingTogetherKeepBothEntries) {
+    int kept_both = 0;
+    for (int pair = 0; pair < 20; ++pair) {
+        TempGame game;  // a fresh table for each pair
+        game.write_media("data.lvl", level_file(corridor, 10));
+        game.write_media("cont.tll", last_life_save(corridor, 300));
+        std::vector<int> pids;
+        for (int c : {65, 66}) {  // the names "A" and "B"
+            const std::string script = script_to_menu() + lose_the_game() + "wait 30\n" + press_keys({c, 13}) +
+                                       "wait 40\nquit\n";
+            pids.push_back(game.start({"--fast", "--script", game.script(script)}, std::to_string(c)));
+        }
+        EXPECT_EQ(game.finish(pids[0], "65").exit_code, 0);
+        EXPECT_EQ(game.finish(pids[1], "66").exit_code, 0);
+        const std::string table = read_file(game.media("scores.txt"));
+        const bool both = table.find(" A\n") != std::string::npos && table.find(" B\n") != std::string::npos;
+        EXPECT_TRUE(both) << "pair " << pair << ":\n" << table;
+        kept_both += both;
+    }
+    EXPECT_EQ(kept_both, 20);
 }
 
 }  // namespace

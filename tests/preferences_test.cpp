@@ -2,13 +2,18 @@
 // across runs of the real game.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 #include "app/preferences.h"
 #include "app/settings.h"
 #include "tests/support/files.h"
 #include "tests/support/game_runner.h"
+#include "tests/support/process.h"
 #include "tests/support/script_text.h"
 
 namespace {
@@ -20,30 +25,122 @@ TEST(Preferences, FileTextAndItsFaults) {
     p.scale = 4;
     EXPECT_EQ(preferences_text(p), "volume 3\nmute 1\nscale 4\n");
     Preferences back;
-    std::string error;
-    ASSERT_TRUE(parse_preferences("# mine\n\nmute 1\r\nvolume 3\nscale 4\n", &back, &error)) << error;
+    std::vector<std::string> faults;
+    ASSERT_TRUE(parse_preferences("# mine\n\nmute 1\r\nvolume 3\nscale 4\n", &back, &faults)) << faults.size();
     EXPECT_EQ(preferences_text(back), preferences_text(p));
-    ASSERT_TRUE(parse_preferences("volume 0\n", &back, &error));
+    ASSERT_TRUE(parse_preferences("volume 0\n", &back, &faults));
     EXPECT_EQ(preferences_text(back), "volume 0\nmute 0\nscale 0\n") << "what is missing keeps its default";
 
-    const std::string needs = "\" needs one value (volume 0-10, mute 0 or 1, scale 0-4)";
+    // Each bad line lies between two good ones: it is named with its number
+    // and its setting keeps its default; the good lines count.
+    const std::string ranges = "(volume 0-10, mute 0-1, scale 0-4)";
     struct Case {
-        const char *text;
-        std::string fault;
+        std::string line, fault;
     } cases[] = {
-        {"volume 11\n", "line 1: \"volume" + needs},
-        {"volume -1\n", "line 1: \"volume" + needs},
-        {"mute 2\n", "line 1: \"mute" + needs},
-        {"mute yes\n", "line 1: \"mute" + needs},
-        {"scale 5\n", "line 1: \"scale" + needs},
-        {"volume\n", "line 1: \"volume" + needs},
-        {"mute 0\nvolume 4 5\n", "line 2: \"volume" + needs},
-        {"volume 99999999999\n", "line 1: \"volume" + needs},
-        {"loudness 3\n", "line 1: unknown setting \"loudness\""},
+        {"volume 11", "volume \"11\" is outside 0-10"},
+        {"volume -1", "volume \"-1\" is not a whole number"},
+        {"mute 2", "mute \"2\" is outside 0-1"},
+        {"mute yes", "mute \"yes\" is not a whole number"},
+        {"scale 5", "scale \"5\" is outside 0-4"},
+        {"volume", "\"volume\" needs one value " + ranges},
+        {"volume 4 5", "\"volume\" needs one value " + ranges},
+        {"volume 99999999999", "volume \"99999999999\" is outside 0-10"},
+        {"loudness 3", "unknown setting \"loudness\" (the settings are volume 0-10, mute 0-1, scale 0-4)"},
+        {std::string("vol\0ume 3", 9), "unknown setting \"vol\\0ume\" (the settings are volume 0-10, mute 0-1, "
+                                        "scale 0-4)"},
+        {"scale \xE2\x80\xAE" "3", "scale \"\\u202E3\" is not a whole number"},
     };
     for (const Case &c : cases) {
-        EXPECT_FALSE(parse_preferences(c.text, &back, &error)) << c.text;
-        EXPECT_EQ(error, c.fault) << c.text;
+        EXPECT_FALSE(parse_preferences("mute 1\n" + c.line + "\nscale 3\n", &back, &faults)) << c.line;
+        ASSERT_EQ(faults.size(), 1u) << c.line;
+        EXPECT_EQ(faults[0], "line 2: " + c.fault) << c.line;
+        EXPECT_EQ(preferences_text(back), "volume 10\nmute 1\nscale 3\n") << c.line;
+    }
+
+    // The writer keeps to the ranges the reader takes.
+    Preferences wild;
+    wild.volume = 99;
+    wild.scale = -7;
+    EXPECT_EQ(preferences_text(wild), "volume 10\nmute 0\nscale 0\n");
+}
+
+// Random preferences, written and read back, are themselves.
+TEST(Preferences, RandomValuesReadBackEqual) {
+    std::mt19937 random(29);
+    for (int round = 0; round < 2000; ++round) {
+        Preferences p;
+        for (const PreferenceSetting &s : preference_settings())
+            s.set(p, s.low + static_cast<int>(random() % static_cast<unsigned>(s.high - s.low + 1)));
+        Preferences back;
+        std::vector<std::string> faults;
+        ASSERT_TRUE(parse_preferences(preferences_text(p), &back, &faults));
+        for (const PreferenceSetting &s : preference_settings()) ASSERT_EQ(s.get(back), s.get(p)) << s.name;
+    }
+}
+
+// Preferences in a folder of their own, written by this process and by
+// children of it, as by copies of the game.
+class PreferencesFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        media_dir = dir.path();
+        save_dir.clear();
+        testing::internal::CaptureStderr();
+    }
+    void TearDown() override {
+        testing::internal::GetCapturedStderr();
+        media_dir.clear();
+        preferences = Preferences();
+    }
+    ScratchDir dir;
+};
+
+// A copy started with --scale 1 remembers it while another, running since
+// before, changes the volume: the file keeps both changes.
+TEST_F(PreferencesFolder, OnlyTheSettingJustChangedIsWritten) {
+    read_preferences();  // the copy running since before: the defaults
+    write_file(dir.file("preferences.txt"), "volume 10\nmute 0\nscale 1\n");  // the other copy's --scale 1
+    preferences.volume = 9;
+    write_preferences();
+    EXPECT_EQ(read_file(dir.file("preferences.txt")), "volume 9\nmute 0\nscale 1\n");
+    write_file(dir.file("preferences.txt"), "volume 9\nmute 1\nscale 1\n");  // and then its mute
+    remember_scale(3);
+    EXPECT_EQ(read_file(dir.file("preferences.txt")), "volume 9\nmute 1\nscale 3\n");
+}
+
+// Copies each changing a setting of their own at the same moment, in 20
+// rounds: every change is in the file.
+TEST_F(PreferencesFolder, CopiesChangingAtOnceKeepEveryChange) {
+    for (int round = 0; round < 20; ++round) {
+        std::remove(dir.file("preferences.txt").c_str());
+        read_preferences();
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> children;
+        for (int c = 0; c < 3; ++c) {
+            pid_t pid = fork();
+            if (pid == 0) {
+                close(go[1]);
+                char byte;
+                (void)!read(go[0], &byte, 1);
+                if (c == 0) preferences.volume = round % 10;
+                if (c == 1) preferences.mute = true;
+                if (c == 2) preferences.scale = 1 + round % 4;
+                write_preferences();
+                _exit(0);
+            }
+            children.push_back(pid);
+        }
+        close(go[0]);
+        close(go[1]);
+        for (pid_t pid : children) {
+            int status = 0;
+            ASSERT_TRUE(wait_or_kill(pid, 30, &status));
+        }
+        EXPECT_EQ(read_file(dir.file("preferences.txt")), "volume " + std::to_string(round % 10) +
+                                                              "\nmute 1\nscale " + std::to_string(1 + round % 4) +
+                                                              "\n")
+            << "round " << round;
     }
 }
 

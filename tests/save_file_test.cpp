@@ -55,7 +55,8 @@ const char *const dirs[5] = {"none", "up", "down", "left", "right"};
 class Save : public ::testing::Test {
 protected:
     void SetUp() override {
-        screen_fixture::open_screen(1);
+        // At scale 2 the save's positions are the game's own pixels.
+        screen_fixture::open_screen(2);
         save_path = media_dir + "cont.tll";
         // Level 22 holds opponents in slots 0-4 (kinds 1, 3, 5, 7, 10); the rest are empty.
         const int kinds[5] = {1, 3, 5, 7, 10};
@@ -94,16 +95,21 @@ protected:
         for (int i = 0; i < 14; ++i) {
             opponents[i].tile_x = i < 5 ? 1 + (i * 3 + seed) % 15 : i % 18;
             opponents[i].tile_y = i < 5 ? 14 - i : 17 - i;
-            opponents[i].offset_x = i % 4 ? -1.5f * static_cast<float>(i % 4) : 0.0f;
-            opponents[i].offset_y = 0.25f * static_cast<float>(i % 3);
             opponents[i].anim_frame = 48 + i;
             opponents[i].dir = dirs[(i + seed) % 5];
+            // A filled slot stands where its steps take it: along its heading,
+            // 4 pixels a step further for each slot. An empty one holds
+            // whatever, as it is never moved.
+            const float along = 4.0f * static_cast<float>(i + 1);
+            const std::string &d = opponents[i].dir;
+            opponents[i].offset_x = i >= 5 ? -1.5f * static_cast<float>(i % 4) : d == "right" ? along : d == "left" ? -along : 0;
+            opponents[i].offset_y = i >= 5 ? 0.25f * static_cast<float>(i % 3) : d == "down" ? along : d == "up" ? -along : 0;
         }
         for (int k = 0; k < 10; ++k) {
             kind_speed[k] = k % 2 ? 1.5f : 0.5f;
             kind_chase[k] = k;
         }
-        player = {61, 4, 9, 14, -12, 0, 37, "up", "left"};
+        player = {61, 4, 9, 14, 0, -12, 37, "up", "left"};
         unlocked_levels = 3;
     }
 
@@ -127,8 +133,10 @@ TEST_F(Save, LineHoldsTheValuesInOrderAndFormat) {
     EXPECT_EQ(t[10], "6");
     for (int x = 0; x < 18; ++x)
         for (int y = 0; y < 18; ++y) EXPECT_EQ(t[tile_at(x, y)], std::to_string(play_map.tile[x][y]));
-    EXPECT_EQ(t[slot_at(3, 2)], "-4.500000");
-    EXPECT_EQ(t[slot_at(1, 3)], "0.250000");
+    EXPECT_EQ(t[slot_at(3, 2)], "-16.000000");
+    EXPECT_EQ(t[slot_at(1, 3)], "-8.000000");
+    EXPECT_EQ(t[slot_at(7, 2)], "-4.500000");
+    EXPECT_EQ(t[slot_at(7, 3)], "0.250000");
     EXPECT_EQ(t[slot_at(0, 2)], "0.000000");
     EXPECT_EQ(t[slot_at(2, 5)], "down");
     EXPECT_EQ(t[slot_at(13, 4)], "61");
@@ -136,7 +144,7 @@ TEST_F(Save, LineHoldsTheValuesInOrderAndFormat) {
     EXPECT_EQ(t[kind_at(0, 0)], "0.500000");
     EXPECT_EQ(t[kind_at(9, 1)], "9");
     std::vector<std::string> block5(t.begin() + player_at(0), t.end());
-    EXPECT_EQ(block5, (std::vector<std::string>{"61", "4", "9", "14", "-12", "0", "37", "up", "left", "3"}));
+    EXPECT_EQ(block5, (std::vector<std::string>{"61", "4", "9", "14", "0", "-12", "37", "up", "left", "3"}));
     EXPECT_FALSE(std::ifstream(save_path + ".tmp").good()) << "no temporary file stays behind";
 }
 
@@ -283,6 +291,8 @@ TEST_F(Save, FigureHeadingOffTheBoard) {
     };
     for (const Case &c : cases) {
         std::vector<std::string> t = good;
+        // The player stands on its tile, so that any heading is one play gives.
+        t[player_at(4)] = t[player_at(5)] = "0";
         for (const auto &e : c.edits) t[e.first] = e.second;
         write_file(save_path, join(t));
         mid_level_state(2);
@@ -309,8 +319,8 @@ TEST_F(Save, UnusualValuesLoadAsWritten) {
         const char *value;
     } cases[] = {
         {9, "-2147483648"},           {10, "0"},  {tile_at(0, 0), "-77"}, {tile_at(17, 17), "4000"},
-        {slot_at(0, 2), "-31.750000"}, {slot_at(6, 0), "-40"}, {slot_at(6, 1), "99"}, {player_at(4), "-32"},
-        {player_at(1), "1"},          {kind_at(2, 0), "2"}, {player_at(9), "0"}, {0, "59"},
+        {slot_at(2, 3), "31.000000"}, {slot_at(6, 0), "-40"}, {slot_at(6, 1), "99"}, {player_at(5), "-28"},
+        {player_at(1), "1"},          {player_at(0), "15"}, {kind_at(2, 0), "2"}, {player_at(9), "0"}, {0, "59"},
     };
     for (const Case &c : cases) t[c.at] = c.value;
     write_file(save_path, join(t));
@@ -319,11 +329,12 @@ TEST_F(Save, UnusualValuesLoadAsWritten) {
     EXPECT_EQ(lives, 0);
     EXPECT_EQ(play_map.tile[0][0], -77);
     EXPECT_EQ(play_map.tile[17][17], 4000);
-    EXPECT_EQ(opponents[0].offset_x, -31.75f);
+    EXPECT_EQ(opponents[2].offset_y, 31.0f) << "the last place before the next tile";
     EXPECT_EQ(opponents[6].tile_x, -40) << "an empty slot's coordinates are never used";
     EXPECT_EQ(opponents[6].tile_y, 99);
-    EXPECT_EQ(player.offset_x, -32);
+    EXPECT_EQ(player.offset_y, -28);
     EXPECT_EQ(player.anim_div, 1);
+    EXPECT_EQ(player.anim_frame, 15);
     EXPECT_EQ(kind_speed[2], 2.0f);
     EXPECT_EQ(unlocked_levels, 0);
     EXPECT_EQ(level_index, 59);

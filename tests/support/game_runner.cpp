@@ -94,9 +94,8 @@ std::string TempGame::script(const std::string &text) const {
     return p;
 }
 
-TempGame::Result TempGame::run(const std::vector<std::string> &args, int timeout_seconds) const {
-    Result r;
-    std::string out_path = path("stdout.txt"), err_path = path("stderr.txt");
+int TempGame::start(const std::vector<std::string> &args, const std::string &name) const {
+    std::string out_path = path(name + "out.txt"), err_path = path(name + "err.txt");
     pid_t pid = fork();
     if (pid == 0) {
         FILE *o = std::freopen(out_path.c_str(), "w", stdout);
@@ -113,15 +112,24 @@ TempGame::Result TempGame::run(const std::vector<std::string> &args, int timeout
         execv(argv[0], argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+TempGame::Result TempGame::finish(int pid, const std::string &name, int timeout_seconds) const {
+    Result r;
     int status = 0;
     const bool done = wait_or_kill(pid, timeout_seconds, &status);
     if (!done) {
         r.err = "timed out\n";
     }
     if (done && WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
-    r.out = read_file(out_path);
-    r.err += read_file(err_path);
+    r.out = read_file(path(name + "out.txt"));
+    r.err += read_file(path(name + "err.txt"));
     return r;
+}
+
+TempGame::Result TempGame::run(const std::vector<std::string> &args, int timeout_seconds) const {
+    return finish(start(args), "std", timeout_seconds);
 }
 
 Dump read_dump(const std::string &path) {

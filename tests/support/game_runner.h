@@ -37,6 +37,11 @@ public:
     };
     // Runs the game headless with the given arguments (SDL dummy drivers).
     Result run(const std::vector<std::string> &args, int timeout_seconds = 60) const;
+    // The same in two halves, for copies of the game running side by side
+    // in this folder: start returns the running game's process id, finish
+    // waits for it. Each copy keeps its output under its own `name`.
+    int start(const std::vector<std::string> &args, const std::string &name = "std") const;
+    Result finish(int pid, const std::string &name = "std", int timeout_seconds = 60) const;
 
 private:
     ScratchDir scratch_;
