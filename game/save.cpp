@@ -28,6 +28,8 @@ namespace {
 const char *const save_name = "cont.tll";
 // A real save is under 2 KB.
 const size_t save_limit = 64 * 1024;
+// Refused saves kept aside: cont.tll.bad, then .bad.1 up to .bad.9.
+const int saves_kept_aside = 10;
 
 // The save lives in the media folder of a portable game, else in the user's
 // data folder (app/settings.h).
@@ -505,7 +507,14 @@ bool load_game() {
     SaveData data;
     std::string error;
     if (!parse_save(text, &data, &error)) {
-        report("Ignoring the saved game %s: %s\n", file_path.c_str(), error.c_str());
+        // Kept aside for the player to look at, never over an earlier one;
+        // the game starts without a save.
+        std::string aside;
+        if (move_aside(file_path, saves_kept_aside, &aside, &why))
+            report("Ignoring the saved game %s: %s; kept as %s\n", file_path.c_str(), error.c_str(), aside.c_str());
+        else
+            report("Ignoring the saved game %s: %s; cannot keep it aside: %s\n", file_path.c_str(), error.c_str(),
+                   why.c_str());
         return false;
     }
     apply_save(data);

@@ -195,6 +195,30 @@ bool write_new_file(const std::string &path, const std::string &bytes, std::stri
     return ok;
 }
 
+namespace {
+// Renames `from` to `to` unless something is at `to` (EEXIST then).
+bool rename_no_replace(const std::string &from, const std::string &to) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    // A file system without that rename: a second name, then the first goes.
+    if (link(from.c_str(), to.c_str()) != 0) return false;
+    unlink(from.c_str());
+    return true;
+}
+}  // namespace
+
+bool move_aside(const std::string &path, int count, std::string *aside, std::string *why) {
+    for (int n = 0; n < count; ++n) {
+        *aside = path + ".bad" + (n ? "." + std::to_string(n) : std::string());
+        if (rename_no_replace(path, *aside)) return true;
+        if (errno != EEXIST) return fail_errno(why);
+    }
+    return fail(why, std::to_string(count) + " files are kept aside already (" + path + ".bad to .bad." +
+                         std::to_string(count - 1) + ")", EEXIST);
+}
+
 bool make_private_folders(const std::string &folder, std::string *why) {
     for (size_t at = 1; at <= folder.size(); ++at) {
         if (at < folder.size() && folder[at] != '/') continue;

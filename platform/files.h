@@ -43,6 +43,11 @@ bool replace_file(const std::string &path, const std::string &bytes, std::string
 // name is taken. Mode 0600; written and synced.
 bool write_new_file(const std::string &path, const std::string &bytes, std::string *why);
 
+// Moves the file at `path` to the first free name of path.bad, path.bad.1,
+// ... path.bad.(count - 1), never over anything at that name; *aside names
+// where it went. False with errno EEXIST when every name is taken.
+bool move_aside(const std::string &path, int count, std::string *aside, std::string *why);
+
 // Makes `folder` and its missing parents with mode 0700 (mkdir -p). On
 // failure *why names the folder that could not be made and the reason.
 bool make_private_folders(const std::string &folder, std::string *why);

@@ -4,17 +4,20 @@
 // opponents that a save heads into walls.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/game_runner.h"
 #include "tests/support/script_text.h"
 
 namespace {
 
-const int s = ORCHARDIA_TEST_SCALE;
+// A save holds the figures' positions in pixels of scale 2 at any scale.
+const int u = 2;
 
 // Every level: an open field inside a border of walls, with a cage around
 // (12, 12), a wall at (10, 5), a wall in row 15 that tells the levels apart
@@ -160,15 +163,15 @@ TEST(CraftedSavesE2E, EachSaveContinuesAsTheRulesSay) {
     exit_reached.fruits = 0;
     exit_reached.eaten = true;
     exit_reached.score = 500;
-    exit_reached.player = {5, 2, 14.0f * s, 0, "right"};
-    exit_reached.opponents[0] = {7, 2, -4.0f * s, 0, "left"};
+    exit_reached.player = {5, 2, 14.0f * u, 0, "right"};
+    exit_reached.opponents[0] = {7, 2, -4.0f * u, 0, "left"};
 
     Save time_up = exit_reached;  // the countdown ends in the frame of the touch
     time_up.level = 19;
     time_up.unlocked = 1;
     time_up.countdown = 2;
     time_up.player = {3, 8};
-    time_up.opponents[0] = {4, 8, -8.0f * s, 0, "left"};
+    time_up.opponents[0] = {4, 8, -8.0f * u, 0, "left"};
 
     Save last_level = exit_reached;
     last_level.level = 59;
@@ -280,6 +283,84 @@ TEST(CraftedSavesE2E, EachSaveContinuesAsTheRulesSay) {
         for (int f = 0; f < frames; ++f) d.push_back(read_dump(game.path("f" + std::to_string(f))));
         ASSERT_EQ(d[0].at("StateName"), "gra") << "Continue took the save: " << r.err;
         c.check(d, read_file(game.media("cont.tll")));
+    }
+}
+
+// Saves holding the extremes of what the reader takes, each played for a
+// while with the player walking right into the fruit at 8,8: they play with
+// no undefined behaviour (the sanitized tree stops at the first), the score
+// stops at INT_MAX. A save past those extremes is refused by the number of
+// its value and kept aside, and "Continue" then does nothing.
+TEST(CraftedSavesE2E, ExtremeValuesPlayCleanOrAreRefused) {
+    // Token places: the first block, and the player's block after the map,
+    // the 84 opponent values and the 20 of the kinds.
+    const int player_at = 11 + 324 + 84 + 20;
+    struct Case {
+        const char *what;
+        Save save;
+        std::vector<std::pair<int, std::string>> edits;
+        std::string refused;  // a part of the message, or empty when it plays
+        std::function<void(const Dump &)> check;
+    };
+    Save plain;
+    plain.fruits = 2;
+    Save fast = plain;
+    fast.speed = 16.0f;  // a tile a frame
+    Save edge = plain;
+    edge.opponents[0] = {7, 2, 31.0f, 0, "right"};  // the last place before the next tile, at 0.5 a frame
+    const std::string int_max = std::to_string(INT_MAX), int_min = std::to_string(INT_MIN);
+    const Case cases[] = {
+        {"the score one below INT_MAX", plain, {{9, std::to_string(INT_MAX - 1)}}, "",
+         [&](const Dump &d) { EXPECT_EQ(d.at("score"), int_max) << "the score stops at INT_MAX"; }},
+        {"the score INT_MIN", plain, {{9, int_min}}, "",
+         [&](const Dump &d) { EXPECT_GT(std::stoll(d.at("score")), static_cast<long long>(INT_MIN)); }},
+        {"the counters at their largest", plain,
+         {{1, "2"}, {3, "240"}, {6, "1000000000"}, {7, "1000000000"}, {10, "1000000"}, {5, "250"}}, "",
+         [&](const Dump &d) { EXPECT_GT(dump_number(d, "level_frames"), 1000000000); }},
+        {"the player's counters at their largest", plain,
+         {{player_at + 0, "255"}, {player_at + 1, "16"}, {player_at + 6, "100"}}, "",
+         [&](const Dump &d) { EXPECT_EQ(d.at("player.anim_div"), "16"); }},
+        {"opponents a tile a frame", fast, {}, "",
+         [&](const Dump &d) { EXPECT_EQ(d.at("kind_speed.0"), "16.000000"); }},
+        {"an opponent at its tile's end", edge, {}, "", [&](const Dump &d) {
+             EXPECT_NE(d.at("opponent.0.tile_x") + " " + d.at("opponent.0.offset_x"), "7 31.000000") << "it walked on";
+         }},
+        {"the player between tiles against its step", plain, {{player_at + 5, "-2"}, {player_at + 7, "up"}},
+         "the player's offset_y (value 445 of 449) is -2", nullptr},
+        {"the player's anim_div INT_MAX", plain, {{player_at + 1, int_max}},
+         "the player's anim_div (value 441 of 449) is " + int_max, nullptr},
+        {"an opponent 2e38 along its way", plain,
+         {{11 + 324 + 2, "200000000000000000000000000000000000000.000000"}, {11 + 324 + 5, "right"}},
+         "opponent 0's offset_x (value 338 of 449) is 2e+38", nullptr},
+        {"lives INT_MAX", plain, {{10, int_max}}, "lives (value 11 of 449) is " + int_max, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempGame game;
+        game.write_media("data.lvl", levels.text());
+        std::vector<std::string> t = words(c.save.text());
+        for (const auto &e : c.edits) t[e.first] = e.second;
+        std::string text;
+        for (size_t i = 0; i < t.size(); ++i) text += (i ? " " : "") + t[i];
+        game.write_media("cont.tll", text);
+        const std::string script = script_to_menu() + press_key(40) + press_key(13) + "key down 39\nwait 200\n" +
+                                   dump_to(game, "d") + "key up 39\nquit\n";
+        TempGame::Result r = game.run({"--fast", "--seed", "5", "--script", game.script(script)});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+        const Dump d = read_dump(game.path("d"));
+        if (c.refused.empty()) {
+            EXPECT_EQ(r.err.find("Ignoring the saved game"), std::string::npos) << r.err;
+            EXPECT_EQ(d.at("StateName"), "gra") << "continued";
+            const int x = dump_number(d, "player.tile_x");
+            EXPECT_TRUE(x >= 1 && x <= 15 && d.at("player.tile_y") == "8") << x;
+            c.check(d);
+        } else {
+            EXPECT_NE(r.err.find("Ignoring the saved game " + game.media("cont.tll") + ": " + c.refused), std::string::npos)
+                << r.err;
+            EXPECT_EQ(read_file(game.media("cont.tll.bad")), text) << "kept aside";
+            EXPECT_NE(d.at("StateName"), "gra") << "never played";
+        }
     }
 }
 

@@ -340,6 +340,118 @@ TEST_F(Save, UnusualValuesLoadAsWritten) {
     EXPECT_EQ(level_index, 59);
 }
 
+// Values no play gives, each refused like any damage: named with its number
+// in the file, kept aside, the game in memory unchanged. In the fixture's
+// save (seed 0) the player heads up from 9,14 at -12; slot 1 (kind 3, speed
+// 0.5) heads up at -8, slot 3 (kind 7) left at -16, slot 4 (kind 10, speed
+// 1.5) right at 20; slot 6 is empty.
+TEST_F(Save, ValuesPlayCannotGiveAreRefusedByTheirNumber) {
+    mid_level_state(0);
+    const std::vector<std::string> good = words(save_text());
+    struct Case {
+        const char *what;
+        std::vector<std::pair<int, const char *>> edits;
+        std::string message;
+    } cases[] = {
+        {"player off its step grid", {{player_at(5), "-2"}},
+         "the player's offset_y (value 445 of 449) is -2, not a multiple of 4 between -28 and 28"},
+        {"player a whole tile off", {{player_at(5), "-32"}}, "the player's offset_y (value 445 of 449) is -32"},
+        {"player offset the largest int", {{player_at(5), "2147483647"}}, "the player's offset_y (value 445 of 449) is 2147483647"},
+        {"player offset the smallest int", {{player_at(4), "-2147483648"}},
+         "the player's offset_x (value 444 of 449) is -2147483648"},
+        {"player offset against its heading", {{player_at(5), "12"}},
+         "the player's offset_y (value 445 of 449) is 12, not along its heading \"up\""},
+        {"player offset across its heading", {{player_at(4), "8"}},
+         "the player's offset_x (value 444 of 449) is 8, not along its heading \"up\""},
+        {"player offset while standing", {{player_at(7), "none"}}, "the player's offset_y (value 445 of 449) is -12, not along its heading \"none\""},
+        {"anim_div the largest int", {{player_at(1), "2147483647"}},
+         "the player's anim_div (value 441 of 449) is 2147483647, outside 1-16"},
+        {"anim_frame past its pictures", {{player_at(0), "64"}}, "the player's anim_frame (value 440 of 449) is 64, outside 0-63"},
+        {"blink negative", {{player_at(6), "-1"}}, "the player's blink (value 446 of 449) is -1, outside 0-100"},
+        {"opponent offset 2e38", {{slot_at(4, 2), "200000000000000000000000000000000000000.000000"}},
+         "opponent 4's offset_x (value 362 of 449) is 2e+38"},
+        {"opponent off its step grid", {{slot_at(1, 3), "-8.500000"}},
+         "opponent 1's offset_y (value 345 of 449) is -8.5, not a place its steps of 1 reach within its tile"},
+        {"opponent a whole tile off", {{slot_at(3, 2), "-32.000000"}}, "opponent 3's offset_x (value 356 of 449) is -32"},
+        {"opponent offset across its heading", {{slot_at(3, 3), "4.000000"}},
+         "opponent 3's offset_y (value 357 of 449) is 4, not along its heading \"left\""},
+        {"opponent anim_frame the largest int", {{slot_at(2, 4), "2147483647"}},
+         "opponent 2's anim_frame (value 352 of 449) is 2147483647, outside 0-63"},
+        {"speed zero", {{kind_at(0, 0), "0.000000"}}, "kind_speed (value 420 of 449) is 0"},
+        {"speed negative", {{kind_at(3, 0), "-1.000000"}}, "kind_speed (value 426 of 449) is -1"},
+        {"speed beyond a tile a frame", {{kind_at(9, 0), "16.500000"}}, "kind_speed (value 438 of 449) is 16.5"},
+        {"lives the largest int", {{10, "2147483647"}}, "lives (value 11 of 449) is 2147483647, outside 0-1000000"},
+        {"lives negative", {{10, "-1"}}, "lives (value 11 of 449) is -1"},
+        {"frames the largest int", {{7, "2147483647"}}, "level_frames (value 8 of 449) is 2147483647"},
+        {"steps the largest int", {{6, "2147483647"}}, "level_steps (value 7 of 449) is 2147483647"},
+        {"phase_count the largest int", {{4, "2147483647"}}, "phase_count (value 5 of 449) is 2147483647"},
+        {"exit countdown past its start", {{5, "251"}}, "exit_countdown (value 6 of 449) is 251, outside 0-250"},
+        {"more fruits than tiles", {{8, "226"}}, "fruits_left (value 9 of 449) is 226, outside 0-225"},
+        {"fruit chain the largest int", {{3, "2147483647"}}, "fruit_chain (value 4 of 449) is 2147483647"},
+        {"last fruit not a fruit", {{2, "99"}}, "last_fruit (value 3 of 449) is 99, not 0 or a fruit 100-115"},
+        {"a bonus counter past two", {{1, "3"}}, "rounds_since_bonus (value 2 of 449) is 3, outside 0-2"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> t = good;
+        for (const auto &e : c.edits) t[e.first] = e.second;
+        write_file(save_path, join(t));
+        mid_level_state(2);
+        StateSnapshot before = state_snapshot();
+        err();
+        captured_err.clear();
+        EXPECT_FALSE(load_game()) << c.what;
+        const std::string message = err();
+        EXPECT_NE(message.find("Ignoring the saved game " + save_path + ": " + c.message), std::string::npos)
+            << c.what << ": " << message;
+        EXPECT_NE(message.find("; kept as " + save_path + ".bad\n"), std::string::npos) << c.what << ": " << message;
+        EXPECT_EQ(read_file(save_path + ".bad"), join(t)) << c.what;
+        EXPECT_FALSE(save_exists()) << c.what << ": the refused save is no longer offered";
+        expect_same_state(state_snapshot(), before, c.what);
+        std::remove((save_path + ".bad").c_str());
+    }
+}
+
+// Refused saves kept aside never go one over another.
+TEST_F(Save, RefusedSavesAreKeptAsideEachOfThem) {
+    for (int n = 0; n < 3; ++n) write_file(save_path + (n ? ".bad." + std::to_string(n) : ".bad"), "earlier");
+    write_file(save_path, "damaged");
+    EXPECT_FALSE(load_game());
+    EXPECT_NE(err().find("kept as " + save_path + ".bad.3\n"), std::string::npos);
+    EXPECT_EQ(read_file(save_path + ".bad.3"), "damaged");
+    EXPECT_EQ(read_file(save_path + ".bad"), "earlier");
+}
+
+// A build whose config.tll says scale 3 writes the figures' positions in
+// pixels of scale 2: the ordinary build reads every figure where it was, and
+// the file at scale 2 is the one the game has always written.
+TEST_F(Save, ASaveOfAnotherDefaultScaleLandsEveryFigureWhereItWas) {
+    mid_level_state(0);
+    config_scale = 2;
+    const std::string at_two = save_text();
+    // The same game at scale 3: every position half as large again.
+    config_scale = scale = 3;
+    player.offset_y = -18;
+    for (Opponent &o : opponents) o.offset_x *= 1.5f, o.offset_y *= 1.5f;
+    EXPECT_EQ(opponents[4].offset_x, 30.0f);
+    const std::string at_three = save_text();
+    EXPECT_EQ(at_three, at_two) << "the unit is scale 2's";
+    write_file(save_path, at_three);
+    config_scale = scale = 2;  // the ordinary build
+    mid_level_state(1);
+    ASSERT_TRUE(load_game()) << err();
+    EXPECT_EQ(player.offset_y, -12);
+    EXPECT_EQ(opponents[1].offset_y, -8.0f);
+    EXPECT_EQ(opponents[3].offset_x, -16.0f);
+    EXPECT_EQ(opponents[4].offset_x, 20.0f);
+    config_scale = scale = 3;  // and back in the other build
+    mid_level_state(1);
+    ASSERT_TRUE(load_game()) << err();
+    EXPECT_EQ(player.offset_y, -18);
+    EXPECT_EQ(opponents[4].offset_x, 30.0f);
+    config_scale = 0;
+    scale = 2;
+}
+
 // A save cut short at any byte, as by a full disk or a crash, leaves the
 // previous save whole; only a complete write replaces it.
 TEST_F(Save, InterruptedSaveKeepsTheOldOne) {
@@ -403,7 +515,12 @@ TEST_F(Save, DamagedOrCutFilesAreRefusedByNameAndChangeNothing) {
         EXPECT_NE(message.find(save_path), std::string::npos) << c.what << ": " << message;
         expect_same_state(state_snapshot(), before, c.what);
         EXPECT_EQ(save_text(), before_text) << c.what;
-        if (c.present) {
+        if (c.present && c.bytes.size() <= 64 * 1024) {
+            // A damaged save read is kept aside, whole; one too large to read stays.
+            EXPECT_EQ(read_file(save_path + ".bad"), c.bytes) << c.what;
+            EXPECT_EQ(folder_names(media_dir), std::vector<std::string>{"cont.tll.bad"}) << c.what;
+            std::remove((save_path + ".bad").c_str());
+        } else if (c.present) {
             EXPECT_EQ(read_file(save_path), c.bytes) << c.what;
         }
         if (::testing::Test::HasFailure()) break;
