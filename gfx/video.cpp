@@ -52,7 +52,7 @@ bool same_format(const SDL_PixelFormat *a, const SDL_PixelFormat *b) {
 // that draw the game as text in a terminal or on the console.
 const char *const window_drivers[] = {"x11", "wayland", "cocoa", "quartz", "windows", "windib", "directx"};
 
-// SDL's words for a driver that this SDL does not have.
+// SDL's words for a driver that this SDL does not have (or cannot start).
 bool unknown_driver(const std::string &error) {
     return error.find("No available video device") != std::string::npos ||
            error.find("not available") != std::string::npos;
@@ -73,7 +73,16 @@ bool start_video(std::string *why) {
             const std::string error = up ? std::string() : SDL_GetError();
             unsetenv("SDL_VIDEODRIVER");
             if (up) return true;
-            if (!unknown_driver(error)) errors += (errors.empty() ? "" : "; ") + std::string(driver) + ": " + error;
+            // SDL 1.2 says the same for a driver it lacks and for one that cannot
+            // start: the X display the first one needs is named too.
+            std::string said = error;
+            if (std::string(driver) == "x11") {
+                const char *display = std::getenv("DISPLAY");
+                said += display && display[0] ? std::string(" with DISPLAY=") + display : " (DISPLAY is not set)";
+            } else if (unknown_driver(error)) {
+                continue;
+            }
+            errors += (errors.empty() ? "" : "; ") + std::string(driver) + ": " + said;
         }
         *why = "no video driver that shows a window started (" +
                (errors.empty() ? std::string("none is available") : errors) +

@@ -176,22 +176,32 @@ TEST(Settings, MissingConfigFallsBackWithAMessage) {
 TEST(StartUp, ThatCannotGoOnEndsWithStatusOne) {
     struct Case {
         const char *what;
-        const char *driver;   // SDL_VIDEODRIVER
+        const char *driver;   // SDL_VIDEODRIVER, null: none chosen
         const char *removed;  // a media file taken away, or null
         const char *message;
+        const char *display = nullptr;  // DISPLAY
     };
     const Case cases[] = {
         {"no such video driver", "no_such_driver", nullptr, "video mode"},
         {"the X11 driver without a display", "x11", nullptr, "video mode"},
         {"no picture pack index", "dummy", "gfx.def", "Couldn't load "},
         {"no sound pack index", "dummy", "msx.def", "Couldn't load "},
+        // No driver chosen: only drivers that show a window are tried, never
+        // one that draws the game as text in the terminal.
+        {"no driver chosen, no display", nullptr, nullptr,
+         "Couldn't initialize SDL_VIDEO (tried twice): no video driver that shows a window started (x11: No "
+         "available video device (DISPLAY is not set)"},
+        {"no driver chosen, a display that names no server", nullptr, nullptr,
+         "Couldn't initialize SDL_VIDEO (tried twice): no video driver that shows a window started (x11: No "
+         "available video device with DISPLAY=:4242", ":4242"},
     };
     for (const Case &c : cases) {
         TempGame game;
         if (c.removed) game.remove_media(c.removed);
         const std::string script = game.script("wait 2\nstylus down 5 5\nwait 2\nstylus up 5 5\nwait 50\nquit\n");
         ProgramRun r = run_program({game.path("orchardia"), "--fast", "--script", script},
-                                   {{"SDL_VIDEODRIVER", c.driver}, {"SDL_AUDIODRIVER", "dummy"}, {"DISPLAY", nullptr}});
+                                   {{"SDL_VIDEODRIVER", c.driver}, {"SDL_AUDIODRIVER", "dummy"}, {"DISPLAY", c.display},
+                                    {"WAYLAND_DISPLAY", nullptr}});
         EXPECT_EQ(r.exit_code, 1) << c.what << ": " << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.what << ": " << r.output;
         if (c.removed) {

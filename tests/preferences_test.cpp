@@ -202,4 +202,36 @@ TEST(PreferencesE2E, ChosenScaleIsRemembered) {
     }
 }
 
+// A scale whose pictures cannot be read (its folder there, its pack index
+// gone) is named and passed over, whether remembered or asked for, and a
+// refused --scale leaves the remembered scale as it was.
+TEST(PreferencesE2E, AScaleWhosePicturesCannotBeReadIsNamedAndPassedOver) {
+    TempGame game;
+    const int other = ORCHARDIA_TEST_SCALE == 1 ? 3 : 1;  // below the file's: a remembered one is taken
+    const int broken = ORCHARDIA_TEST_SCALE == 3 ? 2 : 3;
+    game.remove_media("scale" + std::to_string(broken) + "/gfx.def");
+    const std::string look = game.script(script_to_menu() + dump_to(game, "d") + "quit\n");
+    const std::string kept = "volume 10\nmute 0\nscale " + std::to_string(other) + "\n";
+    game.write_media("preferences.txt", kept);
+    // Asked for: named, and the remembered scale chooses, as without --scale.
+    TempGame::Result r = game.run({"--fast", "--scale", std::to_string(broken), "--script", look});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string index = game.media("scale" + std::to_string(broken) + "/gfx.def");
+    EXPECT_NE(r.err.find("No pictures for scale " + std::to_string(broken) + ": " + index +
+                         " cannot be read: No such file or directory; the scale is chosen as without --scale"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_dump(game.path("d"))["scale"], std::to_string(other));
+    EXPECT_EQ(read_file(game.media("preferences.txt")), kept) << "the remembered scale stays";
+    // Remembered: named, and the next rule chooses.
+    game.write_media("preferences.txt", "volume 10\nmute 0\nscale " + std::to_string(broken) + "\n");
+    game.write_media("config.tll", "0 4 960 1280\n");  // the file's scale above the broken one
+    r = game.run({"--fast", "--script", look});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("No pictures for the remembered scale " + std::to_string(broken) + ": " + index),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_dump(game.path("d"))["scale"], "4");
+}
+
 }  // namespace
