@@ -51,6 +51,17 @@ std::string scratch_write(const std::string &name, const std::string &bytes) {
 
 void scratch_remove(const std::string &name) { unlink((scratch_dir() + name).c_str()); }
 
+std::string scratch_read(const std::string &name) {
+    std::string text;
+    FILE *f = std::fopen((scratch_dir() + name).c_str(), "rb");
+    if (!f) return text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+    return text;
+}
+
 void fuzz_fail(const char *what) {
     std::fprintf(stderr, "fuzz property failed: %s\n", what);
     std::abort();

@@ -11,6 +11,8 @@ const std::string &scratch_dir();
 std::string scratch_write(const std::string &name, const uint8_t *data, size_t size);
 std::string scratch_write(const std::string &name, const std::string &bytes);
 void scratch_remove(const std::string &name);
+// The bytes of scratch_dir() + name, empty when it cannot be read.
+std::string scratch_read(const std::string &name);
 // Stops the program with a message when a property the reader promises fails;
 // libFuzzer records the input as a crash.
 void fuzz_fail(const char *what);

@@ -285,7 +285,8 @@ TEST(GameE2E, DamagedSaveIsIgnored) {
         Dump after = read_dump(game.path("after"));
         EXPECT_EQ(after["StateName"], "intro") << c.what;
         EXPECT_EQ(after["menu_cursor"], "1") << c.what;
-        EXPECT_EQ(read_file(game.media("cont.tll")), c.bytes + " 5") << "the file is left alone";
+        EXPECT_EQ(read_file(game.media("cont.tll.bad")), c.bytes + " 5") << "the file is kept aside whole";
+        EXPECT_NE(r.err.find("; kept as " + game.media("cont.tll.bad")), std::string::npos) << r.err;
     }
 }
 

@@ -24,8 +24,40 @@ TEST(ErrorOutput, ControlCharactersAndBrokenUtf8BecomeQuestionMarks) {
         {"cut \xe2\x82", "cut ??"},
         {"overlong \xc0\xaf", "overlong ??"},
         {"surrogate \xed\xa0\x80", "surrogate ???"},
+        // Invisible formatting characters: a right-to-left override and isolate,
+        // a zero-width space, a byte order mark, a tag.
+        {"evil\xe2\x80\xaetxt.exe", "evil???txt.exe"},
+        {"\xe2\x81\xa7x\xe2\x81\xa9", "???x???"},
+        {"zero\xe2\x80\x8bwidth \xef\xbb\xbf \xf3\xa0\x80\x81", "zero???width ??? ????"},
     };
     for (const auto &c : cases) EXPECT_EQ(printable(c.text), c.shown) << c.text;
+}
+
+// Bytes a message quotes show each of them: a NUL does not cut the message
+// short, an invisible character is named by its code, nothing is left out
+// but what the bound cuts, and that is marked.
+TEST(ErrorOutput, QuotedBytesShowEveryByte) {
+    const struct {
+        std::string bytes;
+        size_t limit;
+        const char *shown;
+    } cases[] = {
+        {"plain", 40, "\"plain\""},
+        {std::string("a\0b", 3), 40, "\"a\\0b\""},
+        {"tab\there\r\n", 40, "\"tab\\there\\r\\n\""},
+        {"\x1b[31mred\x7f", 40, "\"\\x1B[31mred\\x7F\""},
+        {"say \"hi\" \\ bye", 40, "\"say \\\"hi\\\" \\\\ bye\""},
+        {"evil\xe2\x80\xaetxt", 40, "\"evil\\u202Etxt\""},
+        {"bom\xef\xbb\xbf", 40, "\"bom\\uFEFF\""},
+        {"C1 \xc2\x9b", 40, "\"C1 \\u009B\""},
+        {"caf\xc3\xa9", 40, "\"caf\xc3\xa9\""},
+        {"lone \xff", 40, "\"lone \\xFF\""},
+        {"abcdefgh", 5, "\"abcde\"..."},
+        {"", 40, "\"\""},
+    };
+    for (const auto &c : cases) EXPECT_EQ(quoted(c.bytes, c.limit), c.shown) << c.shown;
+    // What quoted gives passes the writer's cleaning unchanged.
+    for (const auto &c : cases) EXPECT_EQ(printable(quoted(c.bytes, c.limit)), quoted(c.bytes, c.limit));
 }
 
 TEST(ErrorOutput, ARepeatingMessageIsWrittenOnceThenCounted) {

@@ -1,5 +1,6 @@
 // Message text from files and scripts: what reaches the error output has no
-// terminal control character and is well-formed UTF-8 without C1 controls;
+// terminal control character and is well-formed UTF-8 without C1 controls
+// or bidirectional overrides;
 // every byte becomes one byte, printable text stays as it is, and cleaning
 // twice changes nothing more.
 #include <cstdint>
@@ -26,7 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FUZZ_CHECK(c >= 0xC2 && c <= 0xF4 && i + n <= out.size());
         FUZZ_CHECK(out.compare(i, n, in, i, n) == 0);
         FUZZ_CHECK(!(c == 0xC2 && static_cast<unsigned char>(out[i + 1]) < 0xA0));
+        // No right-to-left override or isolate (U+202A-202E, U+2066-2069) gets through.
+        FUZZ_CHECK(!(n == 3 && c == 0xE2 && static_cast<unsigned char>(out[i + 1]) == 0x80 &&
+                     static_cast<unsigned char>(out[i + 2]) >= 0xAA && static_cast<unsigned char>(out[i + 2]) <= 0xAE));
+        FUZZ_CHECK(!(n == 3 && c == 0xE2 && static_cast<unsigned char>(out[i + 1]) == 0x81 &&
+                     static_cast<unsigned char>(out[i + 2]) >= 0xA6 && static_cast<unsigned char>(out[i + 2]) <= 0xA9));
         i += n;
     }
+    // Quoted, the input shows whole: printable as it is, and only the bound
+    // (marked) leaves bytes out.
+    const std::string q = quoted(in, size + 1);
+    FUZZ_CHECK(printable(q) == q);
+    FUZZ_CHECK(q.size() >= in.size() + 2 && q.front() == '"' && q.back() == '"');
     return 0;
 }

@@ -1,6 +1,7 @@
 // scores.txt: whatever the file holds, the table has at most ten entries,
-// best first, each one that writes back and reads as itself; a refused file
-// is moved aside and never left at its name.
+// best first, each one that writes back and reads as itself; a file with bad
+// lines is kept aside whole as scores.txt.bad and its good lines, the table,
+// written back; a file without is left as it was.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -19,12 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (size_t i = 1; i < high_scores.size(); ++i) FUZZ_CHECK(high_scores[i - 1].score >= high_scores[i].score);
     const std::string text = high_scores_text(high_scores);
     std::vector<HighScore> again;
-    std::string error;
-    FUZZ_CHECK(parse_high_scores(text, &again, &error));
+    std::vector<std::string> faults;
+    FUZZ_CHECK(parse_high_scores(text, &again, &faults));
     FUZZ_CHECK(high_scores_text(again) == text);
+    const std::string bytes(reinterpret_cast<const char *>(data), size);
     struct stat st;
-    const bool kept = stat(path.c_str(), &st) == 0, aside = stat((path + ".bad").c_str(), &st) == 0;
-    FUZZ_CHECK(kept != aside);
-    FUZZ_CHECK(!aside || high_scores.empty());
+    if (stat((path + ".bad").c_str(), &st) == 0) {
+        FUZZ_CHECK(scratch_read("scores.txt.bad") == bytes);
+        FUZZ_CHECK(scratch_read("scores.txt") == text);
+    } else {
+        FUZZ_CHECK(scratch_read("scores.txt") == bytes);
+    }
     return 0;
 }

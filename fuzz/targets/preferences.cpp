@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(preferences.volume >= 0 && preferences.volume <= max_volume);
     FUZZ_CHECK(preferences.scale >= 0 && preferences.scale <= 4);
     Preferences again;
-    std::string error;
-    FUZZ_CHECK(parse_preferences(preferences_text(preferences), &again, &error));
+    std::vector<std::string> faults;
+    FUZZ_CHECK(parse_preferences(preferences_text(preferences), &again, &faults));
     FUZZ_CHECK(again.volume == preferences.volume && again.mute == preferences.mute &&
                again.scale == preferences.scale);
     return 0;

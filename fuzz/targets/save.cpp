@@ -1,16 +1,20 @@
-// cont.tll: a file is either refused, leaving the game as it was, or taken;
-// a taken file holds exactly 449 values, and saved again and loaded again
+// cont.tll: a file is either refused, leaving the game as it was and kept
+// aside whole as cont.tll.bad, or taken; a taken file holds exactly 449
+// values with every figure within its tile, and saved again and loaded again
 // gives the same file; the file written to disk is that same text, and the
 // save leaves no other file beside it.
 #include <dirent.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "app/settings.h"
 #include "game/levels.h"
+#include "game/opponents.h"
+#include "game/player.h"
 #include "game/save.h"
 #include "scratch.h"
 
@@ -58,9 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string before = save_text();
     if (!load_game()) {
         FUZZ_CHECK(save_text() == before);
-        FUZZ_CHECK(read_all(path) == std::string(reinterpret_cast<const char *>(data), size));
+        const std::string bytes(reinterpret_cast<const char *>(data), size);
+        const std::string aside = read_all(path + ".bad");
+        // Kept aside whole, or left where it was when it could not be read at all.
+        FUZZ_CHECK(read_all(path) == bytes ? aside.empty() : aside == bytes);
+        scratch_remove("cont.tll.bad");
         return 0;
     }
+    FUZZ_CHECK(std::abs(player.offset_x) < 32 && std::abs(player.offset_y) < 32);
+    for (int s = 0; s < 14; s += 2)
+        FUZZ_CHECK(std::fabs(opponents[s].offset_x) < 32 && std::fabs(opponents[s].offset_y) < 32);
     size_t values = 0;
     for (size_t i = 0; i < size; ++i)
         values += !std::isspace(data[i]) && (i == 0 || std::isspace(data[i - 1]));
