@@ -232,7 +232,7 @@ public:
     // True when no token is left over; otherwise names the first one.
     bool finished() {
         if (pos_ >= list_.size()) return true;
-        error = "the file goes on after its " + total_ + " values: \"" + list_[pos_].substr(0, 40) + "\"";
+        error = "the file goes on after its " + total_ + " values: " + quoted(list_[pos_]);
         return false;
     }
 
