@@ -152,7 +152,8 @@ void mend(const std::string &path, const std::string &text, const Table &t) {
 struct TableLock {
     FileLock lock;
     explicit TableLock(const std::string &path) : lock(path) {
-        if (!lock.held()) report("The high scores %s are written without a lock: %s\n", path.c_str(), lock.why().c_str());
+        if (!lock.held())
+            report("The high scores %s are written without a lock: %s\n", path.c_str(), lock.why().c_str());
     }
 };
 }  // namespace

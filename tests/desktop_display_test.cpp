@@ -267,7 +267,8 @@ protected:
         // Scales 1 and 3 have their picture pack; scale 4's folder holds an
         // index without its data, so there is no scale 4.
         for (const char *folder : {"scale1", "scale3", "scale4"}) mkdir(dir.file(folder).c_str(), 0755);
-        for (const char *file : {"scale1/gfx.def", "scale1/gfx.pak", "scale3/gfx.def", "scale3/gfx.pak", "scale4/gfx.def"})
+        for (const char *file :
+             {"scale1/gfx.def", "scale1/gfx.pak", "scale3/gfx.def", "scale3/gfx.pak", "scale4/gfx.def"})
             dir.write(file, "end\n");
         read_settings();
     }

@@ -74,7 +74,9 @@ TEST(HighScores, FileReadsBackAndEachBadLineCostsOnlyItself) {
         {"5 1 easy 2026-01-31 ABCDEFGHIJKLM", "the name \"ABCDEFGHIJKLM\" is not 1-12 letters, digits and spaces"},
         // Every byte quoted shows: a NUL, a right-to-left override, an escape.
         {std::string("5\0 1 easy 2026-01-31 Al", 23), "the score \"5\\0\" is not a whole number"},
-        {"5 1 easy 2026-01-31 Al\xE2\x80\xAE" "eno", "the name \"Al\\u202Eeno\" is not 1-12 letters, digits and spaces"},
+        {"5 1 easy 2026-01-31 Al\xE2\x80\xAE"
+         "eno",
+         "the name \"Al\\u202Eeno\" is not 1-12 letters, digits and spaces"},
         {"5 1 \x1b[31measy 2026-01-31 Al", "\"\\x1B[31measy\" is not a skill"},
     };
     for (const Case &c : cases) {

@@ -123,8 +123,9 @@ TEST(Leftovers, OnlyTheGamesOwnRegularFilesGoNeverThroughALink) {
     write_file(outside, "kept\n");
     for (const char *name : {"cont.tll.Ab3dE9", "scores.txt.ZZZZZZ", "preferences.txt.q1w2e3"})
         game.write_media(name, "left by a killed writer");
-    for (const char *name : {"cont.tll.bad", "cont.tll.abcdefg", "other.txt.abcdef", "cont.tll.a-b_c.", "cont.tllXabcdef"})
-        game.write_media(name, "not a leftover");
+    const std::vector<std::string> others = {"cont.tll.bad", "cont.tll.abcdefg", "other.txt.abcdef", "cont.tll.a-b_c.",
+                                             "cont.tllXabcdef"};
+    for (const std::string &name : others) game.write_media(name, "not a leftover");
     ASSERT_EQ(symlink(outside.c_str(), game.media("cont.tll.LINK01").c_str()), 0);
     ASSERT_EQ(mkdir(game.media("scores.txt.FOLDER").c_str(), 0700), 0);
     ASSERT_EQ(mkfifo(game.media("preferences.txt.FIFO00").c_str(), 0600), 0);
@@ -139,10 +140,12 @@ TEST(Leftovers, OnlyTheGamesOwnRegularFilesGoNeverThroughALink) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     for (const char *gone : {"cont.tll.Ab3dE9", "scores.txt.ZZZZZZ", "preferences.txt.q1w2e3"})
         EXPECT_EQ(access(game.media(gone).c_str(), F_OK), -1) << gone;
-    for (const char *kept : {"cont.tll.bad", "cont.tll.abcdefg", "other.txt.abcdef", "cont.tll.a-b_c.", "cont.tllXabcdef",
-                             "cont.tll.LINK01", "scores.txt.FOLDER", "preferences.txt.FIFO00", "cont.tll.Held00"}) {
+    std::vector<std::string> kept = others;
+    for (const char *name : {"cont.tll.LINK01", "scores.txt.FOLDER", "preferences.txt.FIFO00", "cont.tll.Held00"})
+        kept.push_back(name);
+    for (const std::string &name : kept) {
         struct stat st;
-        EXPECT_EQ(lstat(game.media(kept).c_str(), &st), 0) << kept;
+        EXPECT_EQ(lstat(game.media(name).c_str(), &st), 0) << name;
     }
     EXPECT_EQ(read_file(outside), "kept\n") << "nothing through the link";
     EXPECT_EQ(read_file(game.media("cont.tll.Held00")), "being written");

@@ -356,7 +356,8 @@ TEST(CraftedSavesE2E, ExtremeValuesPlayCleanOrAreRefused) {
             EXPECT_TRUE(x >= 1 && x <= 15 && d.at("player.tile_y") == "8") << x;
             c.check(d);
         } else {
-            EXPECT_NE(r.err.find("Ignoring the saved game " + game.media("cont.tll") + ": " + c.refused), std::string::npos)
+            EXPECT_NE(r.err.find("Ignoring the saved game " + game.media("cont.tll") + ": " + c.refused),
+                      std::string::npos)
                 << r.err;
             EXPECT_EQ(read_file(game.media("cont.tll.bad")), text) << "kept aside";
             EXPECT_NE(d.at("StateName"), "gra") << "never played";

@@ -102,8 +102,10 @@ protected:
             // whatever, as it is never moved.
             const float along = 4.0f * static_cast<float>(i + 1);
             const std::string &d = opponents[i].dir;
-            opponents[i].offset_x = i >= 5 ? -1.5f * static_cast<float>(i % 4) : d == "right" ? along : d == "left" ? -along : 0;
-            opponents[i].offset_y = i >= 5 ? 0.25f * static_cast<float>(i % 3) : d == "down" ? along : d == "up" ? -along : 0;
+            const float x = d == "right" ? along : d == "left" ? -along : 0.0f;
+            const float y = d == "down" ? along : d == "up" ? -along : 0.0f;
+            opponents[i].offset_x = i < 5 ? x : i % 4 ? -1.5f * static_cast<float>(i % 4) : 0.0f;
+            opponents[i].offset_y = i < 5 ? y : 0.25f * static_cast<float>(i % 3);
         }
         for (int k = 0; k < 10; ++k) {
             kind_speed[k] = k % 2 ? 1.5f : 0.5f;
@@ -356,23 +358,27 @@ TEST_F(Save, ValuesPlayCannotGiveAreRefusedByTheirNumber) {
         {"player off its step grid", {{player_at(5), "-2"}},
          "the player's offset_y (value 445 of 449) is -2, not a multiple of 4 between -28 and 28"},
         {"player a whole tile off", {{player_at(5), "-32"}}, "the player's offset_y (value 445 of 449) is -32"},
-        {"player offset the largest int", {{player_at(5), "2147483647"}}, "the player's offset_y (value 445 of 449) is 2147483647"},
+        {"player offset the largest int", {{player_at(5), "2147483647"}},
+         "the player's offset_y (value 445 of 449) is 2147483647"},
         {"player offset the smallest int", {{player_at(4), "-2147483648"}},
          "the player's offset_x (value 444 of 449) is -2147483648"},
         {"player offset against its heading", {{player_at(5), "12"}},
          "the player's offset_y (value 445 of 449) is 12, not along its heading \"up\""},
         {"player offset across its heading", {{player_at(4), "8"}},
          "the player's offset_x (value 444 of 449) is 8, not along its heading \"up\""},
-        {"player offset while standing", {{player_at(7), "none"}}, "the player's offset_y (value 445 of 449) is -12, not along its heading \"none\""},
+        {"player offset while standing", {{player_at(7), "none"}},
+         "the player's offset_y (value 445 of 449) is -12, not along its heading \"none\""},
         {"anim_div the largest int", {{player_at(1), "2147483647"}},
          "the player's anim_div (value 441 of 449) is 2147483647, outside 1-16"},
-        {"anim_frame past its pictures", {{player_at(0), "64"}}, "the player's anim_frame (value 440 of 449) is 64, outside 0-63"},
+        {"anim_frame past its pictures", {{player_at(0), "64"}},
+         "the player's anim_frame (value 440 of 449) is 64, outside 0-63"},
         {"blink negative", {{player_at(6), "-1"}}, "the player's blink (value 446 of 449) is -1, outside 0-100"},
         {"opponent offset 2e38", {{slot_at(4, 2), "200000000000000000000000000000000000000.000000"}},
          "opponent 4's offset_x (value 362 of 449) is 2e+38"},
         {"opponent off its step grid", {{slot_at(1, 3), "-8.500000"}},
          "opponent 1's offset_y (value 345 of 449) is -8.5, not a place its steps of 1 reach within its tile"},
-        {"opponent a whole tile off", {{slot_at(3, 2), "-32.000000"}}, "opponent 3's offset_x (value 356 of 449) is -32"},
+        {"opponent a whole tile off", {{slot_at(3, 2), "-32.000000"}},
+         "opponent 3's offset_x (value 356 of 449) is -32"},
         {"opponent offset across its heading", {{slot_at(3, 3), "4.000000"}},
          "opponent 3's offset_y (value 357 of 449) is 4, not along its heading \"left\""},
         {"opponent anim_frame the largest int", {{slot_at(2, 4), "2147483647"}},
