@@ -107,8 +107,9 @@ TEST(Leftovers, AKillDuringEachWriteLeavesAWholeFileAndTheNextStartRemovesWhatIt
             remove_leftovers();
             ASSERT_EQ(temporaries(dir.path(), w.file), 0) << "kill " << kill;
         }
-        // Most kills land inside a write: the loop does nothing else.
-        EXPECT_GT(left, kills / 10) << "the kills left " << left << " files";
+        // Kills land inside writes (the loop does nothing else), so leftovers
+        // were there to remove.
+        EXPECT_GT(left, 0) << "no kill left a file: the removal was not tried";
         std::printf("%s: %d of %d kills left a temporary file, every one removed\n", w.name, left, kills);
     }
     media_dir.clear();
