@@ -162,12 +162,14 @@ void read_settings() {
         scale = values[1];
         screen_width = values[2];
         screen_height = values[3];
+        // The scales the game has pictures for, and sizes far above any
+        // display's, so that no size or position computed from them overflows.
         if (n < 4)
             problem = "does not hold four numbers";
-        else if (scale < 1)
-            problem = "gives a scale below 1";
-        else if (screen_width < 1 || screen_height < 1)
-            problem = "gives a width or height below 1";
+        else if (scale < 1 || scale > 4)
+            problem = "gives a scale outside 1-4";
+        else if (screen_width < 1 || screen_height < 1 || screen_width > 8192 || screen_height > 8192)
+            problem = "gives a width or height outside 1-8192";
     }
     if (!problem.empty()) {
         // Without usable settings nothing would be drawn at all.

@@ -341,6 +341,11 @@ TEST(Settings, ConfigVariants) {
         {"scale zero", true, "0 0 480 640", 0, 2, 480, 640, true},
         {"negative height", true, "0 2 480 -640", 0, 2, 480, 640, true},
         {"number beyond int", true, "0 2 99999999999 640", 0, 2, 480, 640, true},
+        // Beyond what sizes and positions computed from them can hold.
+        {"scale 5", true, "0 5 480 640", 0, 2, 480, 640, true},
+        {"scale the largest int", true, "0 2147483647 480 640", 0, 2, 480, 640, true},
+        {"width above 8192", true, "0 4 8193 640", 0, 2, 480, 640, true},
+        {"the largest sizes", true, "0 4 8192 8192", 0, 4, 8192, 8192, false},
     };
     // The damage every reader is put through, done to the scale of a good
     // file: only junk after the four numbers leaves them usable; everything
