@@ -92,10 +92,28 @@ std::string off_heading(const void *at, const std::string &who, const char *axis
     return named(at, who + "'s " + axis) + " is " + number(offset) + ", not along its heading \"" + dir + "\"";
 }
 
-// The player steps 2 pixels a frame per scale unit and arrives at 16.
+// A wall of the saved map (codes 1-16), which no figure stands on or walks into.
+bool is_wall(const SavedValues &save, int x, int y) {
+    const int code = save.integer(&play_map.tile[x][y]);
+    return code >= 1 && code <= 16;
+}
+
+std::string wall_fault(const SavedValues &save, const std::string &what, int x, int y) {
+    return what + " " + std::to_string(x) + "," + std::to_string(y) + " is a wall: " +
+           named(&play_map.tile[x][y], "a map tile") + " is " + std::to_string(save.integer(&play_map.tile[x][y]));
+}
+
+// The player steps 2 pixels a frame per scale unit and arrives at 16; it
+// sets out only towards a tile that is open.
 std::string player_fault(const SavedValues &save) {
     const int step = 2 * save_unit_scale, tile = 16 * save_unit_scale;
     const Heading h = heading(save.word(&player.move_dir));
+    // The tiles are 1-15 and the heading stays on the board (checked before).
+    const int x = save.integer(&player.tile_x), y = save.integer(&player.tile_y);
+    if (is_wall(save, x, y)) return wall_fault(save, "the player's tile", x, y);
+    if ((h.x || h.y) && is_wall(save, x + h.x, y + h.y))
+        return wall_fault(save, "the tile the player heads for \"" + save.word(&player.move_dir) + "\",", x + h.x,
+                          y + h.y);
     const struct {
         int *at;
         const char *axis;
@@ -140,6 +158,8 @@ std::string opponent_fault(const SavedValues &save) {
         if (kind <= 0 || kind > 10) continue;  // an empty slot is never moved or drawn
         const Opponent &o = opponents[i];
         const std::string who = "opponent " + std::to_string(i);
+        const int x = save.integer(&o.tile_x), y = save.integer(&o.tile_y);
+        if (is_wall(save, x, y)) return wall_fault(save, who + "'s tile", x, y);
         const int frame = save.integer(&o.anim_frame);
         if (frame < 0 || frame >= 64)
             return named(&o.anim_frame, who + "'s anim_frame") + " is " + std::to_string(frame) + ", outside 0-63";

@@ -90,8 +90,14 @@ protected:
         fruits_left = 12;
         score = -45 - seed;
         lives = 6;
+        // Every code, walls (1-16) only outside the field, where no figure
+        // stands or walks.
         for (int x = 0; x < 18; ++x)
-            for (int y = 0; y < 18; ++y) play_map.tile[x][y] = (x * 31 + y * 7 + seed) % 120 - 3;
+            for (int y = 0; y < 18; ++y) {
+                const int code = (x * 31 + y * 7 + seed) % 120 - 3;
+                const bool field = x >= 1 && x <= 15 && y >= 1 && y <= 15;
+                play_map.tile[x][y] = field && code >= 1 && code <= 16 ? code + 100 : code;
+            }
         for (int i = 0; i < 14; ++i) {
             opponents[i].tile_x = i < 5 ? 1 + (i * 3 + seed) % 15 : i % 18;
             opponents[i].tile_y = i < 5 ? 14 - i : 17 - i;
@@ -344,9 +350,9 @@ TEST_F(Save, UnusualValuesLoadAsWritten) {
 
 // Values no play gives, each refused like any damage: named with its number
 // in the file, kept aside, the game in memory unchanged. In the fixture's
-// save (seed 0) the player heads up from 9,14 at -12; slot 1 (kind 3, speed
-// 0.5) heads up at -8, slot 3 (kind 7) left at -16, slot 4 (kind 10, speed
-// 1.5) right at 20; slot 6 is empty.
+// save (seed 0) the player heads up from 9,14 at -12 (both tiles open); slot
+// 1 (kind 3, speed 0.5) stands on 4,13 and heads up at -8, slot 3 (kind 7)
+// left at -16, slot 4 (kind 10, speed 1.5) right at 20; slot 6 is empty.
 TEST_F(Save, ValuesPlayCannotGiveAreRefusedByTheirNumber) {
     mid_level_state(0);
     const std::vector<std::string> good = words(save_text());
@@ -355,6 +361,12 @@ TEST_F(Save, ValuesPlayCannotGiveAreRefusedByTheirNumber) {
         std::vector<std::pair<int, const char *>> edits;
         std::string message;
     } cases[] = {
+        {"player standing in a wall", {{tile_at(9, 14), "5"}},
+         "the player's tile 9,14 is a wall: a map tile (value 188 of 449) is 5"},
+        {"player heading into a wall", {{tile_at(9, 13), "16"}},
+         "the tile the player heads for \"up\", 9,13 is a wall: a map tile (value 187 of 449) is 16"},
+        {"opponent standing in a wall", {{tile_at(4, 13), "1"}},
+         "opponent 1's tile 4,13 is a wall: a map tile (value 97 of 449) is 1"},
         {"player off its step grid", {{player_at(5), "-2"}},
          "the player's offset_y (value 445 of 449) is -2, not a multiple of 4 between -28 and 28"},
         {"player a whole tile off", {{player_at(5), "-32"}}, "the player's offset_y (value 445 of 449) is -32"},
