@@ -11,9 +11,11 @@ import { address, launch, opened, parseDump, root, serve, startXvfb, until } fro
 
 const nativeDir = process.env.ORCHARDIA_NATIVE_DIR || path.join(root, 'build/game');
 const press = (code) => `key down ${code}\nwait 3\nkey up ${code}\n`;
+// From the start picture to the live main menu: the key that ends the picture
+// never answers "Enable Sound?", a fresh Return takes "Yes".
+const toMenu = 'wait 2\n' + press(13) + 'wait 10\n' + press(13) + 'wait 40\n';
 // From the start picture into the first level at the first skill, in play.
-const intoLevel = 'wait 2\n' + press(13) + 'wait 40\n' + press(13) + 'wait 10\n' + press(13) + 'wait 10\n' +
-                  press(13) + 'wait 130\n';
+const intoLevel = toMenu + press(13) + 'wait 10\n' + press(13) + 'wait 10\n' + press(13) + 'wait 130\n';
 const savePath = '/persist/orchardia/cont.tll';
 
 let server, browser, game;
@@ -113,7 +115,7 @@ after(async () => {
 
 describe('the same game as the desktop', () => {
   test('a scripted game reaches the same state, frame for frame', async () => {
-    const frames = [['the menu', 'wait 2\n' + press(13) + 'wait 40\n'], ['a level in play', intoLevel + 'wait 60\n']];
+    const frames = [['the menu', toMenu], ['a level in play', intoLevel + 'wait 60\n']];
     for (const [what, script] of frames) {
       const nativeDump = path.join(game, 'native.dump');
       await runNative(script + `dump ${nativeDump}\nquit\n`, { seed: 7 });
@@ -128,7 +130,7 @@ describe('the same game as the desktop', () => {
 
   test("the canvas shows the desktop's picture of the same frame", async () => {
     // The main menu after its fade: photographs, sprites, fonts.
-    const script = 'wait 2\n' + press(13) + 'wait 150\n';
+    const script = toMenu + 'wait 110\n';
     const shot = path.join(game, 'native.bmp');
     await runNative(script + `shot ${shot}\nquit\n`, { seed: 3, x11: true });
     const desktop = bmpPixels(readFileSync(shot));
@@ -178,8 +180,8 @@ describe('input', () => {
       assert.equal(await page.evaluate(() => window.orchardia.phase), 'start');
       assert.notEqual(await page.evaluate(() => window.orchardia.audioState()), 'running', 'audio before the question');
       if (way === 'keys') {
-        // A key still held when the prompt comes answers it at once, as on
-        // the desktop; held until the prompt shows, then pressed again.
+        // The key that ends the picture, still held when the prompt comes,
+        // never answers it, as on the desktop: let go, then pressed again.
         await page.keyboard.down('Enter');
         await until(page, () => window.orchardia.phase !== 'start');
         await page.keyboard.up('Enter');
@@ -254,7 +256,7 @@ describe('storage', () => {
     assert.ok(saved.length > 100, 'no save was written');
     await page.close();
 
-    const menu = 'wait 2\n' + press(13) + 'wait 40\ndump /tmp/menu.dump\nquit\n';
+    const menu = toMenu + 'dump /tmp/menu.dump\nquit\n';
     ({ page } = await openPage({ seed: 4, fast: true, script: menu }, ctx));
     await ended(page);
     assert.equal(await page.evaluate((p) => window.orchardia.readFile(p), savePath), saved);
@@ -276,7 +278,7 @@ describe('storage', () => {
 
   test('the preferences survive a reload', async () => {
     const ctx = await browser.createBrowserContext();
-    const menu = 'wait 2\n' + press(13) + 'wait 40\n';
+    const menu = toMenu;
     let { page } = await openPage({ seed: 1, fast: true, script: menu }, ctx);
     await until(page, () => window.orchardia.passes() > 60);
     assert.match(await page.evaluate(() => window.orchardia.dump()), /preferences\.mute=0/);
