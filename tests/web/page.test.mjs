@@ -29,7 +29,11 @@ function nativeCopy() {
   execFileSync('chmod', ['755', path.join(dir, 'orchardia')]);
   for (const f of readdirSync(path.join(nativeDir, 'media'))) {
     const from = path.join(nativeDir, 'media', f);
-    if (statSync(from).isFile() && f !== 'cont.tll') copyFileSync(from, path.join(dir, 'media', f));
+    // What the game writes there itself (a save, the preferences, the table and their lock, temporary and
+    // set-aside copies) is left behind: the copy starts as a new player's.
+    if (statSync(from).isFile() && !/^(cont\.tll|preferences\.txt|scores\.txt)/.test(f)) {
+      copyFileSync(from, path.join(dir, 'media', f));
+    }
   }
   return dir;
 }
