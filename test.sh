@@ -27,7 +27,10 @@ fi
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORCHARDIA_SANITIZE=ON \
       -DORCHARDIA_MEDIA_FROM_BUILD="$PWD/build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14
 cmake --build build-sanitize -j"$(nproc)"
-LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp" ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
+# LeakSanitizer's suppressions (fuzz/lsan.supp) are built into the programs
+# (cmake/lsan_suppressions.cmake): the tests that run the game as another user
+# read no file of this tree, which that user may not be allowed to read.
+ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
 cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14
 cmake --build build-fuzz -j"$(nproc)"
 ctest --test-dir build-fuzz --output-on-failure -j"$(nproc)"

@@ -1,8 +1,8 @@
 // Entry point of the web page. The browser owns the event loop, so the game
 // runs one pass of its loop per animation frame instead of sleeping: the
 // frame timer's sleep only notes when the next pass is due, and a callback
-// that comes earlier does nothing. The start screens run a pass at a time
-// in the order the desktop runs them. After each pass the picture goes to
+// that comes earlier does nothing. The start sequence (app/startup.h), the
+// desktop's own, runs a pass at a time. After each pass the picture goes to
 // the page's canvas; the page feeds keys and taps in as SDL events.
 #include <SDL.h>
 #include <emscripten.h>
@@ -19,11 +19,11 @@
 #include "app/states.h"
 #include "gfx/video.h"
 #include "res/audio.h"
-#include "screens/sound_prompt.h"
 
 namespace {
-enum class Phase { start_picture, prompt, play, ended };
-Phase phase = Phase::start_picture;
+enum class Phase { starting, play, ended };
+Phase phase = Phase::starting;
+StartStep told = StartStep::startup;  // the start step the page was last told of
 uint32_t wake_at = 0;  // the tick count the next pass is due at
 std::vector<Uint32> rgba;  // the display's pixels in the canvas's byte order
 
@@ -40,38 +40,32 @@ void finish(int code) {
     EM_ASM({ Module.gameEnded($0); }, code);
 }
 
+// Tells the page when the sound question is asked and, once it is answered,
+// whether the game plays sound: the browser starts audio only on a gesture.
+void tell_page(StartStep now) {
+    if (now == told) return;
+    if (now == StartStep::sound_prompt)
+        EM_ASM({ Module.gamePhase('prompt'); });
+    else if (told == StartStep::sound_prompt)
+        EM_ASM({ Module.gamePhase('play', $0); }, music_volume > 0 || sound_volume > 0);
+    told = now;
+}
+
 // Runs the game up to its next wait for a frame, as the desktop's loops do.
 void step() {
     for (;;) {
         switch (phase) {
-        case Phase::start_picture: {
-            const StartStep s = start_picture_pass();
-            if (s == StartStep::wait) {
+        case Phase::starting: {
+            const StartResult r = start_pass();
+            if (r == StartResult::failed) return finish(1);
+            tell_page(start_step());
+            if (r == StartResult::wait) {
                 wait_frame();
                 return;
             }
-            if (s == StartStep::stop) {
-                if (display_lost()) return finish(1);
-                enter_menu();
-                phase = Phase::play;
-                continue;
-            }
-            if (!load_media()) return finish(1);
-            sound_prompt_begin();
-            EM_ASM({ Module.gamePhase('prompt'); });
-            phase = Phase::prompt;
-            continue;
-        }
-        case Phase::prompt:
-            if (!sound_prompt_pass()) {
-                wait_frame();
-                return;
-            }
-            if (display_lost()) return finish(1);
-            enter_menu();
-            EM_ASM({ Module.gamePhase('play', $0); }, music_volume > 0 || sound_volume > 0);
             phase = Phase::play;
             continue;
+        }
         case Phase::play:
             if (!running) return finish(display_lost() ? 1 : 0);
             main_pass();
@@ -158,43 +152,26 @@ EMSCRIPTEN_KEEPALIVE void page_dump(const char *path) { write_dump(path); }
 EMSCRIPTEN_KEEPALIVE int page_passes() { return passes; }
 EMSCRIPTEN_KEEPALIVE double page_pass_ms() { return pass_ms; }
 EMSCRIPTEN_KEEPALIVE double page_worst_pass_ms() { return worst_pass_ms; }
-
-// SDL's audio subsystem on the page: the device is the browser's, opened by
-// SDL_OpenAudio; there is no driver to start or stop.
-int SDL_AudioInit(const char *) { return 0; }
-void SDL_AudioQuit(void) {}
-void SDL_Audio_SetCaption(const char *) {}
 }
 
 namespace {
 // Starts the game and its frame callback: -1 then, otherwise the exit
-// status of a game that could not start (as the desktop's).
-int start_game(int argc, char **argv) {
-    int code = parse_options(argc, argv);
+// status of options that end the game at once (as the desktop's). A start
+// that fails ends the page through finish, as the desktop's exits with 1.
+int open_page(int argc, char **argv) {
+    const int code = take_options(argc, argv);
     if (code >= 0) return code;
-    if (!options.script.empty() && !script_load(options.script)) return 2;
-    fast_frames = options.fast;
     video_fullscreen = false;  // the page goes full screen itself
-
     set_timer_hooks(nullptr, note_wake);
-    if (!startup(argc > 0 ? argv[0] : "")) {
-        shutdown();
-        return 1;
-    }
-    input_reset();
-    event_pump_reset();
-    if (!show_start_picture()) {
-        shutdown();
-        return 1;
-    }
-    show();
+    begin_start(argc > 0 ? argv[0] : "");
     emscripten_set_main_loop(frame, 0, 0);
+    frame();  // start-up and the start picture at once, not an animation frame later
     return -1;
 }
 }  // namespace
 
 int main(int argc, char **argv) {
-    const int code = start_game(argc, argv);
+    const int code = open_page(argc, argv);
     if (code >= 0) EM_ASM({ Module.gameEnded($0); }, code);
     return 0;
 }

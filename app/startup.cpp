@@ -28,16 +28,6 @@
 #include "screens/sound_prompt.h"
 
 namespace {
-// Shows the start picture until a key or a tap. False on the quit request
-// or a lost display.
-bool wait_for_user() {
-    for (;;) {
-        const StartStep step = start_picture_pass();
-        if (step != StartStep::wait) return step == StartStep::go;
-        wait_frame();
-    }
-}
-
 // SDL turns SIGINT and SIGTERM into a quit event, which keeps a level in play
 // as closing the window does. The terminal closing (SIGHUP) is handled the
 // same way, unless the game was started to ignore it.
@@ -128,20 +118,113 @@ bool startup(const std::string &executable_path) {
     return true;
 }
 
-StartStep start_picture_pass() {
+namespace {
+// What one pass of a step leads to.
+enum class Pass { wait, next, to_menu, fail };
+
+std::string start_path;                 // the executable's path, for the startup step
+StartStep current = StartStep::done;    // the step the next pass runs
+StartStep last = StartStep::done;       // the sequence ends before this step
+
+Pass startup_step() {
+    if (!startup(start_path)) return Pass::fail;
+    input_reset();
+    event_pump_reset();
+    return Pass::next;
+}
+
+Pass start_picture_step() {
+    if (!open_packs()) return Pass::fail;
+    show_title("donate.jpg");
+    return Pass::next;
+}
+
+// One look at the input a frame.
+Pass wait_for_user_step() {
     input_poll();
-    if (input.quit == 1 || display_lost()) return StartStep::stop;
-    if (input.last_key_down < 1 && input.stylus_down != 1) return StartStep::wait;
+    if (display_lost()) return Pass::fail;
+    if (input.quit == 1) return Pass::to_menu;
+    if (input.last_key_down < 1 && input.stylus_down != 1) return Pass::wait;
     clear_stylus();
     // The key that ended the picture does not also answer the sound question.
     need_fresh_presses();
-    return StartStep::go;
+    return Pass::next;
 }
 
+Pass loading_step() {
+    show_title("loading.jpg");
+    if (!load_assets()) return Pass::fail;
+    sound_prompt_begin();
+    return Pass::next;
+}
+
+// One frame of the sound question: true once answered or on the quit request.
 bool sound_prompt_pass() {
     input_poll();
     if (input.quit == 1 || display_lost()) return true;
     return sound_prompt_frame();
+}
+
+Pass sound_prompt_step() {
+    if (!sound_prompt_pass()) return Pass::wait;
+    return display_lost() ? Pass::fail : Pass::next;
+}
+
+Pass menu_step() {
+    enter_menu();
+    return Pass::next;
+}
+
+// One step for each StartStep before done, in their order.
+Pass (*const steps[])() = {startup_step,      start_picture_step, wait_for_user_step,
+                           loading_step,      sound_prompt_step,  menu_step};
+static_assert(sizeof steps / sizeof steps[0] == static_cast<size_t>(StartStep::done), "a step for each StartStep");
+
+// The sequence to its end, waiting a frame wherever a step waits.
+bool run_to_end() {
+    for (;;) {
+        const StartResult r = start_pass();
+        if (r != StartResult::wait) return r == StartResult::done;
+        wait_frame();
+    }
+}
+}  // namespace
+
+int take_options(int argc, char **argv) {
+    const int code = parse_options(argc, argv);
+    if (code >= 0) return code;
+    if (!options.script.empty() && !script_load(options.script)) return 2;
+    fast_frames = options.fast;
+    video_fullscreen = options.fullscreen;
+    return -1;
+}
+
+void begin_start(const std::string &executable_path) {
+    start_path = executable_path;
+    current = StartStep::startup;
+    last = StartStep::done;
+}
+
+StartResult start_pass() {
+    while (current != last) {
+        switch (steps[static_cast<int>(current)]()) {
+        case Pass::wait: return StartResult::wait;
+        case Pass::next: current = static_cast<StartStep>(static_cast<int>(current) + 1); break;
+        case Pass::to_menu: current = last < StartStep::menu ? last : StartStep::menu; break;
+        case Pass::fail:
+            current = last = StartStep::done;
+            return StartResult::failed;
+        }
+    }
+    current = last = StartStep::done;
+    return StartResult::done;
+}
+
+StartStep start_step() { return current; }
+
+bool start_game(const std::string &executable_path) {
+    begin_start(executable_path);
+    return run_to_end();
 }
 
 void sound_prompt() {
@@ -149,23 +232,10 @@ void sound_prompt() {
     while (!sound_prompt_pass()) wait_frame();
 }
 
-bool show_start_picture() {
-    if (!open_packs()) return false;
-    show_title("donate.jpg");
-    return true;
-}
-
-bool load_media() {
-    show_title("loading.jpg");
-    return load_assets();
-}
-
 bool run_start_screens() {
-    if (!show_start_picture()) return false;
-    if (!wait_for_user()) return !display_lost();
-    if (!load_media()) return false;
-    sound_prompt();
-    return !display_lost();
+    current = StartStep::start_picture;
+    last = StartStep::menu;
+    return run_to_end();
 }
 
 void enter_menu() {

@@ -2,27 +2,44 @@
 #pragma once
 #include <string>
 
+// Parses the options, loads the script and sets the switches they give (fast
+// frames, full screen), for either entry. -1 to go on, otherwise the exit
+// status (0 after --help or --version, 2 after a usage or script error).
+int take_options(int argc, char **argv);
+
+// The start of the game as one sequence of steps, from start-up to the main
+// menu, that both entries run: the desktop in a loop (start_game), the web
+// page a pass per animation frame (begin_start, then start_pass each frame).
+// startup: paths, settings, video, seed and frame timer, the input reset;
+// start_picture: the pack indexes and the start picture; wait_for_user: the
+// start picture until a key or a tap (the quit request skips to menu);
+// loading: the loading picture while load_assets runs; sound_prompt: the
+// sound question until answered; menu: enter_menu.
+enum class StartStep { startup, start_picture, wait_for_user, loading, sound_prompt, menu, done };
+enum class StartResult { wait, done, failed };
+// The whole sequence, a frame's wait wherever a step waits for input. False,
+// with the message written, when the game cannot go on.
+bool start_game(const std::string &executable_path);
+// Sets the sequence at its first step, for the executable at this path.
+void begin_start(const std::string &executable_path);
+// Runs the sequence up to its next wait for input (wait: the caller waits a
+// frame and calls again), to its end (done: the menu entered or the quit
+// request honoured) or to a failure (failed: the message is written, the game
+// cannot go on).
+StartResult start_pass();
+// The step the sequence is at; done at its end.
+StartStep start_step();
+
 // Paths, settings, video, random seed, frame timer; sets running. False, with
 // the message written, when no video mode can be set: the game cannot go on.
 bool startup(const std::string &executable_path);
-// The screens before the menu: the pack indexes, the start picture until a
-// key or a tap, the loading picture while load_assets runs, then the sound
-// prompt. Stops early, returning true, on the quit request. False, with the
-// message written, when the game cannot go on (an index or the level file
-// cannot be read, or the display was lost).
+// The steps from start_picture to sound_prompt, for the tools that drive the
+// game in-process: the pack indexes, the start picture until a key or a tap,
+// the loading picture while load_assets runs, then the sound prompt. Stops
+// early, returning true, on the quit request. False, with the message written,
+// when the game cannot go on (an index or the level file cannot be read, or
+// the display was lost).
 bool run_start_screens();
-// The same screens a pass at a time, for a host that runs one pass a frame
-// (the web page): show_start_picture opens the pack indexes and shows the
-// start picture (false when the game cannot go on); start_picture_pass looks
-// at the input once; load_media shows the loading picture while the assets
-// load (false when the game cannot go on); sound_prompt_pass draws one frame
-// of the prompt, true once answered or on the quit request (after
-// sound_prompt_begin).
-enum class StartStep { wait, go, stop };
-bool show_start_picture();
-StartStep start_picture_pass();
-bool load_media();
-bool sound_prompt_pass();
 // After the start screens: the main menu, or the quit request honoured; a
 // continue save is read.
 void enter_menu();

@@ -42,7 +42,6 @@ targets="$*"
 [ -n "$targets" ] || targets=$(cd fuzz/targets && ls *.cpp | sed 's/\.cpp$//')
 mkdir -p $build/logs $build/artifacts
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp"
 status=0
 for t in $targets; do
     work=$build/work/$t

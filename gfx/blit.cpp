@@ -19,10 +19,6 @@ namespace {
 #define BLEND_LOOP
 #endif
 
-// The 32-byte vectors never cross a call that is not inlined, so the note
-// that their ABI differs with AVX does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 typedef uint16_t u16x8 __attribute__((vector_size(16)));
 typedef uint32_t u32x8 __attribute__((vector_size(32)));
 

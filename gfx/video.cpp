@@ -117,15 +117,8 @@ void to_display_format(SDL_Surface *&s) {
     s = converted;
 }
 
-// Sets a display mode while the picture lives on. When the picture was the
-// display itself (a test opened the display by hand), it becomes a surface
-// of its own first.
+// Sets a display mode while the picture lives on.
 SDL_Surface *set_mode(int w, int h, bool full) {
-    SDL_Surface *old_display = SDL_GetVideoSurface();
-    if (screen && screen == old_display) {
-        SDL_Surface *own = SDL_DisplayFormat(screen);
-        if (own) screen = own;
-    }
     SDL_PixelFormat old_format;
     const bool had_format = screen != nullptr;
     if (had_format) old_format = *screen->format;
@@ -263,9 +256,8 @@ bool video_open(const char *caption, int width, int height, int zoom) {
     int w = window_w, h = window_h;
     if (video_fullscreen) full_size(&w, &h);
     set_icon();  // SDL takes the icon only before the first mode
-    // A picture of an earlier opening is the game's own surface (not SDL's
-    // display): it goes with the old mode.
-    if (screen && screen != SDL_GetVideoSurface()) SDL_FreeSurface(screen);
+    // A picture of an earlier opening goes with the old mode.
+    if (screen) SDL_FreeSurface(screen);
     screen = nullptr;
     // Without its video subsystem SDL would start one by itself, on any
     // driver and without the desktop's size: the game does not go on.
@@ -313,8 +305,7 @@ bool resize_picture(int width, int height) {
             if (buffer) SDL_FreeSurface(buffer);
         return false;
     }
-    // The display itself (opened by hand in a test) is never freed here.
-    if (screen != SDL_GetVideoSurface()) SDL_FreeSurface(screen);
+    SDL_FreeSurface(screen);
     screen = picture;
     free_screens();
     for (int i = 0; i < 3; i++) screen2[i] = buffers[i];
@@ -393,7 +384,7 @@ Placement picture_placement() {
 
 bool display_point(int x, int y, int *px, int *py) {
     SDL_Surface *display = SDL_GetVideoSurface();
-    if (!screen || !display || display == screen) {
+    if (!screen || !display) {
         *px = x;
         *py = y;
         return true;
@@ -417,11 +408,6 @@ void set_window_title(const std::string &text) {
 void flip() {
     SDL_Surface *display = SDL_GetVideoSurface();
     if (!screen || !display) return;
-    if (display == screen) {
-        // The picture is the display itself (a display opened by hand).
-        if (SDL_Flip(screen) == -1) report_repeating("No flip");
-        return;
-    }
     place();
     const bool whole = clear_display;
     if (!present_picture(screen, display, placement, whole)) {

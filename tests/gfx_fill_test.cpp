@@ -43,13 +43,8 @@ TEST(ColourFill, MatchesPutPixelForEveryWidthAndSize) {
 // Start of each colour kind leaves back buffer 1 exactly as the fill by
 // put_pixel does, on a 16-bit display as the headless game has it.
 TEST(ColourFill, StartOfEachColourKindOn16Bits) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    ASSERT_TRUE(SDL_WasInit(SDL_INIT_VIDEO) || SDL_Init(SDL_INIT_VIDEO) == 0);
-    screen = SDL_SetVideoMode(96, 128, 16, 0);
+    open_test_video(96, 128, 0, 0, 16);
     ASSERT_TRUE(screen);
-    for (SDL_Surface *&buffer : screen2) buffer = SDL_DisplayFormat(screen);
-    screen_width = 96;
-    screen_height = 128;
     static const int colours[11][3] = {{0, 0, 0},       {255, 0, 0},     {0, 255, 0},     {0, 0, 255},
                                        {255, 255, 0},   {255, 0, 255},   {255, 255, 255}, {0, 255, 255},
                                        {64, 64, 64},    {128, 128, 128}, {192, 192, 192}};

@@ -18,6 +18,7 @@
 #include "app/states.h"
 #include "gfx/video.h"
 #include "tests/support/damage.h"
+#include "tests/support/video_fixture.h"
 
 namespace {
 uint32_t fake_now = 0;
@@ -410,11 +411,8 @@ TEST(Video, SquareAndLandscapeDisplays) {
 }
 
 TEST(Video, OneRowRectangleCopy) {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-    screen = SDL_SetVideoMode(240, 320, 32, 0);
+    open_test_video();
     ASSERT_NE(screen, nullptr);
-    for (SDL_Surface *&b : screen2) b = SDL_DisplayFormat(screen);
-    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
     SDL_FillRect(screen2[1], nullptr, SDL_MapRGB(screen->format, 255, 255, 255));
 
     screen2_screen(1, 0, 120, 0, 120, 240, 1);
@@ -428,8 +426,6 @@ TEST(Video, OneRowRectangleCopy) {
     EXPECT_EQ(pixel(0, 121), 0u);
     free_screens();
     for (SDL_Surface *b : screen2) EXPECT_EQ(b, nullptr);
-    SDL_Quit();
-    screen = nullptr;
 }
 
 TEST(Video, OpenMakesThreeBackBuffersAndSetsTheCaption) {
@@ -458,10 +454,9 @@ TEST(Video, OpenMakesThreeBackBuffersAndSetsTheCaption) {
 }
 
 TEST(Video, FailedCopiesNameTheirOperation) {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-    screen = SDL_SetVideoMode(240, 320, 32, 0);
+    open_test_video();
     ASSERT_NE(screen, nullptr);
-    screen2[0] = screen2[1] = screen2[2] = nullptr;  // every copy fails
+    close_test_video();  // no back buffers: every copy fails
     struct Case {
         void (*copy)();
         const char *message;
@@ -478,6 +473,4 @@ TEST(Video, FailedCopiesNameTheirOperation) {
         c.copy();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
     }
-    SDL_Quit();
-    screen = nullptr;
 }

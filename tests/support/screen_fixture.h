@@ -21,6 +21,7 @@
 #include "gfx/video.h"
 #include "res/assets.h"
 #include "tests/support/files.h"
+#include "tests/support/video_fixture.h"
 
 namespace screen_fixture {
 
@@ -176,27 +177,15 @@ inline std::unique_ptr<ScratchDir> &media_folder() {
 }
 
 // Gives every test the same start, whatever ran before it in the program: the
-// dummy video mode of 240 x 320 times s (opened again when its size or window
-// mode differs), a black screen, three new black back buffers with no surface
-// alpha left from an earlier fade, every picture and font in the test shapes,
+// test screen of 240 x 320 times s in the game's own depth (open_test_video), a
+// black screen, three new black back buffers with no surface alpha left from an
+// earlier fade, every picture and font in the test shapes,
 // and an empty media folder.
 inline void open_screen(int s = 1) {
     scale = s;
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    free_screens();
-    if (!screen || !SDL_WasInit(SDL_INIT_VIDEO) || screen->w != 240 * s || screen->h != 320 * s ||
-        screen_is_fullscreen()) {
-        video_fullscreen = false;
-        video_open("test", 240 * s, 320 * s);
-        free_screens();
-    }
-    for (SDL_Surface *&buffer : screen2) buffer = SDL_DisplayFormat(screen);
-    clear_screen();
-    for (SDL_Surface *buffer : screen2)
-        if (buffer) SDL_FillRect(buffer, nullptr, 0);
-    screen_width = screen->w;
-    screen_height = screen->h;
+    open_test_video(240 * s, 320 * s, 0, 0, 0);
     for (BitmapFont *f : {&big_font, &small_font, &bar_font, &popup_font, &countdown_font}) make_font(*f);
     make_picture(title_picture, 240 * s, 320 * s, 0, 0, 128);
     make_picture(end_picture, 240 * s, 320 * s, 0, 128, 0);

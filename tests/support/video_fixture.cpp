@@ -8,33 +8,33 @@
 #include "app/settings.h"
 #include "gfx/video.h"
 
-void open_test_video(int display_w, int display_h, int logical_w, int logical_h) {
+void open_test_video(int display_w, int display_h, int logical_w, int logical_h, int bits) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_Init(SDL_INIT_VIDEO) < 0) {
-        ADD_FAILURE() << "SDL_Init: " << SDL_GetError();
-        return;
-    }
     close_test_video();
-    if (!screen || screen->w != display_w || screen->h != display_h ||
-        screen->format->BitsPerPixel != 32)
-        screen = SDL_SetVideoMode(display_w, display_h, 32, 0);
-    if (!screen) {
-        ADD_FAILURE() << "SDL_SetVideoMode: " << SDL_GetError();
-        return;
+    const int depth = bits > 0 ? bits : 16;  // what video_open makes of the dummy driver's 8 bits
+    if (!screen || !SDL_WasInit(SDL_INIT_VIDEO) || screen->w != display_w || screen->h != display_h ||
+        screen->format->BitsPerPixel != depth || screen_is_fullscreen()) {
+        video_fullscreen = false;
+        set_untold_depth(bits);
+        const bool opened = video_open("test", display_w, display_h);
+        set_untold_depth(0);
+        if (!opened || !screen) {
+            ADD_FAILURE() << "video_open " << display_w << "x" << display_h << "x" << depth << ": " << SDL_GetError();
+            return;
+        }
+        close_test_video();
     }
     fill_rgb(screen, 0, 0, 0);
-    for (SDL_Surface *&buffer : screen2) buffer = SDL_DisplayFormat(screen);
+    for (SDL_Surface *&buffer : screen2) {
+        buffer = SDL_DisplayFormat(screen);
+        if (buffer) fill_rgb(buffer, 0, 0, 0);
+    }
     screen_width = logical_w ? logical_w : display_w;
     screen_height = logical_h ? logical_h : display_h;
 }
 
-void close_test_video() {
-    for (SDL_Surface *&buffer : screen2) {
-        if (buffer) SDL_FreeSurface(buffer);
-        buffer = nullptr;
-    }
-}
+void close_test_video() { free_screens(); }
 
 std::ostream &operator<<(std::ostream &out, const Rgb &c) {
     return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";

@@ -1,5 +1,5 @@
-// A headless video mode for tests: the dummy driver's display surface, the
-// three back buffers and the logical screen size, plus pixel helpers.
+// The headless screen every test draws on, opened the game's way through
+// video_open on the dummy driver, plus pixel helpers.
 #pragma once
 #include <SDL.h>
 
@@ -10,12 +10,15 @@
 
 #include "tests/support/files.h"
 
-// Opens (or re-opens) a 32-bit display of display_w x display_h on the dummy
-// driver, assigns `screen`, makes `screen2[0..2]` from it and sets
-// screen_width / screen_height to the logical size (the display size when
-// the logical size is not given). Everything is cleared to black.
-void open_test_video(int display_w = 240, int display_h = 320, int logical_w = 0, int logical_h = 0);
-// Frees the back buffers (the display surface stays with SDL).
+// Opens the game's picture through video_open, in a window of the same
+// size: display_w x display_h in `bits` per pixel (0: as the game asks, which
+// on the dummy driver is 16), with three back buffers, everything black.
+// The mode is opened again only when no picture of that size and depth in a
+// window is open. screen_width / screen_height become the logical size (the
+// picture's when not given).
+void open_test_video(int display_w = 240, int display_h = 320, int logical_w = 0, int logical_h = 0,
+                     int bits = 32);
+// Frees the back buffers (the picture stays for the next test).
 void close_test_video();
 
 struct Rgb {
