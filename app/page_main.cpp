@@ -23,7 +23,7 @@
 namespace {
 enum class Phase { starting, play, ended };
 Phase phase = Phase::starting;
-StartStep told = StartStep::startup;  // the start step the page was last told of
+bool asked = false;  // the sound question was asked
 uint32_t wake_at = 0;  // the tick count the next pass is due at
 std::vector<Uint32> rgba;  // the display's pixels in the canvas's byte order
 
@@ -40,15 +40,16 @@ void finish(int code) {
     EM_ASM({ Module.gameEnded($0); }, code);
 }
 
-// Tells the page when the sound question is asked and, once it is answered,
-// whether the game plays sound: the browser starts audio only on a gesture.
-void tell_page(StartStep now) {
-    if (now == told) return;
-    if (now == StartStep::sound_prompt)
+// Tells the page when the sound question is asked and, once the menu is
+// entered after it, whether the game plays sound: the browser starts audio
+// only on a gesture.
+void tell_page(StartStep entered) {
+    if (entered == StartStep::sound_prompt) {
+        asked = true;
         EM_ASM({ Module.gamePhase('prompt'); });
-    else if (told == StartStep::sound_prompt)
+    } else if (entered == StartStep::done && asked) {
         EM_ASM({ Module.gamePhase('play', $0); }, music_volume > 0 || sound_volume > 0);
-    told = now;
+    }
 }
 
 // Runs the game up to its next wait for a frame, as the desktop's loops do.
@@ -56,9 +57,8 @@ void step() {
     for (;;) {
         switch (phase) {
         case Phase::starting: {
-            const StartResult r = start_pass();
+            const StartResult r = start_pass(tell_page);
             if (r == StartResult::failed) return finish(1);
-            tell_page(start_step());
             if (r == StartResult::wait) {
                 wait_frame();
                 return;

@@ -205,7 +205,7 @@ void begin_start(const std::string &executable_path) {
     last = StartStep::done;
 }
 
-StartResult start_pass() {
+StartResult start_pass(void (*entered)(StartStep)) {
     while (current != last) {
         switch (steps[static_cast<int>(current)]()) {
         case Pass::wait: return StartResult::wait;
@@ -215,12 +215,11 @@ StartResult start_pass() {
             current = last = StartStep::done;
             return StartResult::failed;
         }
+        if (entered) entered(current == last ? StartStep::done : current);
     }
     current = last = StartStep::done;
     return StartResult::done;
 }
-
-StartStep start_step() { return current; }
 
 bool start_game(const std::string &executable_path) {
     begin_start(executable_path);

@@ -25,10 +25,9 @@ void begin_start(const std::string &executable_path);
 // Runs the sequence up to its next wait for input (wait: the caller waits a
 // frame and calls again), to its end (done: the menu entered or the quit
 // request honoured) or to a failure (failed: the message is written, the game
-// cannot go on).
-StartResult start_pass();
-// The step the sequence is at; done at its end.
-StartStep start_step();
+// cannot go on). `entered`, when given, is told of each step the sequence
+// moves to, done included.
+StartResult start_pass(void (*entered)(StartStep) = nullptr);
 
 // Paths, settings, video, random seed, frame timer; sets running. False, with
 // the message written, when no video mode can be set: the game cannot go on.

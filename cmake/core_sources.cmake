@@ -7,3 +7,7 @@ file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS
   ${ORCHARDIA_ROOT}/screens/*.cpp ${ORCHARDIA_ROOT}/platform/*.cpp)
 list(REMOVE_ITEM CORE_SOURCES ${ORCHARDIA_ROOT}/app/main.cpp ${ORCHARDIA_ROOT}/app/page_main.cpp)
 list(FILTER CORE_SOURCES EXCLUDE REGEX "^${ORCHARDIA_ROOT}/platform/web/")
+# The blend loops' 32-byte vectors are passed only between inlined functions,
+# so the compilers' note that their calling convention differs with AVX does
+# not apply (a pragma in the file does not reach GCC's note).
+set_property(SOURCE ${ORCHARDIA_ROOT}/gfx/blit.cpp APPEND PROPERTY COMPILE_OPTIONS -Wno-psabi)

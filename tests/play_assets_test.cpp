@@ -162,6 +162,54 @@ TEST_F(AssetsTest, StartPictureWaitsOneFramePerPoll) {
     EXPECT_EQ(menu_cursor, 10);
 }
 
+// The start sequence both entries run, from start-up to the menu: the steps it
+// enters, in order, and where it waits, skips or stops.
+TEST_F(AssetsTest, TheStartSequenceEntersItsStepsInOrder) {
+    using S = StartStep;
+    struct Case {
+        const char *what;
+        const char *script;   // a key held from the start ends the start picture and answers the prompt
+        const char *removed;  // a media file taken away, or none
+        StartResult result;
+        int waits;            // passes that end waiting for input
+        bool running;         // the game goes on to the menu (not quit)
+        std::vector<S> steps;
+    };
+    const Case cases[] = {
+        {"a held key", "key down 13\n", nullptr, StartResult::done, 0, true,
+         {S::start_picture, S::wait_for_user, S::loading, S::sound_prompt, S::menu, S::done}},
+        {"a key on the third look", "wait 2\nkey down 13\n", nullptr, StartResult::done, 2, true,
+         {S::start_picture, S::wait_for_user, S::loading, S::sound_prompt, S::menu, S::done}},
+        {"the window closed at the start picture", "wait 1\nquit\n", nullptr, StartResult::done, 1, false,
+         {S::start_picture, S::wait_for_user, S::menu, S::done}},
+        {"no picture index", "key down 13\n", "gfx.def", StartResult::failed, 0, true, {S::start_picture}},
+        {"no level file", "key down 13\n", "data.lvl", StartResult::failed, 0, true,
+         {S::start_picture, S::wait_for_user, S::loading}},
+    };
+    static std::vector<S> entered;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempGame game;
+        if (c.removed) game.remove_media(c.removed);
+        ASSERT_TRUE(script_load(game.script(c.script)));
+        entered.clear();
+        ::testing::internal::CaptureStderr();
+        begin_start(game.path("orchardia"));
+        int waits = 0;
+        StartResult r;
+        while ((r = start_pass([](S step) { entered.push_back(step); })) == StartResult::wait && waits < 10) waits++;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(r, c.result) << err;
+        EXPECT_EQ(waits, c.waits);
+        EXPECT_EQ(entered, c.steps);
+        EXPECT_EQ(running, c.running) << "the quit request honoured";
+        if (c.removed) {
+            EXPECT_NE(err.find(c.removed), std::string::npos) << "the message names the file: " << err;
+        }
+        ASSERT_TRUE(script_load(game.script("")));
+    }
+}
+
 TEST_F(AssetsTest, LoadsTheSameFromLooseFiles) {
     // A media folder whose gfx index holds only its end row, with every stored
     // picture beside it as a file.
