@@ -42,6 +42,10 @@ TEST(ReadOnlyMedia, TheGamePlaysAndASaveThatCannotBeWrittenSaysSo) {
     ScratchDir out_dir;
     const std::string out = out_dir.path();
     chmod(out.c_str(), 0777);
+    // The preferences from a folder of the test's own, which "nobody" may read,
+    // not from the user's.
+    ScratchDir config_dir;
+    chmod(config_dir.path().c_str(), 0777);
     chmod(game.dir().c_str(), 0755);
     chmod(game.path("orchardia").c_str(), 0755);
     // Start picture, "No" to sound, "New game", skill, level 1, some play
@@ -61,7 +65,8 @@ TEST(ReadOnlyMedia, TheGamePlaysAndASaveThatCannotBeWrittenSaysSo) {
     const std::string data_home = game.media("data");
     ProgramRun r = run_program({game.path("orchardia"), "--fast", "--seed", "3", "--script", script},
                                {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"},
-                                {"XDG_DATA_HOME", data_home.c_str()}},
+                                {"XDG_DATA_HOME", data_home.c_str()},
+                                {"XDG_CONFIG_HOME", config_dir.path().c_str()}},
                                true, 120);
     chmod(game.path("media").c_str(), 0755);
 
