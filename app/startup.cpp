@@ -122,9 +122,9 @@ namespace {
 // What one pass of a step leads to.
 enum class Pass { wait, next, to_menu, fail };
 
-std::string start_path;                 // the executable's path, for the startup step
-StartStep current = StartStep::done;    // the step the next pass runs
-StartStep last = StartStep::done;       // the sequence ends before this step
+std::string start_path;               // the executable's path, for the startup step
+StartStep current = StartStep::done;  // the step the next pass runs
+StartStep last = StartStep::done;     // the sequence ends before this step
 
 Pass startup_step() {
     if (!startup(start_path)) return Pass::fail;
@@ -176,8 +176,8 @@ Pass menu_step() {
 }
 
 // One step for each StartStep before done, in their order.
-Pass (*const steps[])() = {startup_step,      start_picture_step, wait_for_user_step,
-                           loading_step,      sound_prompt_step,  menu_step};
+Pass (*const steps[])() = {startup_step, start_picture_step, wait_for_user_step,
+                           loading_step, sound_prompt_step, menu_step};
 static_assert(sizeof steps / sizeof steps[0] == static_cast<size_t>(StartStep::done), "a step for each StartStep");
 
 // The sequence to its end, waiting a frame wherever a step waits.
