@@ -61,7 +61,9 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 std::string VirtualDisplay::run(const std::vector<std::string> &command, int *exit_code) const {
-    ProgramRun r = run_program(command, {{"DISPLAY", name_.c_str()}}, false, 60);
+    // The X tools print texts in UTF-8 whatever the user's locale: in the C
+    // locale xprop would escape every byte above 127 of a window's title.
+    ProgramRun r = run_program(command, {{"DISPLAY", name_.c_str()}, {"LC_ALL", "C.UTF-8"}}, false, 60);
     if (exit_code) *exit_code = r.exit_code;
     return r.output;
 }

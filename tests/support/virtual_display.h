@@ -19,7 +19,8 @@ public:
     bool ok() const { return !name_.empty(); }
     const std::string &name() const { return name_; }  // ":N"
     const std::string &error() const { return error_; }
-    // Runs an X client (xdotool, xprop, xwininfo, import) on this display.
+    // Runs an X client (xdotool, xprop, xwininfo, import) on this display, in
+    // the C.UTF-8 locale whatever the user's.
     std::string run(const std::vector<std::string> &command, int *exit_code = nullptr) const;
 
 private:
