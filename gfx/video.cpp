@@ -256,9 +256,10 @@ bool video_open(const char *caption, int width, int height, int zoom) {
     int w = window_w, h = window_h;
     if (video_fullscreen) full_size(&w, &h);
     set_icon();  // SDL takes the icon only before the first mode
-    // A picture of an earlier opening goes with the old mode.
+    // The picture and back buffers of an earlier opening go with the old mode.
     if (screen) SDL_FreeSurface(screen);
     screen = nullptr;
+    free_screens();
     // Without its video subsystem SDL would start one by itself, on any
     // driver and without the desktop's size: the game does not go on.
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
