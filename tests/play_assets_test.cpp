@@ -168,7 +168,7 @@ TEST_F(AssetsTest, TheStartSequenceEntersItsStepsInOrder) {
     using S = StartStep;
     struct Case {
         const char *what;
-        const char *script;   // a key held from the start ends the start picture and answers the prompt
+        const char *script;   // one event a poll: a press ends the start picture, a fresh one answers the prompt
         const char *removed;  // a media file taken away, or none
         StartResult result;
         int waits;            // passes that end waiting for input
@@ -176,9 +176,11 @@ TEST_F(AssetsTest, TheStartSequenceEntersItsStepsInOrder) {
         std::vector<S> steps;
     };
     const Case cases[] = {
-        {"a held key", "key down 13\n", nullptr, StartResult::done, 0, true,
+        {"a key at once, again for the question", "key down 13\nkey up 13\nkey down 13\n", nullptr,
+         StartResult::done, 1, true,
          {S::start_picture, S::wait_for_user, S::loading, S::sound_prompt, S::menu, S::done}},
-        {"a key on the third look", "wait 2\nkey down 13\n", nullptr, StartResult::done, 2, true,
+        {"a key on the third look", "wait 2\nkey down 13\nkey up 13\nkey down 13\n", nullptr, StartResult::done, 3,
+         true,
          {S::start_picture, S::wait_for_user, S::loading, S::sound_prompt, S::menu, S::done}},
         {"the window closed at the start picture", "wait 1\nquit\n", nullptr, StartResult::done, 1, false,
          {S::start_picture, S::wait_for_user, S::menu, S::done}},
