@@ -1,15 +1,16 @@
 // The page around the game: the canvas and its size, keys and stylus,
-// audio start, storage sync, and window.orchardia for tests and benchmarks.
+// audio start, the level kept when the page is hidden or left, focus, and
+// window.orchardia for tests and benchmarks.
 (function () {
   var canvas = document.getElementById('game');
   var ctx = canvas.getContext('2d', { alpha: false });
   var state = Object.assign(window.orchardia, {
-    phase: 'start', ended: false, exitCode: null, frames: 0, firstPictureAt: 0, syncs: 0, syncing: false,
+    phase: 'start', ended: false, exitCode: null, frames: 0, firstPictureAt: 0,
     readFile: function (path) { return FS.readFile(path, { encoding: 'utf8' }); },
     readBytes: function (path) { return Array.from(FS.readFile(path)); },
     exists: function (path) { try { FS.stat(path); return true; } catch (e) { return false; } },
     writeFile: function (path, text) { FS.writeFile(path, text); },
-    sync: function () { return new Promise(function (done) { syncNow(done); }); },
+    sync: function () { return orchardiaStorage.flush(); },
     dump: function (path) {
       path = path || '/tmp/orchardia.dump';
       Module['ccall']('page_dump', null, ['string'], [path]);
@@ -57,6 +58,9 @@
       document.getElementById('loading').hidden = true;
     }
     if (state.phase === 'start') audio(false);
+    // In play the audio follows the game's sound: M turns it on after "No"
+    // (the key is the gesture browsers ask for), and off again.
+    if (state.phase === 'play' && !!Module['_page_sound_on']() !== audioWanted) audio(!audioWanted);
   };
   Module['gamePhase'] = function (phase, sound) {
     state.phase = phase;
@@ -66,21 +70,38 @@
   Module['gameEnded'] = function (code) {
     state.ended = true;
     state.exitCode = code;
-    document.getElementById('ended').hidden = false;
+    audioUpdate();
+    if (code === 0) {
+      document.getElementById('ended').hidden = false;
+      return;
+    }
+    // What the game said on its way out, without its usage text.
+    var said = state.err.filter(function (line) { return line && !/^usage:|^  /.test(line); });
+    var why = said.length ? said[said.length - 1].replace(/^orchardia: /, '') : 'exit status ' + code;
+    if (code === 2) state.fail('The game could not start: ' + why + '.', 'Correct the address\'s options ' +
+                               '(?seed=, ?script=, ?fast=), or open the page without them, to play.');
+    else state.fail('The game could not start: ' + why + '.', 'Reload the page to try again.');
   };
+  // Another tab plays now: this one stays silent and takes no input.
+  Module['pageAway'] = function () { audioUpdate(); };
 
   // Browsers start audio only on a gesture, and the game's is its "Yes" to
   // "Enable Sound?": a press while the question is asked resumes the audio
   // the game opened at start-up, and the answer keeps it running or stops it
   // again. Before the question the audio stays stopped, whatever is pressed.
+  // A page without focus, or hidden, stays silent too.
   autoResumeAudioContext = function () {};
-  var audioWanted = false;
+  var audioWanted = false, focused = true, shown = document.visibilityState !== 'hidden';
   function audio(on) {
     audioWanted = on;
+    audioUpdate();
+  }
+  function audioUpdate() {
+    var on = audioWanted && focused && shown && !state.away && !state.ended;
     var c = typeof SDL !== 'undefined' ? SDL.audioContext : null;
     if (!c) return;
     // A change asked for while the last one is still under way follows it.
-    c.onstatechange = function () { audio(audioWanted); };
+    c.onstatechange = audioUpdate;
     if (on && c.state === 'suspended') c.resume();
     if (!on && c.state === 'running') c.suspend();
   }
@@ -126,20 +147,44 @@
   function mods(e) {
     return (e.shiftKey ? 0x1 : 0) | (e.ctrlKey ? 0x40 : 0) | (e.altKey ? 0x100 : 0);
   }
+  // Play keys go by their place (W A S D walk from their places, whatever
+  // letters the layout prints there); letter commands (M, P, H) and a name being typed go by
+  // the character the key types.
+  var byPlace = { KeyW: true, KeyA: true, KeyS: true, KeyD: true };
+  var pressed = {};  // e.code -> the key symbol its press sent, for its release
+  function keySym(e) {
+    var place = sdlKey(e.code);
+    var c = e.key && e.key.length === 1 ? e.key.toLowerCase().charCodeAt(0) : 0;
+    if (c <= 32 || c >= 127) return place;  // space, named keys, and what SDL 1.2 has no symbol for
+    if (Module['_page_takes_text']()) return c;
+    if (byPlace[e.code]) return place;
+    var letter = function (k) { return k >= 97 && k <= 122; };
+    // A walking letter typed elsewhere walks nowhere; other letters and
+    // what a letter's place types here are the characters.
+    if (letter(c)) return byPlace['Key' + String.fromCharCode(c - 32)] ? place : c;
+    return letter(place) ? c : place;
+  }
   function onKey(e, down) {
-    if (state.ended || e.ctrlKey || e.metaKey) return;
+    if (state.ended || state.away || e.ctrlKey || e.metaKey) return;
     if (down && e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) {
       e.preventDefault();
       if (!e.repeat) toggleFullscreen();
       return;
     }
-    var sym = sdlKey(e.code);
+    var sym;
+    if (down) {
+      sym = sdlKey(e.code) && keySym(e);
+    } else {
+      sym = pressed[e.code] || 0;
+      delete pressed[e.code];
+    }
     if (!sym) return;
     e.preventDefault();
     if (down) {
       audioGesture();
       trapBack();
       if (e.repeat) return;
+      pressed[e.code] = sym;
     }
     var unicode = e.key && e.key.length === 1 ? e.key.charCodeAt(0) : (sym < 128 ? sym : 0);
     Module['_page_key'](down ? 1 : 0, sym, mods(e), unicode);
@@ -158,7 +203,7 @@
     e.preventDefault();
     audioGesture();
     trapBack();
-    if (!e.isPrimary || state.ended) return;
+    if (!e.isPrimary || state.ended || state.away) return;
     try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* the pointer is gone already */ }
     stylusDown = true;
     var p = point(e);
@@ -197,46 +242,32 @@
   });
   document.addEventListener('fullscreenchange', layout);
 
-  // Whatever the game writes, renames or removes under /persist goes to
-  // IndexedDB straight away; writes during a sync are caught by another.
-  var again = false, waiting = [];
-  function syncNow(done) {
-    if (done) waiting.push(done);
-    if (state.syncing) {
-      again = true;
-      return;
-    }
-    state.syncing = true;
-    FS.syncfs(false, function (err) {
-      if (err) Module['printErr']('Could not store the saved files: ' + err);
-      state.syncing = false;
-      if (again) {
-        again = false;
-        syncNow();
-        return;
-      }
-      state.syncs++;
-      var calls = waiting;
-      waiting = [];
-      calls.forEach(function (f) { f(); });
-    });
+  // Leaving the page keeps the level: hidden (a tab switched away, a phone
+  // that may discard it) or gone, the level in play is saved as the quit
+  // dialog's "Yes" saves it and written to the browser's storage at once.
+  // A page that goes for good keeps a high score being named as well.
+  function leave(forGood) {
+    if (state.ended || state.away || !state.frames) return;
+    Module['_page_leave'](forGood ? 1 : 0);
+    orchardiaStorage.flush();
   }
-  function persisted(path) { return typeof path === 'string' && path.indexOf('/persist/') === 0; }
-  var close = FS.close, rename = FS.rename, unlink = FS.unlink;
-  FS.close = function (stream) {
-    var wrote = stream && (stream.flags & 3) !== 0 && persisted(stream.path);
-    var r = close.apply(this, arguments);
-    if (wrote) syncNow();
-    return r;
-  };
-  FS.rename = function (from, to) {
-    var r = rename.apply(this, arguments);
-    if (persisted(to)) syncNow();
-    return r;
-  };
-  FS.unlink = function (path) {
-    var r = unlink.apply(this, arguments);
-    if (persisted(path)) syncNow();
-    return r;
-  };
+  function focusChanged() {
+    audioUpdate();
+    if (!state.ended && !state.away && state.frames) Module['_page_focus'](focused ? 1 : 0, shown ? 1 : 0);
+  }
+  document.addEventListener('visibilitychange', function () {
+    shown = document.visibilityState !== 'hidden';
+    if (!shown) leave(false);
+    focusChanged();
+  });
+  window.addEventListener('pagehide', function (e) { leave(!e.persisted); });
+  // Without focus, play stands still as on the desktop, and goes on with it.
+  window.addEventListener('blur', function () {
+    focused = false;
+    focusChanged();
+  });
+  window.addEventListener('focus', function () {
+    focused = true;
+    focusChanged();
+  });
 })();

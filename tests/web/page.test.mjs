@@ -4,10 +4,11 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync }
+  from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { address, launch, opened, parseDump, root, serve, startXvfb, until } from './support.mjs';
+import { address, launch, opened, pageDir, parseDump, root, serve, startXvfb, until } from './support.mjs';
 
 const nativeDir = process.env.ORCHARDIA_NATIVE_DIR || path.join(root, 'build/game');
 const press = (code) => `key down ${code}\nwait 3\nkey up ${code}\n`;
@@ -84,6 +85,44 @@ async function openPage(options, context, { touch = false } = {}) {
 }
 
 const ended = (page) => until(page, () => window.orchardia.ended);
+// A key held for a few of the game's passes (at 25 passes a second): the
+// game reads one event a pass.
+async function hold(page, key) {
+  await page.keyboard.down(key);
+  await passes(page, 3);
+  await page.keyboard.up(key);
+}
+// A key pressed until the game shows it took it (want, run in the page): in
+// fast mode the game's pause of 12 passes after a key, in which it takes no
+// other, can pass between two of the browser's frames, and a press can fall
+// into it.
+async function pressUntil(page, key, want) {
+  for (let attempt = 0; attempt < 5; attempt++) {
+    await page.keyboard.press(key);
+    try {
+      return await until(page, want, undefined, 1000);
+    } catch { /* pressed during the pause: again */ }
+  }
+  throw new Error(`${key} was never taken`);
+}
+async function passes(page, n) {
+  const from = await page.evaluate(() => window.orchardia.passes());
+  await page.waitForFunction((m) => window.orchardia.passes() >= m, { polling: 20 }, from + n);
+}
+// The record IndexedDB holds for a stored file (null when there is none),
+// read past the page's own copy.
+const stored = (page, file) => page.evaluate((file) => new Promise((ok, fail) => {
+  const open = indexedDB.open('/persist');
+  open.onerror = () => fail(open.error);
+  open.onsuccess = () => {
+    const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get(file);
+    get.onsuccess = () => {
+      open.result.close();
+      ok(get.result ? new TextDecoder().decode(get.result.contents) : null);
+    };
+  };
+}), file);
+const synced = (page) => until(page, () => window.orchardia.syncs > 0 && !window.orchardia.syncing);
 const dump = async (page) => parseDump(await page.evaluate(() => window.orchardia.dump()));
 // The media folder's path differs, and whether a sound still plays depends
 // on how far each audio device has got in real time, not on the game.
@@ -206,6 +245,24 @@ describe('input', () => {
     });
   }
 
+  test('M after "No" to sound starts the audio, and M again stops it', async () => {
+    const { ctx, page } = await openPage({ seed: 1 }, null, { touch: true });
+    await ways.touch(page, 240, 320);
+    await until(page, () => window.orchardia.phase === 'prompt');
+    await passes(page, 4);
+    await ways.touch(page, ...no);
+    await until(page, () => window.orchardia.phase === 'play');
+    assert.equal((await dump(page)).music_volume, '0');
+    await until(page, () => window.orchardia.audioState() === 'suspended', undefined, 5000);
+    await hold(page, 'KeyM');
+    await until(page, () => +window.orchardia.dump().match(/music_volume=(\d+)/)[1] > 0, undefined, 5000);
+    await until(page, () => window.orchardia.audioState() === 'running', undefined, 5000);
+    await until(page, () => SDL.audio.nextPlayTime > 0.5, undefined, 5000);
+    await hold(page, 'KeyM');
+    await until(page, () => window.orchardia.audioState() === 'suspended', undefined, 5000);
+    await ctx.close();
+  });
+
   test('touch is the stylus in play: the "X" opens the quit dialog, an edge walks that way', async () => {
     const { ctx, page } = await openPage({ seed: 2, fast: true, script: intoLevel }, null, { touch: true });
     await until(page, () => window.orchardia.passes() > 320);
@@ -236,11 +293,10 @@ describe('input', () => {
   test("Escape and the browser's back gesture are the desktop's Escape", async () => {
     const { ctx, page } = await openPage({ seed: 2, fast: true, script: intoLevel });
     await until(page, () => window.orchardia.passes() > 320);
-    await page.keyboard.press('Escape');
-    await until(page, () => window.orchardia.dump().includes('quit_dialog_open=1'));
-    await page.keyboard.press('ArrowRight');
-    await page.keyboard.press('Enter');  // "No"
-    await until(page, () => window.orchardia.dump().includes('quit_dialog_open=0'));
+    await pressUntil(page, 'Escape', () => window.orchardia.dump().includes('quit_dialog_open=1'));
+    await pressUntil(page, 'ArrowRight', () => window.orchardia.dump().includes('menu_cursor=1'));
+    await pressUntil(page, 'Enter', () => window.orchardia.dump().includes('quit_dialog_open=0'));  // "No"
+    await passes(page, 20);
     await page.goBack();
     await until(page, () => window.orchardia.dump().includes('quit_dialog_open=1'));
     assert.match(page.url(), /index\.html/, 'the back gesture left the page');
@@ -286,8 +342,7 @@ describe('storage', () => {
     let { page } = await openPage({ seed: 1, fast: true, script: menu }, ctx);
     await until(page, () => window.orchardia.passes() > 60);
     assert.match(await page.evaluate(() => window.orchardia.dump()), /preferences\.mute=0/);
-    await page.keyboard.press('KeyM');  // sound off
-    await until(page, () => window.orchardia.dump().includes('preferences.mute=1'));
+    await pressUntil(page, 'KeyM', () => window.orchardia.dump().includes('preferences.mute=1'));  // sound off
     await until(page, () => window.orchardia.exists('/persist/config/orchardia/preferences.txt') &&
                             window.orchardia.syncs > 0 && !window.orchardia.syncing);
     await page.close();
@@ -296,6 +351,254 @@ describe('storage', () => {
     const d = parseDump(await page.evaluate(() => window.orchardia.readFile('/tmp/menu.dump')));
     assert.equal(d['preferences.mute'], '1');
     await ctx.close();
+  });
+});
+
+describe('nothing lost', () => {
+  const menuDump = 'wait 2\n' + press(13) + 'wait 40\ndump /tmp/menu.dump\nwait 1\n';
+  const menuState = async (page) => {
+    await until(page, () => window.orchardia.exists('/tmp/menu.dump'));
+    return parseDump(await page.evaluate(() => window.orchardia.readFile('/tmp/menu.dump')));
+  };
+  const hide = (page) => page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+
+  test('a level in play is saved and stored when the tab is hidden, and when it is closed', async () => {
+    for (const how of ['hidden', 'closed']) {
+      const ctx = await browser.createBrowserContext();
+      let { page } = await openPage({ seed: 5, fast: true, script: intoLevel }, ctx);
+      await until(page, () => window.orchardia.passes() > 320);
+      assert.equal(await stored(page, savePath), null, `${how}: a save before leaving`);
+      if (how === 'hidden') {
+        await hide(page);
+        await synced(page);
+        assert.ok((await stored(page, savePath)).length > 100, 'hidden: the level is not in storage');
+        assert.match(await page.evaluate(() => window.orchardia.dump()), /play_frozen=1/, 'a hidden page plays on');
+      }
+      await page.close();
+      ({ page } = await openPage({ seed: 5, fast: true, script: menuDump }, ctx));
+      const d = await menuState(page);
+      assert.equal(d.save_exists, '1', `${how}: the level was lost`);
+      assert.ok(+d.fruits_left > 0, `${how}: the level was not read back`);
+      await ctx.close();
+    }
+  });
+
+  test('only the files the game changed are written: a file another tab stored stays', async () => {
+    const ctx = await browser.createBrowserContext();
+    const { page } = await openPage({ seed: 1, fast: true, script: 'wait 2\n' + press(13) + 'wait 40\n' }, ctx);
+    await until(page, () => window.orchardia.passes() > 60);
+    // Another tab's save, stored after this tab read the storage.
+    await page.evaluate((file) => new Promise((ok) => {
+      const open = indexedDB.open('/persist');
+      open.onsuccess = () => {
+        const tx = open.result.transaction('FILE_DATA', 'readwrite');
+        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100600,
+                                          contents: new TextEncoder().encode('the other tab\n') }, file);
+        tx.oncomplete = () => { open.result.close(); ok(); };
+      };
+    }), savePath);
+    await pressUntil(page, 'KeyM', () => window.orchardia.dump().includes('preferences.mute=1'));  // written
+    await synced(page);
+    assert.match(await stored(page, '/persist/config/orchardia/preferences.txt'), /mute/);
+    assert.equal(await stored(page, savePath), 'the other tab\n', 'the other tab\'s save was overwritten or removed');
+    await ctx.close();
+  });
+
+  test('one tab plays at a time; "Play here" takes over after the other tab saved its level', async () => {
+    const ctx = await browser.createBrowserContext();
+    const first = (await openPage({ seed: 6, fast: true, script: intoLevel }, ctx)).page;
+    await until(first, () => window.orchardia.passes() > 320);
+    const second = await ctx.newPage();
+    await second.goto(address(server.url, { seed: 6, fast: true, script: menuDump }));
+    await until(second, () => !document.getElementById('elsewhere').hidden);
+    assert.equal(await second.$eval('#elsewhere-text', (e) => e.textContent), 'Orchardia is open in another tab.');
+    await new Promise((ok) => setTimeout(ok, 500));
+    assert.equal(await second.evaluate(() => window.orchardia.frames), 0, 'the second tab started playing');
+
+    await second.click('#play-here');
+    // The second tab plays on from the first tab's level.
+    const d = await menuState(second);
+    assert.equal(d.save_exists, '1', 'the first tab\'s level was not handed over');
+    assert.ok(+d.fruits_left > 0);
+    assert.ok(await first.evaluate(() => window.orchardia.away));
+    assert.equal(await first.evaluate(() => document.getElementById('elsewhere').hidden), false);
+    const stopped = await first.evaluate(() => window.orchardia.passes());
+    await passes(second, 10);
+    assert.equal(await first.evaluate(() => window.orchardia.passes()), stopped, 'the first tab plays on');
+
+    // And back: the first tab reloads and the second steps aside.
+    await first.evaluate(() => document.getElementById('play-here').click());
+    await until(second, () => window.orchardia.away);
+    await new Promise((ok) => setTimeout(ok, 500));
+    await opened(first);
+    assert.equal(await first.evaluate(() => window.orchardia.away), false);
+    await ctx.close();
+  });
+
+  test('the browser is asked to keep the storage', async () => {
+    const { ctx, page } = await openPage({ seed: 1 });
+    assert.equal(await page.evaluate(() => window.orchardia.persistAsked), true);
+    await ctx.close();
+  });
+});
+
+describe('focus and sound', () => {
+  const blur = (page) => page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  const focus = (page) => page.evaluate(() => window.dispatchEvent(new Event('focus')));
+
+  test('without focus play stands still and the music pauses; both go on with focus', async () => {
+    // Sound on by "Yes" (a real key, the gesture), then a level in play.
+    const { ctx, page } = await openPage({ seed: 2 });
+    await page.keyboard.down('Enter');
+    await until(page, () => window.orchardia.phase !== 'start');
+    await page.keyboard.up('Enter');
+    await passes(page, 4);
+    if (await page.evaluate(() => window.orchardia.phase === 'prompt')) await hold(page, 'Enter');
+    await until(page, () => window.orchardia.phase === 'play');
+    await until(page, () => window.orchardia.audioState() === 'running', undefined, 5000);
+    for (let i = 0; i < 3; i++) {
+      await passes(page, 30);
+      await hold(page, 'Enter');
+    }
+    await until(page, () => /StateName=gra/.test(window.orchardia.dump()), undefined, 20000);
+    await blur(page);
+    await until(page, () => window.orchardia.audioState() === 'suspended', undefined, 5000);
+    await passes(page, 2);
+    const frozen = await dump(page);
+    assert.equal(frozen.play_frozen, '1');
+    await passes(page, 25);
+    const still = await dump(page);
+    assert.equal(still.play_frozen, '1');
+    for (const k of ['player.tile_x', 'player.tile_y', 'time_left', 'level_frames'])
+      if (k in frozen) assert.equal(still[k], frozen[k], `${k} moved without focus`);
+    await focus(page);
+    await until(page, () => window.orchardia.audioState() === 'running', undefined, 5000);
+    await passes(page, 2);
+    assert.equal((await dump(page)).play_frozen, '0');
+    await ctx.close();
+  });
+
+});
+
+describe('keyboard layouts', () => {
+  // A key of a French (AZERTY) keyboard, through the browser's input as a
+  // real key press: its place (code) and the character it types (key).
+  async function azerty(page, code, key, vk) {
+    const cdp = await page.createCDPSession();
+    const base = { code, key, windowsVirtualKeyCode: vk, nativeVirtualKeyCode: vk };
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', text: key, unmodifiedText: key, ...base });
+    await passes(page, 3);
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...base });
+    await passes(page, 20);  // past the pause the game makes after a key
+    await cdp.detach();
+  }
+
+  test('letter commands go by the character typed, walking keys by their place', async () => {
+    const { ctx, page } = await openPage({ seed: 1, fast: true, script: 'wait 2\n' + press(13) + 'wait 40\n' });
+    await until(page, () => window.orchardia.passes() > 60);
+    const mute = async () => (await dump(page))['preferences.mute'];
+    // The key at M's place types ",": no mute. The key at ";"'s place types "m": mute.
+    await azerty(page, 'KeyM', ',', 188);
+    assert.equal(await mute(), '0', 'the place of M muted');
+    await azerty(page, 'Semicolon', 'm', 77);
+    assert.equal(await mute(), '1', 'the typed m did not mute');
+    // Walking keys by place: S moves the menu down; the key at W's place
+    // (typing "z") moves it up, the key typing "w" elsewhere does not.
+    const top = (await dump(page)).menu_cursor;
+    await azerty(page, 'KeyS', 's', 83);
+    const down = (await dump(page)).menu_cursor;
+    assert.notEqual(down, top, 'S did not move the menu');
+    await azerty(page, 'KeyZ', 'w', 87);
+    assert.equal((await dump(page)).menu_cursor, down, 'a "w" away from W\'s place walked');
+    await azerty(page, 'KeyW', 'z', 90);
+    assert.equal((await dump(page)).menu_cursor, top, 'the key at W\'s place did not walk');
+    await ctx.close();
+  });
+});
+
+describe('failures say what failed', () => {
+  // A copy of the page with one file changed: removed, or cut to half.
+  function pageCopy(file, how) {
+    const dir = mkdtempSync(path.join(tmpdir(), 'orchardia-page-'));
+    for (const f of readdirSync(pageDir)) copyFileSync(path.join(pageDir, f), path.join(dir, f));
+    if (how === 'missing') rmSync(path.join(dir, file));
+    else writeFileSync(path.join(dir, file), readFileSync(path.join(dir, file)).subarray(0, 100000));
+    return dir;
+  }
+  const failure = (page) => until(page, () => !document.getElementById('failed').hidden &&
+                                              document.getElementById('failed').textContent, undefined, 30000);
+
+  test('a missing or damaged file of the page', async () => {
+    for (const [file, how, said] of [['orchardia.data', 'missing', /orchardia\.data\) could not be downloaded/],
+                                     ['orchardia.data', 'truncated', /orchardia\.data\) arrived incomplete/],
+                                     ['orchardia.wasm', 'missing', /orchardia\.wasm\) could not be downloaded/],
+                                     ['orchardia.wasm', 'truncated', /orchardia\.wasm\) could not be downloaded/],
+                                     ['orchardia.js', 'missing', /orchardia\.js\) could not be downloaded/]]) {
+      const dir = pageCopy(file, how);
+      const own = await serve(dir);
+      const ctx = await browser.createBrowserContext();
+      const page = await ctx.newPage();
+      try {
+        await page.goto(address(own.url, { seed: 1 }));
+        const text = await failure(page);
+        assert.match(text, said, `${file} ${how}`);
+        assert.match(text, /reload/i, `${file} ${how}: says what to do`);
+        assert.equal(await page.$eval('#loading', (e) => e.hidden), true, `${file} ${how}: still "Loading"`);
+      } finally {
+        await ctx.close();
+        await own.close();
+        rmSync(dir, { recursive: true, force: true });
+      }
+    }
+  });
+
+  test('a bad option of the address, and fast only when asked', async () => {
+    for (const [query, said] of [['seed=abc', /bad option: \?seed= takes a whole number/],
+                                 ['seed=99999999999', /bad option: \?seed=/],
+                                 ['fast=yes', /bad option: \?fast= takes 1/],
+                                 ['script=jump%203', /could not start: .*jump/]]) {
+      const ctx = await browser.createBrowserContext();
+      const page = await ctx.newPage();
+      await page.goto(server.url + 'index.html?' + query);
+      const text = await failure(page);
+      assert.match(text, said, query);
+      assert.equal(await page.$eval('#ended', (e) => e.hidden), true, `${query}: "the game has ended"`);
+      await ctx.close();
+    }
+    const ctx = await browser.createBrowserContext();
+    const page = await ctx.newPage();
+    await page.goto(server.url + 'index.html?fast=0&seed=1');
+    await opened(page);
+    const from = await page.evaluate(() => window.orchardia.passes());
+    await new Promise((ok) => setTimeout(ok, 1000));
+    const n = (await page.evaluate(() => window.orchardia.passes())) - from;
+    assert.ok(n <= 27, `fast=0 ran ${n} passes in a second`);
+    await ctx.close();
+  });
+
+  test('no storage: the page says saves are lost, and plays', async () => {
+    const cases = [['no IndexedDB', () => { Object.defineProperty(window, 'indexedDB', { value: undefined }); },
+                    /does not let the page keep files/],
+                   ['IndexedDB refuses', () => {
+                     IDBFactory.prototype.open = function () {
+                       const req = {};
+                       setTimeout(() => { req.error = new DOMException('refused', 'UnknownError');
+                                          req.onerror({ preventDefault() {} }); });
+                       return req;
+                     };
+                   }, /refused the page its storage/]];
+    for (const [what, breakIt, said] of cases) {
+      const ctx = await browser.createBrowserContext();
+      const page = await ctx.newPage();
+      await page.evaluateOnNewDocument(breakIt);
+      await page.goto(address(server.url, { seed: 1 }));
+      await opened(page);
+      assert.match(await page.$eval('#notice', (e) => (e.hidden ? '' : e.textContent)), said, what);
+      await ctx.close();
+    }
   });
 });
 

@@ -1,0 +1,42 @@
+// What the web page asks of the game besides keys and taps: the level kept
+// when the page is hidden or left, the page's focus and visibility as the
+// window's, whether the game takes typed text, and whether its sound plays.
+#include <SDL.h>
+#include <emscripten.h>
+
+#include "app/states.h"
+#include "game/save.h"
+#include "res/audio.h"
+#include "screens/high_scores.h"
+
+extern "C" {
+// The level in play saved as the quit dialog's "Yes" saves it; when the page
+// goes for good (leaving != 0), a high score being named is kept too, as a
+// closed window keeps it. Play goes on if the page comes back.
+EMSCRIPTEN_KEEPALIVE void page_leave(int leaving) {
+    save_on_quit();
+    if (leaving) keep_high_score_on_quit();
+}
+
+// The page's focus and visibility, as the window's: without either, play
+// stands still.
+EMSCRIPTEN_KEEPALIVE void page_focus(int focused, int shown) {
+    SDL_Event e = {};
+    e.type = SDL_ACTIVEEVENT;
+    e.active.gain = static_cast<Uint8>(focused ? 1 : 0);
+    e.active.state = SDL_APPINPUTFOCUS;
+    SDL_PushEvent(&e);
+    e.active.gain = static_cast<Uint8>(shown ? 1 : 0);
+    e.active.state = SDL_APPACTIVE;
+    SDL_PushEvent(&e);
+}
+
+// The game stops for good: another tab plays now.
+EMSCRIPTEN_KEEPALIVE void page_stop() { emscripten_pause_main_loop(); }
+
+// 1 while a name is typed: letters are text there, not commands.
+EMSCRIPTEN_KEEPALIVE int page_takes_text() { return StateName == "high_score_name" ? 1 : 0; }
+
+// 1 while the game's music or sounds are on.
+EMSCRIPTEN_KEEPALIVE int page_sound_on() { return music_volume > 0 || sound_volume > 0 ? 1 : 0; }
+}
