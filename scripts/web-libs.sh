@@ -5,14 +5,21 @@
 # libjpeg-turbo. The sources come from Debian's archive, checked against the
 # checksums of their source packages. Everything lands in a cache outside the
 # clone (ORCHARDIA_WEB_CACHE, else ${XDG_CACHE_HOME:-$HOME/.cache}/orchardia-web);
-# a library already built there for the same source is kept.
-# Prints the cache folder on standard output.
+# a library already built there for the same source is kept. Two runs at
+# once take turns (a lock in the cache). Prints the cache folder on standard output.
 set -e
 cache=${ORCHARDIA_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orchardia-web}
 pool=http://deb.debian.org/debian/pool/main
 jobs=$(nproc 2>/dev/null || echo 2)
 mkdir -p "$cache/src"
 command -v emcc >/dev/null || { echo "emcc not found: install the Debian package emscripten (scripts/deps.sh)" >&2; exit 1; }
+# One build at a time per cache: a second run waits for the first (which
+# removes and rebuilds the folders below), then finds its libraries built.
+exec 9>"$cache/lock"
+if ! flock -n 9; then
+    echo "Waiting for another build of the web libraries in $cache" >&2
+    flock 9
+fi
 
 # fetch FILE URL SHA256: the tarball in the cache, downloaded when missing, checked.
 fetch() {

@@ -23,23 +23,20 @@
     title: document.title
   });
 
-  // The picture as large as the viewport allows: a whole number of device
-  // pixels per game pixel where that fits, else scaled down, aspect kept.
+  // The picture as large as the viewport allows, aspect kept: sharp, at a
+  // whole number of device pixels per canvas pixel, where that fills at
+  // least 90 % of the largest size that fits; else smoothly scaled to that
+  // largest size.
   function layout() {
     var dpr = window.devicePixelRatio || 1;
     var vw = window.innerWidth, vh = window.innerHeight;
-    var zoom = Math.floor(Math.min(vw * dpr / canvas.width, vh * dpr / canvas.height));
-    var w, h;
-    if (zoom >= 1) {
-      w = canvas.width * zoom / dpr;
-      h = canvas.height * zoom / dpr;
-    } else {
-      var s = Math.min(vw / canvas.width, vh / canvas.height);
-      w = canvas.width * s;
-      h = canvas.height * s;
-    }
-    canvas.style.width = w + 'px';
-    canvas.style.height = h + 'px';
+    var fit = Math.min(vw * dpr / canvas.width, vh * dpr / canvas.height);  // device pixels per canvas pixel
+    var zoom = Math.floor(fit);
+    var sharp = zoom >= 1 && zoom >= 0.9 * fit;
+    var scale = (sharp ? zoom : fit) / dpr;
+    canvas.style.width = canvas.width * scale + 'px';
+    canvas.style.height = canvas.height * scale + 'px';
+    canvas.style.imageRendering = sharp ? '' : 'auto';
   }
   window.addEventListener('resize', layout);
   layout();

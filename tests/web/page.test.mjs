@@ -603,12 +603,16 @@ describe('failures say what failed', () => {
 });
 
 describe('the page', () => {
-  test('the picture as large as the viewport allows, sharp, aspect kept, nothing to scroll', async () => {
-    // viewport w, h, device pixel ratio -> the canvas's size in CSS pixels
-    const cases = [[480, 640, 1, 480, 640], [1000, 1400, 1, 960, 1280], [1920, 1080, 1, 480, 640],
-                   [390, 844, 3, 320, 426.6667], [300, 500, 1, 300, 400], [412, 915, 2.625, 365.7143, 487.619]];
+  test('the picture as large as the viewport allows, aspect kept, sharp where a whole zoom fills it', async () => {
+    // viewport w, h, device pixel ratio -> the canvas's size in CSS pixels, sharp (a whole number of device
+    // pixels per canvas pixel, within 90 % of the largest fit) or smoothly scaled to the largest fit
+    const cases = [[480, 640, 1, 480, 640, true], [1000, 1400, 1, 960, 1280, true], [960, 1280, 1.5, 960, 1280, true],
+                   [1920, 1080, 1, 810, 1080, false], [1280, 720, 1, 540, 720, false],
+                   [390, 844, 3, 390, 520, false], [412, 915, 2.625, 412, 549.3333, false],
+                   [844, 390, 3, 292.5, 390, false], [915, 412, 2.625, 309, 412, false],
+                   [300, 500, 1, 300, 400, false], [360, 640, 2, 360, 480, false]];
     const { ctx, page } = await openPage({ seed: 1 });
-    for (const [w, h, dpr, cw, ch] of cases) {
+    for (const [w, h, dpr, cw, ch, sharp] of cases) {
       await page.setViewport({ width: w, height: h, deviceScaleFactor: dpr });
       await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
       const got = await page.evaluate(() => {
@@ -621,10 +625,11 @@ describe('the page', () => {
                  zoom: document.querySelector('meta[name=viewport]').content };
       });
       const what = `${w}x${h}@${dpr}`;
-      // Within half a device pixel: the zoom is a whole number of device pixels.
+      // Within half a device pixel of the size asked for.
       assert.ok(Math.abs(got.w - cw) * dpr < 0.5 && Math.abs(got.h - ch) * dpr < 0.5, `${what}: ${got.w}x${got.h}`);
       assert.ok(Math.abs(got.left - (w - cw) / 2) < 1 && Math.abs(got.top - (h - ch) / 2) < 1, `${what}: not centred`);
-      assert.equal(got.rendering, 'pixelated', what);
+      assert.ok(Math.max(got.w / w, got.h / h) >= 0.9, `${what}: fills less than 90 % of the limiting side`);
+      assert.equal(got.rendering, sharp ? 'pixelated' : 'auto', what);
       assert.equal(got.loading, true, `${what}: the loading notice still shows`);
       assert.ok(got.scroll <= 0, `${what}: the page scrolls`);
       assert.equal(got.touch, 'none', what);
