@@ -137,7 +137,8 @@ var orchardiaStorage = (function () {
         paths.forEach(function (path) {
           var st = null;
           try { st = FS.stat(path); } catch (e) { /* removed or renamed away */ }
-          if (st && FS.isFile(st.mode)) store.put({ timestamp: st.mtime, mode: st.mode, contents: FS.readFile(path) }, path);
+          if (st && FS.isFile(st.mode))
+            store.put({ timestamp: st.mtime, mode: st.mode, contents: FS.readFile(path) }, path);
           else if (!st) store.delete(path);
         });
         tx.oncomplete = function () {
