@@ -1,6 +1,7 @@
 // What the web page asks of the game besides keys and taps: the level kept
 // when the page is hidden or left, the page's focus and visibility as the
-// window's, whether the game takes typed text, and whether its sound plays.
+// window's, whether the game takes typed text (and the name typed), whether
+// a level is in play, and whether its sound plays.
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -36,6 +37,13 @@ EMSCRIPTEN_KEEPALIVE void page_stop() { emscripten_pause_main_loop(); }
 
 // 1 while a name is typed: letters are text there, not commands.
 EMSCRIPTEN_KEEPALIVE int page_takes_text() { return StateName == "high_score_name" ? 1 : 0; }
+
+// The name as it stands while it is typed, and after: the page offers it
+// the next time.
+EMSCRIPTEN_KEEPALIVE const char *page_typed_name() { return typed_name.c_str(); }
+
+// 1 while a level is on show with its "X" in the corner.
+EMSCRIPTEN_KEEPALIVE int page_in_play() { return StateName == "gra" ? 1 : 0; }
 
 // 1 while the game's music or sounds are on.
 EMSCRIPTEN_KEEPALIVE int page_sound_on() { return music_volume > 0 || sound_volume > 0 ? 1 : 0; }

@@ -37,6 +37,28 @@
     canvas.style.width = canvas.width * scale + 'px';
     canvas.style.height = canvas.height * scale + 'px';
     canvas.style.imageRendering = sharp ? '' : 'auto';
+    placeControls(canvas.width * scale, canvas.height * scale, vw, vh);
+  }
+  // The buttons beside the picture where there is room for them (below it,
+  // else to its right), else over its left edge; the "X"'s target on the
+  // picture's top right corner.
+  function placeControls(w, h, vw, vh) {
+    var bar = document.getElementById('controls'), cs = bar.style, room = 56;
+    cs.left = cs.top = cs.transform = '';
+    if ((vh - h) / 2 >= room) {
+      cs.flexDirection = 'row';
+      cs.left = '50%';
+      cs.transform = 'translateX(-50%)';
+      cs.top = (vh + h) / 2 + 4 + 'px';
+    } else {
+      cs.flexDirection = 'column';
+      cs.top = '50%';
+      cs.transform = 'translateY(-50%)';
+      cs.left = ((vw - w) / 2 >= room ? (vw + w) / 2 + 4 : (vw - w) / 2 + 4) + 'px';
+    }
+    var mark = document.getElementById('quit-mark').style;
+    mark.left = (vw + w) / 2 - 48 + 'px';
+    mark.top = (vh - h) / 2 + 'px';
   }
   window.addEventListener('resize', layout);
   layout();
@@ -58,6 +80,7 @@
     // In play the audio follows the game's sound: M turns it on after "No"
     // (the key is the gesture browsers ask for), and off again.
     if (state.phase === 'play' && !!Module['_page_sound_on']() !== audioWanted) audio(!audioWanted);
+    touchControls();
   };
   Module['gamePhase'] = function (phase, sound) {
     state.phase = phase;
@@ -68,6 +91,7 @@
     state.ended = true;
     state.exitCode = code;
     audioUpdate();
+    controls.hidden = quitMark.hidden = nameBox.hidden = true;
     if (code === 0) {
       document.getElementById('ended').hidden = false;
       return;
@@ -80,7 +104,10 @@
     else state.fail('The game could not start: ' + why + '.', 'Reload the page to try again.');
   };
   // Another tab plays now: this one stays silent and takes no input.
-  Module['pageAway'] = function () { audioUpdate(); };
+  Module['pageAway'] = function () {
+    audioUpdate();
+    controls.hidden = quitMark.hidden = nameBox.hidden = true;
+  };
 
   // Browsers start audio only on a gesture, and the game's is its "Yes" to
   // "Enable Sound?": a press while the question is asked resumes the audio
@@ -163,6 +190,8 @@
   }
   function onKey(e, down) {
     if (state.ended || state.away || e.ctrlKey || e.metaKey) return;
+    // The name field types for itself, but for Return and Escape.
+    if (e.target && e.target.id === 'name' && e.key !== 'Enter' && e.key !== 'Escape') return;
     if (down && e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) {
       e.preventDefault();
       if (!e.repeat) toggleFullscreen();
@@ -201,6 +230,12 @@
     audioGesture();
     trapBack();
     if (!e.isPrimary || state.ended || state.away) return;
+    // While a name is typed a tap brings the field's keyboard, and does not
+    // take the name as it stands.
+    if (typing) {
+      nameField.focus();
+      return;
+    }
     try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* the pointer is gone already */ }
     stylusDown = true;
     var p = point(e);
@@ -218,8 +253,9 @@
   // No scrolling, zooming, selection or menu while playing.
   ['touchstart', 'touchmove', 'touchend', 'gesturestart', 'dblclick', 'wheel', 'contextmenu', 'selectstart']
     .forEach(function (type) {
-      document.addEventListener(type, function (e) { if (e.target.id !== 'fullscreen') e.preventDefault(); },
-                                { passive: false });
+      document.addEventListener(type, function (e) {
+        if (!(e.target.closest && e.target.closest('button, input'))) e.preventDefault();
+      }, { passive: false });
     });
 
   function toggleFullscreen() {
@@ -238,6 +274,76 @@
     toggleFullscreen();
   });
   document.addEventListener('fullscreenchange', layout);
+
+  // ---- Touch does what keys do ----
+  var controls = document.getElementById('controls'), quitMark = document.getElementById('quit-mark');
+  var nameBox = document.getElementById('name-entry'), nameField = document.getElementById('name');
+  var typing = false, fieldText = '';
+  function tapKey(sym, mod) {
+    if (state.ended || state.away) return;
+    var unicode = sym < 128 ? sym : 0;
+    Module['_page_key'](1, sym, mod || 0, unicode);
+    Module['_page_key'](0, sym, mod || 0, unicode);
+  }
+  // Pause (P), sound on or off (M), softer (-) and louder (=), as their keys.
+  [['pause', 112], ['mute', 109], ['softer', 45], ['louder', 61]].forEach(function (b) {
+    document.getElementById(b[0]).addEventListener('click', function (e) {
+      e.preventDefault();
+      trapBack();
+      tapKey(b[1]);
+    });
+  });
+  // A press on the target is a press on the "X" itself.
+  function quitMarkAt() { return [canvas.width - canvas.width / 60, canvas.height / 64]; }
+  quitMark.addEventListener('pointerdown', function (e) {
+    e.preventDefault();
+    trapBack();
+    var p = quitMarkAt();
+    if (!state.ended && !state.away) Module['_page_button'](1, p[0], p[1]);
+  });
+  quitMark.addEventListener('pointerup', function (e) {
+    e.preventDefault();
+    var p = quitMarkAt();
+    if (!state.ended && !state.away) Module['_page_button'](0, p[0], p[1]);
+  });
+  // A name is typed in a text field, so that a phone shows its keyboard (a
+  // tap on the picture brings it up, above); what the field gains or loses goes to
+  // the game as letters and Backspace, its Enter or "Done" as Return.
+  function nameEntry(on) {
+    typing = on;
+    nameBox.hidden = !on;
+    if (on) {
+      nameField.value = fieldText = '';
+      nameField.placeholder = UTF8ToString(Module['_page_typed_name']());
+      return;
+    }
+    nameField.blur();
+    var name = UTF8ToString(Module['_page_typed_name']()).trim();
+    try { if (name) localStorage.setItem('orchardia-name', name); } catch (e) { /* offered "Player" again */ }
+  }
+  nameField.addEventListener('input', function () {
+    var v = nameField.value.replace(/[^A-Za-z0-9 ]/g, '').toUpperCase();
+    if (v !== nameField.value) nameField.value = v;
+    var same = 0;
+    while (same < fieldText.length && same < v.length && fieldText[same] === v[same]) same++;
+    for (var i = same; i < fieldText.length; i++) tapKey(8);
+    for (var j = same; j < v.length; j++) {
+      var c = v.charCodeAt(j);
+      if (c >= 65 && c <= 90) tapKey(c + 32, 0x1);  // a capital: the letter with Shift
+      else tapKey(c);
+    }
+    fieldText = v;
+  });
+  document.getElementById('name-done').addEventListener('click', function (e) {
+    e.preventDefault();
+    tapKey(13);
+  });
+  function touchControls() {
+    var takes = !!Module['_page_takes_text']();
+    if (takes !== typing) nameEntry(takes);
+    quitMark.hidden = !Module['_page_in_play']();
+    controls.hidden = takes;
+  }
 
   // Leaving the page keeps the level: hidden (a tab switched away, a phone
   // that may discard it) or gone, the level in play is saved as the quit

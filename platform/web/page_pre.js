@@ -88,6 +88,11 @@
   Module['preRun'].push(function () {
     if (page.badOptions) return;
     ENV['SDL_VIDEODRIVER'] = 'dummy';
+    // The name offered for a high score: the last one typed here, else
+    // "Player" (the game offers the login name, and the page has none).
+    var last = null;
+    try { last = localStorage.getItem('orchardia-name'); } catch (e) { /* no storage: "Player" */ }
+    ENV['USER'] = last || 'Player';
     // The executable's folder, as an installed game has it: the media are
     // found from there.
     FS.mkdirTree('@CMAKE_INSTALL_FULL_BINDIR@');

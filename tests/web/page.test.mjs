@@ -122,6 +122,28 @@ const stored = (page, file) => page.evaluate((file) => new Promise((ok, fail) =>
     };
   };
 }), file);
+// A game over with a high score, at the name entry: a level saved by the
+// quit dialog, its score raised, one life left and an opponent on the
+// player's square; continued from the menu, lost, and Return past the
+// game-over screen.
+async function toNameEntry(ctx, { touch = false } = {}) {
+  let { page } = await openPage({ seed: 4, fast: true, script: intoLevel + press(112) + 'wait 3\n' + press(13) +
+                                  'wait 5\nquit\n' }, ctx);
+  await ended(page);
+  const fields = (await page.evaluate((p) => window.orchardia.readFile(p), savePath)).trim().split(' ');
+  fields[9] = '4321';  // score
+  fields[10] = '1';    // lives
+  const save = fields.join(' ').replace(/-?\d+ -?\d+ -?[\d.]+ -?[\d.]+ \d+ (right|left|up|down|none)/,
+                                        '8 15 0.000000 0.000000 0 left');
+  await page.evaluate((p, text) => { window.orchardia.writeFile(p, text + '\n'); return window.orchardia.sync(); },
+                      savePath, save);
+  await page.close();
+  ({ page } = await openPage({ seed: 4, fast: true, script: 'wait 2\n' + press(13) + 'wait 40\n' + press(40) +
+                               'wait 5\n' + press(13) + 'wait 5\n' }, ctx, { touch }));
+  await until(page, () => window.orchardia.dump().includes('StateName=gameover'));
+  await pressUntil(page, 'Enter', () => window.orchardia.dump().includes('StateName=high_score_name'));
+  return page;
+}
 const synced = (page) => until(page, () => window.orchardia.syncs > 0 && !window.orchardia.syncing);
 const dump = async (page) => parseDump(await page.evaluate(() => window.orchardia.dump()));
 // The media folder's path differs, and whether a sound still plays depends
@@ -496,6 +518,16 @@ describe('keyboard layouts', () => {
     await cdp.detach();
   }
 
+  test('a name is typed by the characters', async () => {
+    const ctx = await browser.createBrowserContext();
+    const page = await toNameEntry(ctx);
+    await passes(page, 20);
+    for (const [code, key, vk] of [['KeyQ', 'a', 65], ['KeyW', 'z', 90], ['Semicolon', 'm', 77], ['KeyM', ',', 188]])
+      await azerty(page, code, key, vk);
+    assert.equal((await dump(page)).typed_name, 'azm');
+    await ctx.close();
+  });
+
   test('letter commands go by the character typed, walking keys by their place', async () => {
     const { ctx, page } = await openPage({ seed: 1, fast: true, script: 'wait 2\n' + press(13) + 'wait 40\n' });
     await until(page, () => window.orchardia.passes() > 60);
@@ -516,6 +548,85 @@ describe('keyboard layouts', () => {
     await azerty(page, 'KeyW', 'z', 90);
     assert.equal((await dump(page)).menu_cursor, top, 'the key at W\'s place did not walk');
     await ctx.close();
+  });
+});
+
+describe('touch does what keys do', () => {
+  const center = (page, sel) => page.$eval(sel, (e) => {
+    const r = e.getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  });
+  const rect = (page, sel) => page.$eval(sel, (e) => {
+    const r = e.getBoundingClientRect();
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, w: r.width, h: r.height };
+  });
+  // A tap, again until the game shows it took it (see pressUntil).
+  async function tapUntil(page, sel, want, arg) {
+    for (let attempt = 0; attempt < 5; attempt++) {
+      await page.touchscreen.tap(...(await center(page, sel)));
+      try {
+        return await until(page, want, arg, 1000);
+      } catch { /* tapped during the game's pause after a key */ }
+    }
+    throw new Error(`${sel} was never taken`);
+  }
+
+  test('a name typed in a text field; "Player" offered, then the last name typed', async () => {
+    const ctx = await browser.createBrowserContext();
+    let page = await toNameEntry(ctx, { touch: true });
+    assert.equal((await dump(page)).typed_name, 'Player');
+    assert.equal(await page.$eval('#name-entry', (e) => e.hidden), false);
+    const field = await rect(page, '#name'), done = await rect(page, '#name-done');
+    assert.ok(field.h >= 48 && done.h >= 48 && done.w >= 48, 'the field or "Done" is smaller than a finger');
+    // A tap on the picture gives the field the focus (a phone's keyboard opens).
+    await page.touchscreen.tap(240, 400);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'name');
+    await page.type('#name', 'Ann 2');
+    await until(page, () => window.orchardia.dump().includes('typed_name=ANN 2'));
+    await page.keyboard.press('Backspace');
+    await until(page, () => window.orchardia.dump().includes('typed_name=ANN \n'));
+    await tapUntil(page, '#name-done', () => window.orchardia.dump().includes('StateName=high_scores'));
+    assert.equal((await dump(page))['high_score.0.name'], 'ANN');
+    assert.equal(await page.$eval('#name-entry', (e) => e.hidden), true);
+    await page.close();
+    page = await toNameEntry(ctx, { touch: true });
+    assert.equal((await dump(page)).typed_name, 'ANN', 'the last name typed is not offered');
+    await ctx.close();
+  });
+
+  test('pause, sound and volume by touch beside the picture; the "X" a finger\'s size', async () => {
+    for (const [w, h, dpr] of [[390, 844, 3], [844, 390, 3], [480, 640, 1]]) {
+      const what = `${w}x${h}@${dpr}`;
+      const ctx = await browser.createBrowserContext();
+      const page = await ctx.newPage();
+      await page.emulate({ userAgent: await browser.userAgent(),
+                           viewport: { width: w, height: h, deviceScaleFactor: dpr, hasTouch: true, isMobile: true } });
+      await page.goto(address(server.url, { seed: 2, fast: true, script: intoLevel }));
+      await opened(page);
+      await until(page, () => window.orchardia.passes() > 320);
+      const picture = await rect(page, '#game');
+      for (const id of ['#pause', '#mute', '#softer', '#louder', '#quit-mark', '#fullscreen']) {
+        const r = await rect(page, id);
+        assert.ok(r.w >= 48 && r.h >= 48, `${what}: ${id} is ${r.w}x${r.h}`);
+        const over = r.left < picture.right && r.right > picture.left && r.top < picture.bottom && r.bottom > picture.top;
+        // Where the picture leaves room, the buttons are beside it.
+        if (id !== '#quit-mark' && id !== '#fullscreen' && w !== 480) assert.ok(!over, `${what}: ${id} covers the picture`);
+      }
+      const d = (k) => page.evaluate((k) => window.orchardia.dump().match(new RegExp(`^${k}=(.*)$`, 'm'))[1], k);
+      await tapUntil(page, '#pause', () => window.orchardia.dump().includes('play_paused=1'));
+      await tapUntil(page, '#pause', () => window.orchardia.dump().includes('play_paused=0'));
+      await tapUntil(page, '#mute', () => window.orchardia.dump().includes('sound_muted=1'));
+      const level = +(await d('sound_level'));
+      await tapUntil(page, '#softer', (l) => window.orchardia.dump().includes(`sound_level=${l - 1}\n`), level);
+      await tapUntil(page, '#louder', (l) => window.orchardia.dump().includes(`sound_level=${l}\n`), level);
+      assert.equal(await d('sound_muted'), '0', `${what}: a volume key turns the sound on`);
+      // The target's corner away from the drawn "X" opens the quit dialog too.
+      const x = await rect(page, '#quit-mark');
+      assert.ok(Math.abs(x.right - picture.right) < 1 && Math.abs(x.top - picture.top) < 1, `${what}: not on the corner`);
+      await page.touchscreen.tap(x.left + 4, x.bottom - 4);
+      await until(page, () => window.orchardia.dump().includes('quit_dialog_open=1'));
+      await ctx.close();
+    }
   });
 });
 
