@@ -608,9 +608,11 @@ describe('touch does what keys do', () => {
       for (const id of ['#pause', '#mute', '#softer', '#louder', '#quit-mark', '#fullscreen']) {
         const r = await rect(page, id);
         assert.ok(r.w >= 48 && r.h >= 48, `${what}: ${id} is ${r.w}x${r.h}`);
-        const over = r.left < picture.right && r.right > picture.left && r.top < picture.bottom && r.bottom > picture.top;
+        const over = r.left < picture.right && r.right > picture.left && r.top < picture.bottom &&
+                     r.bottom > picture.top;
         // Where the picture leaves room, the buttons are beside it.
-        if (id !== '#quit-mark' && id !== '#fullscreen' && w !== 480) assert.ok(!over, `${what}: ${id} covers the picture`);
+        if (id !== '#quit-mark' && id !== '#fullscreen' && w !== 480)
+          assert.ok(!over, `${what}: ${id} covers the picture`);
       }
       const d = (k) => page.evaluate((k) => window.orchardia.dump().match(new RegExp(`^${k}=(.*)$`, 'm'))[1], k);
       await tapUntil(page, '#pause', () => window.orchardia.dump().includes('play_paused=1'));
@@ -622,7 +624,8 @@ describe('touch does what keys do', () => {
       assert.equal(await d('sound_muted'), '0', `${what}: a volume key turns the sound on`);
       // The target's corner away from the drawn "X" opens the quit dialog too.
       const x = await rect(page, '#quit-mark');
-      assert.ok(Math.abs(x.right - picture.right) < 1 && Math.abs(x.top - picture.top) < 1, `${what}: not on the corner`);
+      assert.ok(Math.abs(x.right - picture.right) < 1 && Math.abs(x.top - picture.top) < 1,
+                `${what}: not on the corner`);
       await page.touchscreen.tap(x.left + 4, x.bottom - 4);
       await until(page, () => window.orchardia.dump().includes('quit_dialog_open=1'));
       await ctx.close();
