@@ -11,6 +11,6 @@ cache=$(scripts/web-libs.sh)
 [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --target media -j"$jobs"
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr/local -DORCHARDIA_WEB_CACHE="$cache" \
-    -DORCHARDIA_WEB_MEDIA="$PWD/build/game/media" >/dev/null
+    -DORCHARDIA_WEB_MEDIA="$PWD/build/game/media" -DORCHARDIA_WEB_GFXGEN="$PWD/build/tools/gfxgen/gfxgen" >/dev/null
 cmake --build build-web -j"$jobs"
 echo "The page is in build-web/page/"

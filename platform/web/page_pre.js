@@ -54,6 +54,10 @@
     }
   };
 
+  // The page's files kept for playing offline (sw.js).
+  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol))
+    navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('No offline play: ' + e); });
+
   var params = new URLSearchParams(window.location.search);
   var args = [];
   var bad = [];

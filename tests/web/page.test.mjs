@@ -633,6 +633,66 @@ describe('touch does what keys do', () => {
   });
 });
 
+describe('an app', () => {
+  // A PNG's width and height.
+  const pngSize = (bytes) => [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+
+  test('installable: icons of 192 and 512 pixels in the manifest', async () => {
+    const manifest = JSON.parse(readFileSync(path.join(pageDir, 'manifest.webmanifest'), 'utf8'));
+    for (const size of [192, 512]) {
+      const icon = manifest.icons.find((i) => i.sizes === `${size}x${size}`);
+      assert.ok(icon, `no ${size} pixel icon`);
+      assert.deepEqual(pngSize(readFileSync(path.join(pageDir, icon.src))), [size, size], icon.src);
+    }
+    // In the browser's own profile: a private one installs nothing.
+    const { page } = await openPage({ seed: 1 }, browser.defaultBrowserContext());
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await page.createCDPSession();
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+    await page.close();
+  });
+
+  test('offline after the first visit; a new build replaces the stored files', async () => {
+    const dir = mkdtempSync(path.join(tmpdir(), 'orchardia-page-'));
+    for (const f of readdirSync(pageDir)) copyFileSync(path.join(pageDir, f), path.join(dir, f));
+    let own = await serve(dir);
+    const port = own.port;
+    const ctx = await browser.createBrowserContext();
+    const page = await ctx.newPage();
+    const stored = () => page.evaluate(() => caches.keys());
+    try {
+      await page.goto(address(own.url, { seed: 1 }));
+      await opened(page);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await until(page, () => !!navigator.serviceWorker.controller, undefined, 10000);
+      await own.close();  // the server is gone
+      await page.reload();
+      await opened(page);
+      assert.equal(await page.evaluate(() => window.orchardia.failed), '');
+      const before = await stored();
+      assert.equal(before.length, 1);
+
+      // A new build published: another page and another worker version.
+      writeFileSync(path.join(dir, 'index.html'),
+                    readFileSync(path.join(dir, 'index.html'), 'utf8').replace('<title>', '<!-- build 2 --><title>'));
+      writeFileSync(path.join(dir, 'sw.js'),
+                    readFileSync(path.join(dir, 'sw.js'), 'utf8').replace(/orchardia-[0-9a-f]+/, 'orchardia-build2'));
+      own = await serve(dir, port);
+      await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+      await until(page, () => caches.keys().then((k) => k.length === 1 && k[0] === 'orchardia-build2'), undefined,
+                  20000);
+      await page.reload();
+      await opened(page);
+      assert.match(await page.content(), /build 2/, 'the new build\'s page is not shown');
+    } finally {
+      await ctx.close();
+      await own.close();
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+});
+
 describe('failures say what failed', () => {
   // A copy of the page with one file changed: removed, or cut to half.
   function pageCopy(file, how) {

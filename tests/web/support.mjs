@@ -14,10 +14,12 @@ export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '
 export const pageDir = process.env.ORCHARDIA_PAGE_DIR || path.join(root, 'build-web/page');
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json' };
+                '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json',
+                '.png': 'image/png' };
 
-// Serves the page's folder on 127.0.0.1 at a free port; counts the bytes sent.
-export async function serve(dir = pageDir) {
+// Serves the page's folder on 127.0.0.1 at a free port (or the one given);
+// counts the bytes sent.
+export async function serve(dir = pageDir, port = 0) {
   const sent = { bytes: 0, files: {} };
   const server = createServer(async (req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
@@ -35,8 +37,12 @@ export async function serve(dir = pageDir) {
       res.end();
     }
   });
-  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-  return { url: `http://127.0.0.1:${server.address().port}/`, sent, close: () => new Promise((ok) => server.close(ok)) };
+  await new Promise((ok) => server.listen(port, '127.0.0.1', ok));
+  const close = () => new Promise((ok) => {
+    server.close(ok);
+    server.closeAllConnections();
+  });
+  return { url: `http://127.0.0.1:${server.address().port}/`, port: server.address().port, sent, close };
 }
 
 function chromiumPath() {
