@@ -1,7 +1,7 @@
 // What the web page asks of the game besides keys and taps: the level kept
 // when the page is hidden or left, the page's focus and visibility as the
-// window's, whether the game takes typed text (and the name typed), whether
-// a level is in play, and whether its sound plays.
+// window's, the gamepad, whether the game takes typed text (and the name
+// typed), whether a level is in play, and whether its sound plays.
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -29,6 +29,25 @@ EMSCRIPTEN_KEEPALIVE void page_focus(int focused, int shown) {
     SDL_PushEvent(&e);
     e.active.gain = static_cast<Uint8>(shown ? 1 : 0);
     e.active.state = SDL_APPACTIVE;
+    SDL_PushEvent(&e);
+}
+
+// The browser's gamepad as the desktop's joystick 0: kind 0 an axis (-32767
+// to 32767), 1 the hat (SDL_HAT_* bits), 2 a button (value 1 pressed).
+EMSCRIPTEN_KEEPALIVE void page_pad(int kind, int index, int value) {
+    SDL_Event e = {};
+    if (kind == 0) {
+        e.type = SDL_JOYAXISMOTION;
+        e.jaxis.axis = static_cast<Uint8>(index);
+        e.jaxis.value = static_cast<Sint16>(value);
+    } else if (kind == 1) {
+        e.type = SDL_JOYHATMOTION;
+        e.jhat.value = static_cast<Uint8>(value);
+    } else {
+        e.type = value ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+        e.jbutton.button = static_cast<Uint8>(index);
+        e.jbutton.state = value ? SDL_PRESSED : SDL_RELEASED;
+    }
     SDL_PushEvent(&e);
 }
 

@@ -81,6 +81,7 @@
     // (the key is the gesture browsers ask for), and off again.
     if (state.phase === 'play' && !!Module['_page_sound_on']() !== audioWanted) audio(!audioWanted);
     touchControls();
+    gamepad();
   };
   Module['gamePhase'] = function (phase, sound) {
     state.phase = phase;
@@ -343,6 +344,33 @@
     if (takes !== typing) nameEntry(takes);
     quitMark.hidden = !Module['_page_in_play']();
     controls.hidden = takes;
+  }
+
+  // The first gamepad, polled each frame, as the desktop's joystick: the left
+  // stick as axes 0 and 1, the pad's cross (buttons 12 to 15 of the standard
+  // layout) as the hat, the other buttons as they are numbered. Only changes
+  // are sent.
+  var pad = { axes: [0, 0], hat: 0, buttons: [] };
+  function gamepad() {
+    if (!navigator.getGamepads || state.ended || state.away) return;
+    var p = Array.prototype.find.call(navigator.getGamepads(), function (g) { return g && g.connected; });
+    if (!p) return;
+    for (var a = 0; a < 2 && a < p.axes.length; a++) {
+      var v = Math.round(Math.max(-1, Math.min(1, p.axes[a])) * 32767);
+      if (v !== pad.axes[a]) Module['_page_pad'](0, a, (pad.axes[a] = v));
+    }
+    var held = function (i) { return !!(p.buttons[i] && p.buttons[i].pressed); };
+    var hat = (held(12) ? 1 : 0) | (held(15) ? 2 : 0) | (held(13) ? 4 : 0) | (held(14) ? 8 : 0);  // SDL_HAT_*
+    if (hat !== pad.hat) Module['_page_pad'](1, 0, (pad.hat = hat));
+    for (var b = 0; b < p.buttons.length; b++) {
+      if (b >= 12 && b <= 15) continue;
+      var down = held(b);
+      if (down !== !!pad.buttons[b]) {
+        pad.buttons[b] = down;
+        if (down) trapBack();
+        Module['_page_pad'](2, b, down ? 1 : 0);
+      }
+    }
   }
 
   // Leaving the page keeps the level: hidden (a tab switched away, a phone

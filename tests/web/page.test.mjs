@@ -653,6 +653,38 @@ describe('an app', () => {
     await page.close();
   });
 
+  test('the gamepad walks the menu and chooses, by the stick and by the cross', async () => {
+    const ctx = await browser.createBrowserContext();
+    const page = await ctx.newPage();
+    // A pad of the standard layout that the test moves: window.pad.
+    await page.evaluateOnNewDocument(() => {
+      const pad = window.pad = { connected: true, index: 0, mapping: 'standard', axes: [0, 0, 0, 0],
+                                 buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+      navigator.getGamepads = () => [pad, null, null, null];
+    });
+    await page.goto(address(server.url, { seed: 1, fast: true, script: 'wait 2\n' + press(13) + 'wait 40\n' }));
+    await opened(page);
+    await until(page, () => window.orchardia.passes() > 60);
+    const cursor = async () => (await dump(page)).menu_cursor;
+    const top = await cursor();
+    // Held until the game takes it, then let go (the game pauses after a key).
+    async function move(set, unset, want) {
+      await page.evaluate(set);
+      await until(page, want, top);
+      await page.evaluate(unset);
+      await passes(page, 20);
+    }
+    await move(() => { window.pad.axes[1] = 0.9; }, () => { window.pad.axes[1] = 0; },
+               (t) => !window.orchardia.dump().includes(`menu_cursor=${t}\n`));
+    const down = await cursor();
+    await move(() => { window.pad.buttons[12].pressed = true; }, () => { window.pad.buttons[12].pressed = false; },
+               (t) => window.orchardia.dump().includes(`menu_cursor=${t}\n`));
+    assert.notEqual(down, top);
+    await move(() => { window.pad.buttons[0].pressed = true; }, () => { window.pad.buttons[0].pressed = false; },
+               () => !window.orchardia.dump().includes('StateName=intro'));
+    await ctx.close();
+  });
+
   test('offline after the first visit; a new build replaces the stored files', async () => {
     const dir = mkdtempSync(path.join(tmpdir(), 'orchardia-page-'));
     for (const f of readdirSync(pageDir)) copyFileSync(path.join(pageDir, f), path.join(dir, f));
