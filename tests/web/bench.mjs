@@ -1,16 +1,24 @@
 // The web page's budgets, measured and printed (docs/web.md):
-// - the bytes a first visit transfers (the page's own server, no compression);
-// - the time from opening the page to its first picture, from a local server;
-// - a frame's CPU time in play, against the desktop build's on this machine.
+// - the bytes a first visit transfers from the page's own server, without
+//   and with gzip;
+// - the time from opening the page to its first picture, from a local server
+//   and over an emulated "Fast 4G" connection, without and with gzip;
+// - a whole frame's CPU time in play at the game's own 25 frames a second: in
+//   the browser, all of Chromium's processes (the game's pass, the picture's
+//   conversion, putImageData, painting, compositing); on the desktop, the
+//   game and its X display server (Xvfb, depth 24: 32-bit pixels, as the page
+//   draws them).
 // Run after scripts/web-build.sh and a native build:  node tests/web/bench.mjs [RUNS]
-import { spawnSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { spawn } from 'node:child_process';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync }
+  from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { PredefinedNetworkConditions } from 'puppeteer-core';
 import { address, launch, root, serve, startXvfb, until } from './support.mjs';
 
-const runs = Number(process.argv[2] || 5);
-const budget = { bytes: 8 * 1024 * 1024, firstPictureMs: 2000, cpuRatio: 4 };
+const runs = Number(process.argv[2] || 3);
+const budget = { bytes: 8 * 1024 * 1024, firstPictureMs: 2000, fast4gMs: 2500, cpuRatio: 3 };
 const press = (code) => `key down ${code}\nwait 3\nkey up ${code}\n`;
 // Into the first level, "No" to sound on both builds so that neither mixes
 // audio, then `frames` frames of play with the figure walking about.
@@ -21,7 +29,8 @@ function scenario(frames) {
   for (let i = 0; i < frames / 25; i++) s += press(walk[i % 4]) + 'wait 19\n';
   return s + 'quit\n';
 }
-const short = 100, long = 1100;
+// Frames at 25 a second: 4 s and 24 s of play.
+const short = 100, long = 600;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 // The desktop game in a private copy (its saves stay there).
@@ -32,79 +41,111 @@ for (const f of readdirSync(path.join(root, 'build/game/media'))) {
   const from = path.join(root, 'build/game/media', f);
   if (statSync(from).isFile() && f !== 'cont.tll') copyFileSync(from, path.join(game, 'media', f));
 }
-// CPU milliseconds (user + system) of one desktop run: in a virtual X
-// display of depth 24, with 32-bit pixels as the page draws them, or with
-// SDL's display-less driver, which gives 16-bit pixels.
-async function nativeCpu(frames, x11 = true) {
+// A process's CPU milliseconds (user + system) so far, from /proc.
+function procCpu(pid) {
+  const f = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+  return ((+f[11] + +f[12]) * 1000) / 100;  // clock ticks of 1/100 s
+}
+// CPU milliseconds of one desktop run at its own pace, with its display
+// server's: the game's (its children's times, as wait4 gives them) and Xvfb's.
+async function nativeCpu(frames) {
   const script = path.join(game, 'script.txt');
   writeFileSync(script, scenario(frames));
   const env = { ...process.env, SDL_AUDIODRIVER: 'dummy' };
   delete env.SDL_VIDEODRIVER;
-  if (!x11) env.SDL_VIDEODRIVER = 'dummy';
-  const run = ['bash', '-c', 'TIMEFORMAT="%U %S"; time "$0" --scale 2 --fast --seed 5 --script "$1" 2>/dev/null',
-               path.join(game, 'orchardia'), script];
-  const x = x11 ? await startXvfb() : null;
-  if (x) env.DISPLAY = x.display;
-  const r = spawnSync(run[0], run.slice(1), { env, encoding: 'utf8' });
-  await x?.stop();
-  if (r.status !== 0) throw new Error(`desktop run failed: ${r.stderr}`);
-  const [user, sys] = r.stderr.trim().split('\n').pop().split(' ').map(Number);
-  return (user + sys) * 1000;
+  const x = await startXvfb();
+  env.DISPLAY = x.display;
+  const x0 = procCpu(x.pid);
+  const run = spawn('bash', ['-c', 'TIMEFORMAT="%U %S"; time "$0" --scale 2 --seed 5 --script "$1" 2>/dev/null',
+                             path.join(game, 'orchardia'), script], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  let err = '';
+  run.stderr.on('data', (d) => { err += d; });
+  const code = await new Promise((ok) => run.on('exit', ok));
+  const server = procCpu(x.pid) - x0;
+  await x.stop();
+  if (code !== 0) throw new Error(`desktop run failed: ${err}`);
+  const [user, sys] = err.trim().split('\n').pop().split(' ').map(Number);
+  return (user + sys) * 1000 + server;
 }
 
 const server = await serve();
+const gzipped = await serve(undefined, 0, { gzip: true });
 const browser = await launch();
+const cdp = await browser.target().createCDPSession();
+// All of Chromium's processes' CPU milliseconds so far.
+const chromiumCpu = async () => (await cdp.send('SystemInfo.getProcessInfo')).processInfo
+  .reduce((sum, p) => sum + p.cpuTime * 1000, 0);
 try {
   // First visits: a fresh profile each, nothing cached.
-  const firsts = [];
-  let transfer = null;
-  for (let i = 0; i < runs; i++) {
+  async function firstVisit(from, network) {
     const ctx = await browser.createBrowserContext();
     const page = await ctx.newPage();
-    const before = server.sent.bytes;
-    await page.goto(address(server.url, { seed: 1 }));
-    firsts.push(await until(page, () => window.orchardia && window.orchardia.firstPictureAt));
-    transfer = server.sent.bytes - before;
+    if (network) await page.emulateNetworkConditions(network);
+    const before = from.sent.bytes;
+    await page.goto(address(from.url, { seed: 1 }));
+    const at = await until(page, () => window.orchardia && window.orchardia.firstPictureAt, undefined, 120000);
+    // The worker fetches the files again for offline play: not the first picture's.
+    const bytes = from.sent.bytes - before;
     await ctx.close();
+    return { at, bytes };
   }
-  // CPU time of the passes of a scripted game, the long run less the short.
+  const local = [], fast4g = [], fast4gGzip = [];
+  let plain = 0, packed = 0;
+  for (let i = 0; i < runs; i++) {
+    local.push((await firstVisit(server)).at);
+    fast4g.push((await firstVisit(server, PredefinedNetworkConditions['Fast 4G'])).at);
+    fast4gGzip.push((await firstVisit(gzipped, PredefinedNetworkConditions['Fast 4G'])).at);
+  }
+  // The transfer: each file of the page once, as sent and gzipped.
+  const files = ['index.html', 'orchardia.js', 'orchardia.wasm', 'orchardia.data'];
+  const { gzipSync } = await import('node:zlib');
+  const sizes = files.map((f) => {
+    const body = readFileSync(path.join(root, 'build-web/page', f));
+    return [f, body.length, gzipSync(body, { level: 9 }).length];
+  });
+  plain = sizes.reduce((s, [, a]) => s + a, 0);
+  packed = sizes.reduce((s, [, , b]) => s + b, 0);
+
+  // A whole frame in the browser: all processes' CPU over a scripted game
+  // at 25 frames a second, the long run less the short.
   async function webMs(frames) {
     const ctx = await browser.createBrowserContext();
     const page = await ctx.newPage();
-    await page.goto(address(server.url, { seed: 5, fast: true, script: scenario(frames) }));
-    await until(page, () => window.orchardia && window.orchardia.ended, undefined, 120000);
-    const r = await page.evaluate(() => [window.orchardia.passMs(), window.orchardia.passes(),
-                                          window.orchardia.worstPassMs()]);
+    const c0 = await chromiumCpu();
+    await page.goto(address(server.url, { seed: 5, script: scenario(frames) }));
+    await until(page, () => window.orchardia && window.orchardia.ended, undefined, frames * 80 + 60000);
+    const c1 = await chromiumCpu();
+    const passes = await page.evaluate(() => window.orchardia.passes());
     await ctx.close();
-    return r;
+    return [c1 - c0, passes];
   }
-  const web = [], native = [], headless = [];
-  let passes = 0, worst = 0;
+  const web = [], native = [];
+  let passes = 0;
   for (let i = 0; i < runs; i++) {
-    const [a, pa] = await webMs(short), [b, pb, w] = await webMs(long);
+    const [a, pa] = await webMs(short), [b, pb] = await webMs(long);
     passes = pb - pa;
-    worst = Math.max(worst, w);
     web.push((b - a) / passes);
     native.push(((await nativeCpu(long)) - (await nativeCpu(short))) / passes);
-    headless.push(((await nativeCpu(long, false)) - (await nativeCpu(short, false))) / passes);
   }
   const w = median(web), n = median(native);
+  const mb = (b) => (b / 1048576).toFixed(2) + ' MB';
+  const yes = (ok) => (ok ? 'yes' : 'NO');
   console.log(`Runs: ${runs} (medians)`);
   console.log('| Budget | Measured | Limit | Within |');
   console.log('|---|---|---|---|');
-  console.log(`| First visit's transfer | ${(transfer / 1048576).toFixed(2)} MB (${transfer} bytes: ` +
-              Object.entries(server.sent.files).map(([f, s]) => `${f} ${(s / 1024).toFixed(0)} KB`).join(', ') +
-              `) | 8 MB | ${transfer <= budget.bytes ? 'yes' : 'NO'} |`);
-  console.log(`| First picture after opening the page | ${median(firsts).toFixed(0)} ms (worst ${Math.max(...firsts).toFixed(0)} ms) ` +
-              `| 2000 ms | ${Math.max(...firsts) <= budget.firstPictureMs ? 'yes' : 'NO'} |`);
-  console.log(`| A frame of play, CPU | ${w.toFixed(3)} ms in the page, ${n.toFixed(3)} ms on the desktop: ` +
-              `${(w / n).toFixed(2)} times (${passes} frames; the page's longest pass of a run ${worst.toFixed(1)} ms) ` +
-              `| 4 times | ${w / n <= budget.cpuRatio ? 'yes' : 'NO'} |`);
-  const h = median(headless);
-  console.log(`The desktop without a display (16-bit pixels): ${h.toFixed(3)} ms a frame; the page takes ` +
-              `${(w / h).toFixed(2)} times that.`);
+  console.log(`| First visit's transfer | ${mb(plain)} (${sizes.map(([f, a]) => `${f} ${(a / 1024).toFixed(0)} KB`)
+    .join(', ')}); gzipped ${mb(packed)} (${sizes.map(([f, , b]) => `${f} ${(b / 1024).toFixed(0)} KB`)
+    .join(', ')}) | 8 MB | ${yes(plain <= budget.bytes)} |`);
+  console.log(`| First picture, local server | ${median(local).toFixed(0)} ms (worst ${Math.max(...local).toFixed(0)} ms)` +
+              ` | ${budget.firstPictureMs} ms | ${yes(Math.max(...local) <= budget.firstPictureMs)} |`);
+  console.log(`| First picture, "Fast 4G" | ${median(fast4g).toFixed(0)} ms; gzipped ${median(fast4gGzip).toFixed(0)} ms` +
+              ` | ${budget.fast4gMs} ms | ${yes(median(fast4gGzip) <= budget.fast4gMs)} |`);
+  console.log(`| A whole frame of play, CPU | ${w.toFixed(3)} ms in all of Chromium's processes, ${n.toFixed(3)} ms ` +
+              `for the desktop game and its X server: ${(w / n).toFixed(2)} times (${passes} frames) ` +
+              `| ${budget.cpuRatio} times | ${yes(w / n <= budget.cpuRatio)} |`);
 } finally {
   await browser.close();
   await server.close();
+  await gzipped.close();
   rmSync(game, { recursive: true, force: true });
 }

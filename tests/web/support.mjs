@@ -6,6 +6,7 @@ import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
+import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
@@ -18,17 +19,26 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
                 '.png': 'image/png' };
 
 // Serves the page's folder on 127.0.0.1 at a free port (or the one given);
-// counts the bytes sent.
-export async function serve(dir = pageDir, port = 0) {
+// counts the bytes sent. With gzip, files go compressed to a browser that
+// takes them so, as a server set up as docs/web.md says sends them.
+export async function serve(dir = pageDir, port = 0, { gzip = false } = {}) {
   const sent = { bytes: 0, files: {} };
+  const packed = new Map();
   const server = createServer(async (req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
     const file = path.join(dir, path.normalize(name));
     try {
       if (!file.startsWith(dir) || !(await stat(file)).isFile()) throw new Error('not a file');
-      const body = await readFile(file);
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                           'Content-Length': body.length, 'Cache-Control': 'no-store' });
+      let body = await readFile(file);
+      const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                        'Cache-Control': 'no-store' };
+      if (gzip && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+        if (!packed.has(file)) packed.set(file, gzipSync(body, { level: 9 }));
+        body = packed.get(file);
+        headers['Content-Encoding'] = 'gzip';
+      }
+      headers['Content-Length'] = body.length;
+      res.writeHead(200, headers);
       res.end(body);
       sent.bytes += body.length;
       sent.files[name] = body.length;
@@ -117,5 +127,5 @@ export async function startXvfb() {
     });
     x.on('exit', (code) => fail(new Error(`Xvfb exited (${code}): ${errors}`)));
   });
-  return { display, stop: () => new Promise((ok) => { x.once('exit', ok); x.kill(); }) };
+  return { display, pid: x.pid, stop: () => new Promise((ok) => { x.once('exit', ok); x.kill(); }) };
 }
