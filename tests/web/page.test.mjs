@@ -138,8 +138,8 @@ async function toNameEntry(ctx, { touch = false } = {}) {
   await page.evaluate((p, text) => { window.orchardia.writeFile(p, text + '\n'); return window.orchardia.sync(); },
                       savePath, save);
   await page.close();
-  ({ page } = await openPage({ seed: 4, fast: true, script: 'wait 2\n' + press(13) + 'wait 40\n' + press(40) +
-                               'wait 5\n' + press(13) + 'wait 5\n' }, ctx, { touch }));
+  ({ page } = await openPage({ seed: 4, fast: true, script: toMenu + press(40) +
+                               'wait 30\n' + press(13) + 'wait 5\n' }, ctx, { touch }));
   await until(page, () => window.orchardia.dump().includes('StateName=gameover'));
   await pressUntil(page, 'Enter', () => window.orchardia.dump().includes('StateName=high_score_name'));
   return page;
@@ -377,7 +377,7 @@ describe('storage', () => {
 });
 
 describe('nothing lost', () => {
-  const menuDump = 'wait 2\n' + press(13) + 'wait 40\ndump /tmp/menu.dump\nwait 1\n';
+  const menuDump = toMenu + 'dump /tmp/menu.dump\nwait 1\n';
   const menuState = async (page) => {
     await until(page, () => window.orchardia.exists('/tmp/menu.dump'));
     return parseDump(await page.evaluate(() => window.orchardia.readFile('/tmp/menu.dump')));
@@ -410,7 +410,7 @@ describe('nothing lost', () => {
 
   test('only the files the game changed are written: a file another tab stored stays', async () => {
     const ctx = await browser.createBrowserContext();
-    const { page } = await openPage({ seed: 1, fast: true, script: 'wait 2\n' + press(13) + 'wait 40\n' }, ctx);
+    const { page } = await openPage({ seed: 1, fast: true, script: toMenu }, ctx);
     await until(page, () => window.orchardia.passes() > 60);
     // Another tab's save, stored after this tab read the storage.
     await page.evaluate((file) => new Promise((ok) => {
@@ -529,7 +529,7 @@ describe('keyboard layouts', () => {
   });
 
   test('letter commands go by the character typed, walking keys by their place', async () => {
-    const { ctx, page } = await openPage({ seed: 1, fast: true, script: 'wait 2\n' + press(13) + 'wait 40\n' });
+    const { ctx, page } = await openPage({ seed: 1, fast: true, script: toMenu });
     await until(page, () => window.orchardia.passes() > 60);
     const mute = async () => (await dump(page))['preferences.mute'];
     // The key at M's place types ",": no mute. The key at ";"'s place types "m": mute.
@@ -662,7 +662,7 @@ describe('an app', () => {
                                  buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
       navigator.getGamepads = () => [pad, null, null, null];
     });
-    await page.goto(address(server.url, { seed: 1, fast: true, script: 'wait 2\n' + press(13) + 'wait 40\n' }));
+    await page.goto(address(server.url, { seed: 1, fast: true, script: toMenu }));
     await opened(page);
     await until(page, () => window.orchardia.passes() > 60);
     const cursor = async () => (await dump(page)).menu_cursor;
