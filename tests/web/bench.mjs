@@ -136,9 +136,11 @@ try {
   console.log(`| First visit's transfer | ${mb(plain)} (${sizes.map(([f, a]) => `${f} ${(a / 1024).toFixed(0)} KB`)
     .join(', ')}); gzipped ${mb(packed)} (${sizes.map(([f, , b]) => `${f} ${(b / 1024).toFixed(0)} KB`)
     .join(', ')}) | 8 MB | ${yes(plain <= budget.bytes)} |`);
-  console.log(`| First picture, local server | ${median(local).toFixed(0)} ms (worst ${Math.max(...local).toFixed(0)} ms)` +
+  console.log(`| First picture, local server | ${median(local).toFixed(0)} ms ` +
+              `(worst ${Math.max(...local).toFixed(0)} ms)` +
               ` | ${budget.firstPictureMs} ms | ${yes(Math.max(...local) <= budget.firstPictureMs)} |`);
-  console.log(`| First picture, "Fast 4G" | ${median(fast4g).toFixed(0)} ms; gzipped ${median(fast4gGzip).toFixed(0)} ms` +
+  console.log(`| First picture, "Fast 4G" | ${median(fast4g).toFixed(0)} ms; ` +
+              `gzipped ${median(fast4gGzip).toFixed(0)} ms` +
               ` | ${budget.fast4gMs} ms | ${yes(median(fast4gGzip) <= budget.fast4gMs)} |`);
   console.log(`| A whole frame of play, CPU | ${w.toFixed(3)} ms in all of Chromium's processes, ${n.toFixed(3)} ms ` +
               `for the desktop game and its X server: ${(w / n).toFixed(2)} times (${passes} frames) ` +
