@@ -84,8 +84,10 @@ try {
     const before = from.sent.bytes;
     await page.goto(address(from.url, { seed: 1 }));
     const at = await until(page, () => window.orchardia && window.orchardia.firstPictureAt, undefined, 120000);
-    // The worker fetches the files again for offline play: not the first picture's.
     const bytes = from.sent.bytes - before;
+    // The worker then fetches the files again for offline play: not the first picture's, but a profile
+    // closed while it does so can take the browser down with it.
+    await page.evaluate(() => navigator.serviceWorker.ready);
     await ctx.close();
     return { at, bytes };
   }
