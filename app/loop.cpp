@@ -78,8 +78,10 @@ void dispatch(const Mode *table, int count) {
 }
 
 std::string window_title() {
-    if (state_now == State::play) return "Orchardia \xe2\x80\x94 level " + std::to_string(level_index + 1);
-    return "Orchardia";
+    if (state_now != State::play) return "Orchardia";
+    // The statistics show the level just finished; the next one is already counted.
+    const int shown = is_statistics_phase() ? level_index : level_index + 1;
+    return "Orchardia \xe2\x80\x94 level " + std::to_string(shown);
 }
 
 void dispatch_states() { dispatch(modes, static_cast<int>(sizeof modes / sizeof modes[0])); }
@@ -103,7 +105,8 @@ void main_pass() {
     keep_on_close();
     // While the window is in the background the level stands still where it
     // is: no handler runs, so nothing moves and no frame of play is counted.
-    // The picture stays on the display.
+    // The picture stays on the display, "Paused" over it, and the music is held.
+    show_background_pause(play_frozen());
     // A change of scale asked for (full screen) is taken at the frame's start.
     take_requested_scale();
     if (!play_frozen()) {

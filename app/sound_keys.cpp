@@ -6,6 +6,7 @@
 #include "app/preferences.h"
 #include "app/settings.h"
 #include "app/states.h"
+#include "gfx/panel.h"
 #include "gfx/video.h"
 #include "res/assets.h"
 #include "res/audio.h"
@@ -50,6 +51,9 @@ void draw_sound_notice() {
     if (kept) SDL_BlitSurface(screen, &strip, kept, nullptr);
     const int style = small_font.style;
     small_font.style = 1;
+    // On the pop-ups' panel, so that it reads over any picture.
+    const int panel_w = small_font.TextWidth(sound_notice.c_str()) + 16 * scale;
+    draw_panel(screen, (screen->w - panel_w) / 2, 0, panel_w, 21 * scale, scale);
     small_font.y = static_cast<float>(2 * scale);
     small_font.Print(sound_notice.c_str(), 1, 0, 0);
     small_font.style = style;

@@ -15,6 +15,7 @@
 #include "app/preferences.h"
 #include "app/rescale.h"
 #include "app/settings.h"
+#include "app/sound_keys.h"
 #include "app/states.h"
 #include "game/high_scores.h"
 #include "game/maze_layer.h"
@@ -135,6 +136,7 @@ Pass startup_step() {
 
 Pass start_picture_step() {
     if (!open_packs()) return Pass::fail;
+    load_notice_font();
     show_title("donate.jpg");
     return Pass::next;
 }
@@ -144,6 +146,9 @@ Pass wait_for_user_step() {
     input_poll();
     if (display_lost()) return Pass::fail;
     if (input.quit == 1) return Pass::to_menu;
+    // The sound keys work here too; they are no "any key".
+    sound_keys_frame();
+    draw_sound_notice();
     if (input.last_key_down < 1 && input.stylus_down != 1) return Pass::wait;
     clear_stylus();
     // The key that ended the picture does not also answer the sound question.
@@ -162,7 +167,15 @@ Pass loading_step() {
 bool sound_prompt_pass() {
     input_poll();
     if (input.quit == 1 || display_lost()) return true;
-    return sound_prompt_frame();
+    const bool answered = sound_prompt_frame();
+    if (!answered) {
+        // M points at the answer it stands for: "No" when it turned the sound off.
+        const bool was_muted = sound_muted;
+        sound_keys_frame();
+        if (sound_muted != was_muted && menu_cursor < 10) menu_cursor = sound_muted ? 1 : 0;
+    }
+    draw_sound_notice();
+    return answered;
 }
 
 Pass sound_prompt_step() {

@@ -150,7 +150,8 @@ void draw_player() {
     player_picture.x = static_cast<float>((player.tile_x - 1) * 16 * scale + player.offset_x);
     player_picture.y = static_cast<float>((player.tile_y - 1) * 16 * scale + player.offset_y);
     if (player.blink > 0) {
-        if (!quit_dialog_open) player.blink -= 1;
+        // The protection lasts frames of play: none passes under the quit dialog or the pause.
+        if (!quit_dialog_open && !play_paused) player.blink -= 1;
         // While protected the figure shows one frame in four.
         if (player.blink % 4 == 1) player_picture.ChooseBlit(player.anim_frame / 4);
     } else {

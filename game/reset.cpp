@@ -26,6 +26,7 @@ void reset_game() {
     std::copy(skill_sets[2].chase, skill_sets[2].chase + 10, kind_chase);
     free_score_popups();
     for (PuffSlot &s : puffs) s.frames_left = 0;
+    forget_background_pause();
     set_state(State::none, Drops::nothing);
     substate.clear();
 }

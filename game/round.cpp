@@ -36,6 +36,51 @@ void set_play_paused(bool paused) {
     pause_music(paused);
 }
 
+void draw_pause_notice(bool with_hint) {
+    const int s = scale;
+    draw_panel(screen, pause_box_x * s, pause_box_y * s, pause_box_w * s, pause_box_h * s, s);
+    big_font.style = 0;
+    big_font.y = static_cast<float>((with_hint ? 100 : 108) * s);
+    big_font.Print("Paused", 1, 0, 0);
+    if (with_hint) {
+        small_font.style = 1;
+        small_font.y = static_cast<float>(135 * s);
+        small_font.Print("P: go on", 1, 0, 0);
+        small_font.style = 0;
+    }
+}
+
+namespace {
+bool in_background = false;
+KeptPixels under_notice;  // the picture under the notice, put back when play goes on
+}  // namespace
+
+void show_background_pause(bool frozen) {
+    if (frozen == in_background) return;
+    in_background = frozen;
+    if (frozen) {
+        pause_music(true);
+        // The pause's own panel or the quit dialog already says that play stands still.
+        if (!screen || quit_dialog_open || (play_paused && substate.empty())) return;
+        const int s = scale;
+        under_notice.keep(screen, pause_box_x * s, pause_box_y * s, pause_box_w * s, pause_box_h * s);
+        draw_pause_notice(false);
+        flip();
+        return;
+    }
+    pause_music(play_paused);
+    if (!under_notice.kept()) return;
+    // The picture has the size it had: no change of scale is taken while play stands still.
+    under_notice.put_back(screen);
+    flip();
+}
+
+void forget_background_pause() {
+    if (in_background) pause_music(false);
+    under_notice.drop();
+    in_background = false;
+}
+
 PuffSlot puffs[14];
 ParticleEmitter exit_smoke;
 ParticleEmitter player_sparks;
@@ -206,21 +251,14 @@ void play_frame() {
         player_sparks.Draw(spark_picture);
         draw_puffs();
         if (quit_dialog_open) {
-            set_play_paused(false);  // asked to quit while paused: the dialog takes over
+            // Over the pause too: "No" returns to it, "Yes" leaves for the menu.
             quit_dialog_frame();
             flip();
             return;
         }
         if (play_paused) {
             // Frozen as under the quit dialog, and drawn as it is: on a panel.
-            draw_panel(screen, 50 * s, 92 * s, 140 * s, 66 * s, s);
-            big_font.style = 0;
-            big_font.y = static_cast<float>(100 * s);
-            big_font.Print("Paused", 1, 0, 0);
-            small_font.style = 1;
-            small_font.y = static_cast<float>(135 * s);
-            small_font.Print("P: go on", 1, 0, 0);
-            small_font.style = 0;
+            draw_pause_notice(true);
             flip();
             return;
         }

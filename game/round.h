@@ -13,6 +13,15 @@ extern bool quit_dialog_open;
 extern bool play_paused;  // P or Pause froze play as the quit dialog does
 // Pauses or resumes play and the music with it.
 void set_play_paused(bool paused);
+// The pause's panel over the field ("Paused", with the key that goes on when asked).
+constexpr int pause_box_x = 50, pause_box_y = 92, pause_box_w = 140, pause_box_h = 66;  // design pixels
+void draw_pause_notice(bool with_hint);
+// Called every pass with whether play stands still because the window is in
+// the background: on the way there the music is held and "Paused" shown
+// over the picture, as P does; on the way back both go again.
+void show_background_pause(bool frozen);
+// Drops what the background pause kept, without drawing (a new game state).
+void forget_background_pause();
 
 struct PuffSlot {
     int frames_left;

@@ -54,3 +54,28 @@ void draw_panel(SDL_Surface *surface, int x, int y, int w, int h, int frame) {
                          rect(x + w - frame, y, frame, h)};
     for (SDL_Rect &r : edges) SDL_FillRect(surface, &r, light);
 }
+
+void KeptPixels::keep(SDL_Surface *from, int x, int y, int w, int h) {
+    drop();
+    if (!from || w < 1 || h < 1) return;
+    SDL_Rect box = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w), static_cast<Uint16>(h)};
+    const SDL_PixelFormat *f = from->format;
+    pixels_ = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    if (!pixels_) return;
+    SDL_BlitSurface(from, &box, pixels_, nullptr);
+    x_ = x;
+    y_ = y;
+}
+
+void KeptPixels::put_back(SDL_Surface *to) {
+    if (pixels_ && to) {
+        SDL_Rect at = {static_cast<Sint16>(x_), static_cast<Sint16>(y_), 0, 0};
+        SDL_BlitSurface(pixels_, nullptr, to, &at);
+    }
+    drop();
+}
+
+void KeptPixels::drop() {
+    if (pixels_) SDL_FreeSurface(pixels_);
+    pixels_ = nullptr;
+}

@@ -73,6 +73,11 @@ const CatalogueFont fonts[] = {
 #undef PICTURE
 #undef FONT
 
+void load_font(const CatalogueFont &f, const char *dir) {
+    f.loaded_into->Load(dir, f.file, color_keyed(f.format), has_alpha(f.format));
+    f.loaded_into->LoadMetrics(dir, f.metrics, f.space_w * scale, f.line_h * scale);
+}
+
 // The catalogue's pictures and fonts from picture_dir(). At start each
 // loads its catalogue file; again (another scale) each loads the file it
 // holds, which for the title and credits pictures is the page last shown.
@@ -93,13 +98,16 @@ void load_pictures(bool again) {
         if (p.x) s->x = static_cast<float>(p.x * scale);
         if (p.y) s->y = static_cast<float>(p.y * scale);
     }
-    for (const CatalogueFont &f : fonts) {
-        f.loaded_into->Load(dir, f.file, color_keyed(f.format), has_alpha(f.format));
-        f.loaded_into->LoadMetrics(dir, f.metrics, f.space_w * scale, f.line_h * scale);
-    }
+    for (const CatalogueFont &f : fonts) load_font(f, dir);
 }
 
 }  // namespace
+
+void load_notice_font() {
+    const std::string folder = picture_dir();
+    for (const CatalogueFont &f : fonts)
+        if (f.loaded_into == &small_font) load_font(f, folder.c_str());
+}
 
 std::vector<sprite *> catalogue_sprites() {
     std::vector<sprite *> all;

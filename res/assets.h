@@ -31,6 +31,8 @@ extern BitmapFont countdown_font;
 bool open_packs();
 // Loads a title picture from media_dir and shows it on the display.
 void show_title(const char *name);
+// The font of the sound keys' notice, loaded ahead of the rest for the start picture.
+void load_notice_font();
 // The level file, then every picture, font and effect. False, with the
 // message written, when the level file cannot be used: every level would be
 // unplayable.

@@ -15,6 +15,21 @@ std::string typed_name;
 namespace {
 bool name_untouched = true;  // the default is still shown: the first letter replaces it
 
+constexpr int name_gap = 6;  // design pixels at least between a name and its score
+
+// The name as it fits `room` pixels of the table's font: cut, with a full
+// stop for what is left out, when it is wider.
+std::string name_within(const std::string &name, int room) {
+    if (small_font.TextWidth(name.c_str()) <= room) return name;
+    std::string cut = name;
+    while (!cut.empty()) {
+        cut.pop_back();
+        while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+        if (small_font.TextWidth((cut + ".").c_str()) <= room) break;
+    }
+    return cut + ".";
+}
+
 void print_line(BitmapFont &font, const char *text, int y) {
     font.y = static_cast<float>(y * scale);
     font.Print(text, 1, 0, 0);
@@ -57,10 +72,12 @@ void keep_high_score_on_quit() {
 void after_game_end() {
     // The table as it is now: another copy of the game may have added to it.
     read_high_scores();
+    // The table follows only a score that enters it; any other game goes
+    // straight back to the menu.
     if (high_score_qualifies(score))
         enter_name_entry();
     else
-        enter_high_scores();
+        set_state(State::init_intro);
 }
 
 void enter_name_entry() {
@@ -120,9 +137,13 @@ void draw_high_scores() {
         small_font.style = 1;
         small_font.y = static_cast<float>(y * scale);
         small_font.Print(number_text(static_cast<int>(i) + 1), 2, 0, 44 * scale);
+        const std::string points = number_text(e.score);
         small_font.x = static_cast<float>(50 * scale);
-        small_font.Print(e.name.c_str(), 0, 0, 0);
-        small_font.Print(number_text(e.score), 2, 0, screen_width - 16 * scale);
+        small_font.Print(name_within(e.name, screen_width - 16 * scale - small_font.TextWidth(points.c_str()) -
+                                                 name_gap * scale - 50 * scale)
+                             .c_str(),
+                         0, 0, 0);
+        small_font.Print(points.c_str(), 2, 0, screen_width - 16 * scale);
         small_font.style = 0;
         small_font.x = static_cast<float>(38 * scale);
         small_font.y = static_cast<float>((y + 12) * scale);

@@ -1,10 +1,10 @@
-// After a game: the name entry when the score enters the table, then the
-// table of high scores with the new entry marked; the table also opens
-// from the main menu.
+// After a game whose score enters the table: the name entry, then the table
+// of high scores with the new entry marked (any other game goes back to the
+// menu); the table also opens from the main menu.
 #pragma once
 #include <string>
 
-// Called when the game-over or final screen is left.
+// Called when the game-over or final screen is left: the name entry, or the menu.
 void after_game_end();
 // The name entry (state "high_score_name") and the table (state "high_scores").
 void enter_name_entry();

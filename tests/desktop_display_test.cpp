@@ -245,12 +245,22 @@ TEST(DisplayWindow, AnExposedWindowShowsThePictureAgain) {
     free_screens();
 }
 
-TEST(DisplayWindow, TitleNamesTheLevelDuringPlay) {
+TEST(DisplayWindow, TitleNamesTheLevelShown) {
     set_state(State::play, Drops::nothing);
+    substate = "";
     level_index = 11;
     EXPECT_EQ(window_title(), "Orchardia \xe2\x80\x94 level 12");
     level_index = 0;
     EXPECT_EQ(window_title(), "Orchardia \xe2\x80\x94 level 1");
+    // The level's end counts the next level at once; its statistics still show the level finished.
+    level_index = 1;
+    for (const char *phase : {"przejscie level stat", "przejscie level stat3", "przejscie level stat5"}) {
+        substate = phase;
+        EXPECT_EQ(window_title(), "Orchardia \xe2\x80\x94 level 1") << phase;
+    }
+    substate = "przejscie obrazek";  // the fade into the next level
+    EXPECT_EQ(window_title(), "Orchardia \xe2\x80\x94 level 2");
+    substate = "";
     for (State state : {State::intro, State::skill, State::gameover, State::the_end}) {
         set_state(state, Drops::nothing);
         EXPECT_EQ(window_title(), "Orchardia") << StateName;

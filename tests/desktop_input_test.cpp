@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -895,6 +896,51 @@ TEST_F(Desktop, FocusFreezesEveryPhaseOfPlayButNotTheMenus) {
     set_state(State::play, Drops::nothing);
     EXPECT_EQ(dump_now(dump_path()).at("play_frozen"), "1");
     pass_with(active(1, SDL_APPINPUTFOCUS));
+}
+
+// Focus lost in play shows "Paused" over the picture and holds the music, as
+// P does; with the focus back the picture under the notice and the music come
+// back. Paused with P already, the pause's own panel stays as it is and the
+// music stays held.
+TEST_F(Desktop, FocusLossShowsPausedAndHoldsTheMusic) {
+    auto panel_edge_lit = [] {
+        const int x = pause_box_x * scale, y = (pause_box_y + pause_box_h / 2) * scale;
+        Uint32 v = 0;
+        std::memcpy(&v, static_cast<const Uint8 *>(screen->pixels) + y * screen->pitch + x * screen->format->BytesPerPixel,
+                    screen->format->BytesPerPixel);
+        return v == SDL_MapRGB(screen->format, 0xf0, 0xc8, 0x60);
+    };
+    for (bool paused_first : {false, true}) {
+        SCOPED_TRACE(paused_first ? "paused with P first" : "live play");
+        start_play();
+        for (int f = 0; f < 3; f++) pass();
+        if (paused_first) {
+            pass_with(key(true, SDLK_p));
+            pass_with(key(false, SDLK_p));
+            ASSERT_TRUE(play_paused);
+        }
+        const uint64_t before = picture_hash(screen);
+        EXPECT_EQ(panel_edge_lit(), paused_first);
+        pass_with(active(0, SDL_APPINPUTFOCUS));
+        EXPECT_EQ(dump_now(dump_path()).at("music_paused"), "1");
+        EXPECT_TRUE(panel_edge_lit()) << "\"Paused\" is shown";
+        EXPECT_EQ(picture_hash(screen) == before, paused_first) << "one panel, drawn once";
+        const uint64_t shown = picture_hash(screen);
+        for (int f = 0; f < 10; f++) pass();
+        EXPECT_EQ(picture_hash(screen), shown);
+        pass_with(active(1, SDL_APPINPUTFOCUS));
+        EXPECT_EQ(dump_now(dump_path()).at("music_paused"), paused_first ? "1" : "0");
+        EXPECT_EQ(play_paused, paused_first);
+        set_play_paused(false);
+    }
+    // The picture under the notice is put back whole.
+    start_play();
+    paint_pattern(screen, 2);
+    const uint64_t painted = picture_hash(screen);
+    show_background_pause(true);
+    EXPECT_NE(picture_hash(screen), painted);
+    show_background_pause(false);
+    EXPECT_EQ(picture_hash(screen), painted);
 }
 
 TEST_F(Desktop, AClickInTheWindowShowsItHasTheInput) {

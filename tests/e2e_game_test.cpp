@@ -155,7 +155,6 @@ TEST(GameE2E, GameOverAndBackToTheMenu) {
     game.write_media("data.lvl", level_file(walled({"P..fO#########E"}), 10));
     const int dumps = 60;
     const std::string script = game.script(script_to_menu() + new_game(0, 0) + periodic_dumps(game, "d", 100, dumps) +
-                                           press_key(13) + "wait 30\ndump " + game.path("table") + "\n" +
                                            press_key(13) + "wait 30\ndump " + game.path("after") + "\nquit\n");
     TempGame::Result r = game.run({"--fast", "--seed", "5", "--script", script}, 120);
     ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -173,9 +172,11 @@ TEST(GameE2E, GameOverAndBackToTheMenu) {
     }
     EXPECT_EQ(d[over]["lives"], "0");
     for (int i = over; i < dumps; ++i) EXPECT_EQ(d[i]["StateName"], "gameover") << "waits for a key " << i;
-    EXPECT_EQ(read_dump(game.path("table"))["StateName"], "high_scores") << "no points, no name to enter";
+    // No points: no name to enter and no table, the menu at once.
     Dump after = read_dump(game.path("after"));
     EXPECT_EQ(after["StateName"], "intro");
+    EXPECT_EQ(after["substate"], "intro") << "the menu waits for its first choice";
+    EXPECT_EQ(after["menu_cursor"], "0");
     EXPECT_EQ(after["save_exists"], "0") << "a game over writes no save";
 }
 

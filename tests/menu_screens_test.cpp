@@ -415,12 +415,12 @@ struct WaitingScreen {
 class Screens : public Menus {};
 
 TEST_F(Screens, FadeThenWaitForANewKeyOrTap) {
-    // A game that scored nothing enters no name and shows the table.
+    // A game that scored nothing enters no name and shows no table: the menu follows.
     const WaitingScreen screens[] = {
         {"rules", enter_howtoplay, howtoplay_frame, "howtoplay", 0x000080, "controls"},
         {"controls", enter_controls, controls_frame, "controls", 0x800080, "init_intro"},
-        {"game over", enter_gameover, gameover_frame, "gameover", 0x000080, "high_scores"},
-        {"final screen", enter_the_end, the_end_frame, "the_end", 0x008000, "high_scores"},
+        {"game over", enter_gameover, gameover_frame, "gameover", 0x000080, "init_intro"},
+        {"final screen", enter_the_end, the_end_frame, "the_end", 0x008000, "init_intro"},
         {"high scores", enter_high_scores, high_scores_frame, "high_scores", 0x800080, "init_intro"},
     };
     struct Input {

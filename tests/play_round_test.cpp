@@ -262,35 +262,71 @@ TEST_F(RoundTest, CountdownRunsWithFountainsThatWereNeverStarted) {
     EXPECT_EQ(fountains[1].origin_x, screen_width / 12);
 }
 
-TEST_F(RoundTest, QuitDialogFreezesPlay) {
+// The quit dialog and the pause freeze the same things: nothing moves, no
+// frame of the level time counts, the protection after a lost life lasts;
+// only the pop-ups go on fading. Play then carries on from the same positions.
+TEST_F(RoundTest, QuitDialogAndPauseFreezePlay) {
+    for (bool *frozen_by : {&quit_dialog_open, &play_paused}) {
+        SCOPED_TRACE(frozen_by == &play_paused ? "pause" : "quit dialog");
+        substate = "";
+        player.move_dir = "right";
+        player.offset_x = 4;
+        player.blink = 63;
+        opponents[1].dir = "right";
+        opponents[1].offset_x = 3.0f;
+        fruits_left = 0;
+        exit_countdown = 100;
+        level_frames = 50;
+        popup_font.x = 0;
+        free_score_popups();
+        score_popups = new ScorePopup{10, 10, 150, 3, nullptr};
+        *frozen_by = true;
+        menu_cursor = 0;
+        for (int f = 0; f < 5; f++) play_frame();
+        EXPECT_TRUE(*frozen_by);
+        EXPECT_EQ(level_frames, 50);
+        EXPECT_EQ(exit_countdown, 100);
+        EXPECT_EQ(player.offset_x, 4);
+        EXPECT_EQ(player.move_dir, "right");
+        EXPECT_EQ(player.blink, 63) << "the protection counts frames of play only";
+        EXPECT_FLOAT_EQ(opponents[1].offset_x, 3.0f);
+        ASSERT_NE(score_popups, nullptr);
+        EXPECT_EQ(score_popups->alpha, 150 - 5 * 4) << "pop-ups go on fading";
+        *frozen_by = false;
+        play_frame();
+        EXPECT_EQ(level_frames, 51);
+        EXPECT_EQ(exit_countdown, 99);
+        EXPECT_EQ(player.offset_x, 4 + 2 * scale);
+        EXPECT_EQ(player.blink, 62);
+        EXPECT_FLOAT_EQ(opponents[1].offset_x, 3.0f + 1.5f * scale);
+    }
+}
+
+// Escape while paused opens the quit dialog over the pause: "No" returns to
+// the pause, not to live play.
+TEST_F(RoundTest, QuitDialogOverThePauseReturnsToIt) {
     substate = "";
-    player.move_dir = "right";
-    player.offset_x = 4;
     opponents[1].dir = "right";
     opponents[1].offset_x = 3.0f;
-    fruits_left = 0;
-    exit_countdown = 100;
     level_frames = 50;
-    popup_font.x = 0;
-    score_popups = new ScorePopup{10, 10, 150, 3, nullptr};
-    quit_dialog_open = true;
-    menu_cursor = 0;
-    for (int f = 0; f < 5; f++) play_frame();
-    EXPECT_TRUE(quit_dialog_open);
-    EXPECT_EQ(level_frames, 50);
-    EXPECT_EQ(exit_countdown, 100);
-    EXPECT_EQ(player.offset_x, 4);
-    EXPECT_EQ(player.move_dir, "right");
-    EXPECT_FLOAT_EQ(opponents[1].offset_x, 3.0f);
-    ASSERT_NE(score_popups, nullptr);
-    EXPECT_EQ(score_popups->alpha, 150 - 5 * 4) << "pop-ups go on fading";
-    // Closed again, play carries on from the same positions.
-    quit_dialog_open = false;
+    play_paused = true;
+    input.keys[key_back] = 1;
     play_frame();
-    EXPECT_EQ(level_frames, 51);
-    EXPECT_EQ(exit_countdown, 99);
-    EXPECT_EQ(player.offset_x, 4 + 2 * scale);
-    EXPECT_FLOAT_EQ(opponents[1].offset_x, 3.0f + 1.5f * scale);
+    ASSERT_TRUE(quit_dialog_open) << "Escape opens the dialog while paused";
+    EXPECT_TRUE(play_paused) << "the pause stays under it";
+    input.keys[key_back] = 0;
+    input.hold_off = 0;
+    menu_cursor = 1;
+    input.keys[key_action] = 1;  // "No"
+    play_frame();
+    input.keys[key_action] = 0;
+    EXPECT_FALSE(quit_dialog_open);
+    EXPECT_TRUE(play_paused);
+    input.hold_off = 0;
+    for (int f = 0; f < 5; f++) play_frame();
+    EXPECT_EQ(level_frames, 50) << "still paused after \"No\"";
+    EXPECT_FLOAT_EQ(opponents[1].offset_x, 3.0f);
+    play_paused = false;
 }
 
 // Pictures whose frames are flat colours that encode the frame number, so

@@ -278,6 +278,54 @@ TEST_P(Layout, TextPagesKeepOffTheRightEdge) {
     high_score_new = -1;
 }
 
+// A row of the high scores: the widest names of twelve letters against the
+// longest scores. The name and the score stay apart by a clear gap at every
+// scale (the name is cut where it would run into the score), and a short
+// name is shown whole.
+TEST_P(Layout, HighScoreNamesNeverMeetTheirScores) {
+    struct Case {
+        std::string name;
+        int score;
+    } cases[] = {
+        {std::string(12, 'W'), 99999}, {std::string(12, 'M'), 999999999}, {std::string(12, 'W'), 999999999},
+        {std::string(12, 'M'), 1},     {"AB", 999999999},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name + " " + std::to_string(c.score));
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 180, 0));
+        high_scores.assign(1, {c.score, 60, "medium", "2026-12-28", c.name});
+        high_score_new = -1;
+        draw_high_scores();
+        // The entry's first line, right of its place number: inked columns.
+        std::vector<bool> inked(static_cast<size_t>(screen->w), false);
+        for (int y = 40 * s; y < 52 * s; y++)
+            for (int x = 48 * s; x < screen->w; x++)
+                if (color_at(x, y) != background) inked[x] = true;
+        int first = -1, last = -1, widest_gap = 0;
+        for (int x = 0, gap = 0; x < screen->w; x++) {
+            if (!inked[x]) {
+                gap++;
+                continue;
+            }
+            if (first >= 0) widest_gap = std::max(widest_gap, gap);
+            if (first < 0) first = x;
+            last = x;
+            gap = 0;
+        }
+        ASSERT_GE(first, 0);
+        EXPECT_LE(first, 52 * s) << "the name starts at its column";
+        EXPECT_LE(last, 224 * s) << "the score ends 16 design pixels off the edge";
+        EXPECT_GE(widest_gap, 4 * s) << "the name runs into the score";
+        if (c.name.size() == 2) {
+            // Both letters are there: the gap is the one between name and score.
+            int runs = 0;
+            for (int x = first; x < last; x++) runs += inked[x] && !inked[x + 1];
+            EXPECT_GE(runs, 2);
+        }
+    }
+    high_scores.clear();
+}
+
 // The underline of the answers and the rules of the rules and statistics: on
 // the middle row of the hyphen, every column from the first hyphen's ink to
 // the last one's is inked.
