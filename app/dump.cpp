@@ -82,6 +82,8 @@ void dump_desktop(FILE *f) {
     put(f, "picture_x", at.x);
     put(f, "picture_y", at.y);
     put(f, "picture_zoom", at.zoom);
+    put(f, "picture_shown_width", at.w);  // below the picture's size where it is shrunk to fit
+    put(f, "picture_shown_height", at.h);
     put(f, "polls", static_cast<int>(input_polls()));
 }
 

@@ -98,6 +98,7 @@ void input_poll() {
     bool got = false;
     while (!got && SDL_PollEvent(&event)) got = !window_event(event, &pending);
     if (pending.resized && !video_resized(pending.w, pending.h)) lost = true;
+    if (pending.resized) window_resized(pending.w, pending.h);  // a picture that no longer fits takes a smaller scale
     if (pending.exposed && !pending.resized) video_exposed();
     if (got) input_event_from(event);
 }

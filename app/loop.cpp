@@ -108,11 +108,14 @@ void main_pass() {
     // The picture stays on the display, "Paused" over it, and the music is held.
     show_background_pause(play_frozen());
     // A change of scale asked for (full screen) is taken at the frame's start.
-    take_requested_scale();
+    const bool rescaled = take_requested_scale();
     if (!play_frozen()) {
         comfort_keys();
         dispatch_states();
     }
+    // The new scale's picture at once, also from a page that draws without
+    // showing (the rules, the controls, the game over and the final screen).
+    if (rescaled) flip();
     sound_keys_frame();
     draw_sound_notice();
     set_window_title(window_title());

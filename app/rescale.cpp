@@ -22,6 +22,7 @@ namespace {
 int requested = 0;     // the scale asked for, 0 when none
 int window_scale = 0;  // the window's scale while full screen shows another
 int window_zoom = 0;   // its zoom, when the window was never open yet (started in full screen)
+int window_own_scale = 0;  // the largest scale a resized window takes: the one it opened with
 
 // Every position the game keeps in pixels of the scale: the values the game
 // state's lists mark as pixels (the figures' places within their tiles), the
@@ -80,11 +81,13 @@ int fullscreen_scale() {
 
 void request_scale(int n) { requested = n == scale ? 0 : n; }
 
-void take_requested_scale() {
-    if (requested == 0 || !picture_drawn_afresh()) return;
+bool take_requested_scale() {
+    if (requested == 0 || !picture_drawn_afresh()) return false;
     const int n = requested;
     requested = 0;
-    if (change_scale(n) && redraw_still_page()) flip();
+    if (!change_scale(n)) return false;
+    if (redraw_still_page()) flip();
+    return true;
 }
 
 bool change_scale(int n) {
@@ -113,6 +116,23 @@ bool change_scale(int n) {
     if (!background.file.empty()) reload_scenery();
     return true;
 }
+
+void window_resized(int w, int h) {
+    if (screen_is_fullscreen() || w < 1 || h < 1 || config_scale < 1) return;
+    if (window_own_scale < 1) window_own_scale = requested ? requested : scale;
+    // The largest scale up to the window's own whose picture fits; the
+    // smallest there is when none does (it is then shown shrunk).
+    int fit = 0, smallest = 0;
+    for (int n = 1; n <= window_own_scale; n++) {
+        if (!has_scale(n)) continue;
+        if (!smallest) smallest = n;
+        if (config_width * n / config_scale <= w && config_height * n / config_scale <= h) fit = n;
+    }
+    const int n = fit ? fit : smallest;
+    if (n >= 1) request_scale(n);
+}
+
+void set_window_own_scale(int n) { window_own_scale = n; }
 
 void set_window_scale(int n, int zoom) {
     window_scale = n;

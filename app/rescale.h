@@ -11,7 +11,15 @@ int fullscreen_scale();
 void request_scale(int n);
 // Once a frame, before the screens draw: changes to the requested scale when
 // no screen change is running and the screen can draw its picture anew.
-void take_requested_scale();
+// True when it changed: the frame's picture is then shown after the
+// handlers, also by a page that draws without showing.
+bool take_requested_scale();
+// The window was resized to w x h: where the picture no longer fits, the
+// largest scale whose picture fits is asked for, and where the window grows
+// again, up to the scale it opened with; the zoom follows the room.
+void window_resized(int w, int h);
+// The scale the window opened with (start-up); a resized window takes no larger one.
+void set_window_own_scale(int n);
 // Changes the scale now: every picture and font of scale n is loaded in
 // place of the old ones, every position in pixels is converted and the
 // picture and back buffers take the new size. False, with the old scale

@@ -107,9 +107,13 @@ bool startup(const std::string &executable_path) {
     if (!video_open("Orchardia", screen_width, screen_height, choice.zoom)) return false;
     // Started in full screen at the scale that fits it: the window, when it
     // is first shown, takes the scale that fits the window.
+    set_window_own_scale(choice.scale);
     if (video_fullscreen && fitted) {
         const ScaleChoice window = choose_scale(0, desktop_width(), desktop_height(), false);
-        if (window.scale != choice.scale && has_scale(window.scale)) set_window_scale(window.scale, window.zoom);
+        if (window.scale != choice.scale && has_scale(window.scale)) {
+            set_window_scale(window.scale, window.zoom);
+            set_window_own_scale(window.scale);
+        }
     }
     quit_on_hangup();
     std::srand(options.has_seed ? options.seed : SDL_GetTicks());

@@ -9,13 +9,28 @@
 
 Placement place_picture(int pic_w, int pic_h, int area_w, int area_h) {
     Placement p;
+    if (pic_w > 0 && pic_h > 0 && area_w > 0 && area_h > 0 && (pic_w > area_w || pic_h > area_h)) {
+        // Larger than the area: shrunk whole, its shape kept, centred.
+        const long fit_w = static_cast<long>(pic_w) * area_h / pic_h;
+        if (fit_w <= area_w) {
+            p.w = static_cast<int>(fit_w);
+            p.h = area_h;
+        } else {
+            p.w = area_w;
+            p.h = static_cast<int>(static_cast<long>(pic_h) * area_w / pic_w);
+        }
+        if (p.w < 1) p.w = 1;
+        if (p.h < 1) p.h = 1;
+        p.x = (area_w - p.w) / 2;
+        p.y = (area_h - p.h) / 2;
+        return p;
+    }
     int zoom = 1;
     if (pic_w > 0 && pic_h > 0)
         while (pic_w * (zoom + 1) <= area_w && pic_h * (zoom + 1) <= area_h) zoom++;
     p.zoom = zoom;
     p.w = pic_w * zoom;
     p.h = pic_h * zoom;
-    // Halving a negative difference rounds towards zero on both sides alike.
     p.x = (area_w - p.w) / 2;
     p.y = (area_h - p.h) / 2;
     return p;
@@ -60,6 +75,30 @@ void zoom_rows(const SDL_Surface *src, const SDL_Rect &from, SDL_Surface *dst, i
     }
 }
 
+// A picture larger than the display, shrunk: each display pixel takes the
+// picture pixel under it.
+template <typename Pixel>
+void shrink_rows(const SDL_Surface *src, SDL_Surface *dst, const Placement &at) {
+    for (int y = 0; y < at.h; y++) {
+        const uint8_t *in = static_cast<const uint8_t *>(src->pixels) +
+                            static_cast<long>(y) * src->h / at.h * src->pitch;
+        uint8_t *out =
+            static_cast<uint8_t *>(dst->pixels) + (at.y + y) * dst->pitch + at.x * static_cast<int>(sizeof(Pixel));
+        for (int x = 0; x < at.w; x++)
+            std::memcpy(out + x * sizeof(Pixel), in + static_cast<long>(x) * src->w / at.w * sizeof(Pixel),
+                        sizeof(Pixel));
+    }
+}
+
+void shrink_rows_3(const SDL_Surface *src, SDL_Surface *dst, const Placement &at) {
+    for (int y = 0; y < at.h; y++) {
+        const uint8_t *in = static_cast<const uint8_t *>(src->pixels) +
+                            static_cast<long>(y) * src->h / at.h * src->pitch;
+        uint8_t *out = static_cast<uint8_t *>(dst->pixels) + (at.y + y) * dst->pitch + at.x * 3;
+        for (int x = 0; x < at.w; x++) std::memcpy(out + x * 3, in + static_cast<long>(x) * src->w / at.w * 3, 3);
+    }
+}
+
 void zoom_rows_3(const SDL_Surface *src, const SDL_Rect &from, SDL_Surface *dst, int dx, int dy, int zoom) {
     const int row_bytes = from.w * zoom * 3;
     for (int y = 0; y < from.h; y++) {
@@ -80,14 +119,15 @@ bool present_picture(SDL_Surface *picture, SDL_Surface *display, const Placement
         a->Bmask != b->Bmask)
         return false;
     if (clear) SDL_FillRect(display, nullptr, SDL_MapRGB(display->format, 0, 0, 0));
-    if (at.zoom <= 1) {
+    const bool shrunk = at.w < picture->w || at.h < picture->h;
+    if (at.zoom <= 1 && !shrunk) {
         // A plain copy (rows of memcpy where the formats allow), clipped as
-        // SDL clips a picture larger than the display.
+        // SDL clips what does not fit.
         SDL_Rect dst = {static_cast<Sint16>(at.x), static_cast<Sint16>(at.y), 0, 0};
         const bool ok = blit_surface(picture, nullptr, display, &dst) == 0;
         return ok;
     }
-    // Zoomed: only ever chosen when the whole zoomed picture fits.
+    // Zoomed or shrunk: only ever chosen so that the whole picture fits.
     if (at.x < 0 || at.y < 0 || at.x + at.w > display->w || at.y + at.h > display->h) return false;
     if (SDL_MUSTLOCK(picture) && SDL_LockSurface(picture) < 0) return false;
     if (SDL_MUSTLOCK(display) && SDL_LockSurface(display) < 0) {
@@ -95,11 +135,20 @@ bool present_picture(SDL_Surface *picture, SDL_Surface *display, const Placement
         return false;
     }
     const SDL_Rect from = {0, 0, static_cast<Uint16>(picture->w), static_cast<Uint16>(picture->h)};
-    switch (a->BytesPerPixel) {
+    if (shrunk) {
+        switch (a->BytesPerPixel) {
+        case 1: shrink_rows<uint8_t>(picture, display, at); break;
+        case 2: shrink_rows<uint16_t>(picture, display, at); break;
+        case 3: shrink_rows_3(picture, display, at); break;
+        default: shrink_rows<uint32_t>(picture, display, at); break;
+        }
+    } else {
+        switch (a->BytesPerPixel) {
     case 1: zoom_rows<uint8_t>(picture, from, display, at.x, at.y, at.zoom); break;
     case 2: zoom_rows<uint16_t>(picture, from, display, at.x, at.y, at.zoom); break;
     case 3: zoom_rows_3(picture, from, display, at.x, at.y, at.zoom); break;
     default: zoom_rows<uint32_t>(picture, from, display, at.x, at.y, at.zoom); break;
+        }
     }
     if (SDL_MUSTLOCK(display)) SDL_UnlockSurface(display);
     if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
@@ -110,7 +159,13 @@ bool display_to_picture(const Placement &at, int pic_w, int pic_h, int x, int y,
     const int zoom = at.zoom < 1 ? 1 : at.zoom;
     const int dx = x - at.x, dy = y - at.y;
     if (dx < 0 || dy < 0) return false;
-    const int qx = dx / zoom, qy = dy / zoom;
+    int qx = dx / zoom, qy = dy / zoom;
+    if (at.w > 0 && at.h > 0 && (at.w < pic_w || at.h < pic_h)) {
+        // Shrunk: the picture pixel that the display pixel shows.
+        if (dx >= at.w || dy >= at.h) return false;
+        qx = static_cast<int>(static_cast<long>(dx) * pic_w / at.w);
+        qy = static_cast<int>(static_cast<long>(dy) * pic_h / at.h);
+    }
     if (qx >= pic_w || qy >= pic_h) return false;
     *px = qx;
     *py = qy;

@@ -6,7 +6,8 @@
 struct SDL_Surface;
 
 // The picture's place on the display: its top-left corner and zoom. The
-// shown size is the picture's size times the zoom.
+// shown size is the picture's size times the zoom, or less where the
+// picture is shrunk to fit.
 struct Placement {
     int x = 0, y = 0;
     int w = 0, h = 0;  // shown size
@@ -14,8 +15,9 @@ struct Placement {
 };
 
 // The largest whole zoom (at least 1) of a pic_w x pic_h picture that fits
-// area_w x area_h, centred. A picture larger than the area is centred at
-// zoom 1 and cropped on every side alike.
+// area_w x area_h, centred. A picture larger than the area is shrunk to the
+// largest size of its shape that fits (zoom 1, w and h below the picture's),
+// so that it is always shown whole.
 Placement place_picture(int pic_w, int pic_h, int area_w, int area_h);
 
 // A scale and a zoom of it.
@@ -31,7 +33,8 @@ struct Fit {
 Fit best_fit(int unit_w, int unit_h, int area_w, int area_h, unsigned scales = 0x1e);
 
 // Copies the picture onto the display at the placement, every pixel
-// repeated zoom x zoom times; both surfaces share one pixel format. With
+// repeated zoom x zoom times (or, shrunk, the pixel under each display
+// pixel); both surfaces share one pixel format. With
 // clear set, first paints the whole display black. Returns false when a
 // surface cannot be locked or the formats differ.
 bool present_picture(SDL_Surface *picture, SDL_Surface *display, const Placement &at, bool clear);

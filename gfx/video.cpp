@@ -13,6 +13,7 @@
 
 #include "app/settings.h"
 #include "gfx/blit.h"
+#include "gfx/x11_window.h"
 #include "platform/error_output.h"
 #include "platform/files.h"
 #include "res/audio.h"
@@ -36,6 +37,12 @@ int mode_bpp = 16;                 // the depth every mode is asked for
 int untold_bpp = 0;                // set_untold_depth's; 0: 16
 int window_w = 0, window_h = 0;    // the window's size, kept while full screen
 std::string title;
+WindowPlace kept_place;  // the window's place before full screen
+// A maximised window's own place and size, before full screen.
+WindowPlace normal_place;
+int normal_w = 0, normal_h = 0;
+
+bool maximised(const WindowPlace &p) { return p.maximised_horz || p.maximised_vert; }
 
 // Where the picture goes on the display, and for which sizes it was worked out.
 Placement placement;
@@ -124,6 +131,7 @@ SDL_Surface *set_mode(int w, int h, bool full) {
     if (had_format) old_format = *screen->format;
     SDL_Surface *display = SDL_SetVideoMode(w, h, mode_bpp, mode_flags(full));
     if (!display) return nullptr;
+    x11_window_reapply(full);
     if (had_format && !same_format(&old_format, display->format)) {
         // Keep the picture and the back buffers in the display's format so
         // that every copy stays a plain blit.
@@ -181,6 +189,7 @@ void set_icon() {
         return;
     }
     SDL_WM_SetIcon(icon, nullptr);  // the mask comes from the picture's own transparency
+    x11_keep_icon(icon);             // and its pixels, for desktops that read the icon as such
     SDL_FreeSurface(icon);
 }
 }  // namespace
@@ -271,6 +280,9 @@ bool video_open(const char *caption, int width, int height, int zoom) {
         mode_failed(w, h);
         return false;
     }
+    // The window is never made smaller than the picture at scale 1.
+    if (config_scale >= 1) x11_set_min_size(config_width / config_scale, config_height / config_scale);
+    x11_window_reapply(video_fullscreen);
     // The picture: the game's size in the display's format, whatever the
     // display's size.
     screen = SDL_CreateRGBSurface(SDL_SWSURFACE, screen_width, screen_height, display->format->BitsPerPixel,
@@ -334,7 +346,24 @@ bool toggle_fullscreen() {
     if (!screen || !SDL_GetVideoSurface()) return false;
     const bool want = !screen_is_fullscreen();
     int w = window_w, h = window_h;
-    if (want) full_size(&w, &h);
+    if (want) {
+        // Where the window stood and whether it was maximised, for the way back.
+        kept_place = x11_window_place();
+        normal_place = WindowPlace{};
+        normal_w = normal_h = 0;
+        // A maximised window is first put back at its own size and place,
+        // which the way back takes before maximising it again.
+        if (maximised(kept_place) && x11_unmaximise(&normal_place, &normal_w, &normal_h)) {
+            window_w = normal_w;
+            window_h = normal_h;
+        }
+        full_size(&w, &h);
+    } else if (maximised(kept_place) && normal_w > 0) {
+        // Back at the size it had before it was maximised, then maximised
+        // again, so that the window manager restores that size later.
+        window_w = w = normal_w;
+        window_h = h = normal_h;
+    }
     bool now = want;
     SDL_Surface *display = set_mode(w, h, want);
     if (!display) {
@@ -350,6 +379,14 @@ bool toggle_fullscreen() {
         }
     }
     video_fullscreen = now;
+    if (!now) {
+        WindowPlace back = kept_place;
+        if (maximised(kept_place) && normal_place.known) {
+            back.x = normal_place.x;
+            back.y = normal_place.y;
+        }
+        x11_restore_place(back);
+    }
     flip();
     return true;
 }
@@ -404,6 +441,9 @@ void set_window_title(const std::string &text) {
     if (!fits_locale(text))
         for (size_t at; (at = shown.find("\xe2\x80\x94")) != std::string::npos;) shown.replace(at, 3, "-");
     SDL_WM_SetCaption(shown.c_str(), nullptr);
+    // SDL's WM_NAME holds the locale's bytes under the type for Latin-1:
+    // both names are set again, each in its own encoding.
+    x11_set_title(text);
 }
 
 void flip() {

@@ -227,6 +227,39 @@ TEST(ComfortsE2E, SoundKeysAndTheirPreferences) {
     EXPECT_EQ(read_dump(game.path("menu"))["music_volume"], "96") << "the volume's default";
 }
 
+// The sound keys also work on the start picture and at "Enable Sound?",
+// without ending the one or answering the other: M on the start picture
+// turns the sound off and the question then offers "No"; a volume key at the
+// question turns it on again and points at "Yes", which then plays at that
+// volume. Their notice is shown on the start picture too.
+TEST(ComfortsE2E, SoundKeysOnTheStartPictureAndTheQuestion) {
+    TempGame game;
+    const std::string tap = "stylus down 10 10\nwait 2\nstylus up 10 10\nwait 4\n";
+    const std::string script = "wait 2\n" + press_key(m_key) + dump_to(game, "start") + tap +
+                               dump_to(game, "prompt") + press_key(minus) +
+                               dump_to(game, "softer") + press_key(ret) + "wait 40\n" + dump_to(game, "menu") +
+                               "quit\n";
+    TempGame::Result r = game.run({"--fast", "--script", game.script(script)});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    Dump start = read_dump(game.path("start")), prompt = read_dump(game.path("prompt")),
+         softer = read_dump(game.path("softer")), menu = read_dump(game.path("menu"));
+    EXPECT_EQ(start["StateName"], "") << "M does not end the start picture";
+    EXPECT_EQ(start["sound_muted"], "1");
+    EXPECT_EQ(start["sound_notice"], "Sound off");
+    EXPECT_EQ(start["preferences.mute"], "1");
+    EXPECT_EQ(prompt["menu_cursor"], "1") << "the question offers \"No\" after M";
+    EXPECT_EQ(softer["StateName"], "") << "a volume key does not answer the question";
+    EXPECT_EQ(softer["sound_level"], "9");
+    EXPECT_EQ(softer["sound_muted"], "0");
+    EXPECT_EQ(softer["sound_notice"], "Volume 9");
+    EXPECT_EQ(softer["menu_cursor"], "0") << "the sound is on again: \"Yes\"";
+    EXPECT_EQ(menu["StateName"], "intro");
+    EXPECT_EQ(menu["sound_muted"], "0");
+    EXPECT_EQ(menu["music_volume"], "86");
+    EXPECT_EQ(read_file(game.media("preferences.txt")), "volume 9\nmute 0\nscale 0\n");
+    EXPECT_EQ(r.err.find("Blit error"), std::string::npos) << "the notice has its font on the start picture: " << r.err;
+}
+
 // The loudness of the recorded output in tenths of a second.
 std::vector<double> loudness(const std::string &raw) {
     const size_t window = 22050 / 10 * 2;  // stereo samples

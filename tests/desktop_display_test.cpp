@@ -79,8 +79,10 @@ TEST(DisplayFit, PictureCentredAtTheLargestWholeZoom) {
         {480, 640, 1600, 1000, 560, 180, 480, 640, 1},
         {480, 640, 1500, 1400, 270, 60, 960, 1280, 2},
         {480, 640, 480, 640, 0, 0, 480, 640, 1},
-        // Smaller than the picture: zoom 1, cropped alike on both sides.
-        {480, 640, 400, 500, -40, -70, 480, 640, 1},
+        // Smaller than the picture: shrunk whole, its shape kept, centred.
+        {480, 640, 400, 500, 12, 0, 375, 500, 1},
+        {720, 960, 480, 640, 0, 0, 480, 640, 1},
+        {480, 640, 300, 800, 0, 200, 300, 400, 1},
     };
     for (const Case &c : cases) {
         const Placement p = place_picture(c.pic_w, c.pic_h, c.area_w, c.area_h);
@@ -123,12 +125,22 @@ TEST(DisplayCopy, EveryPixelRepeatedZoomTimesAndBlackAround) {
                     ASSERT_EQ(pixel_rgb(display, x, y), want) << bpp << " bpp, " << x << "," << y;
                 }
         }
-        // Zoom 1, the picture larger than the display: the middle shows.
+        // The picture larger than the display: shrunk whole, each display
+        // pixel the picture pixel under it, black beside it.
         SDL_Surface *small = surface(3, 2, bpp);
         const Placement at = place_picture(5, 4, 3, 2);
+        ASSERT_EQ(std::make_pair(at.w, at.h), std::make_pair(2, 2));
         ASSERT_TRUE(present_picture(picture, small, at, true));
-        EXPECT_EQ(pixel_rgb(small, 0, 0), pixel_rgb(picture, 1, 1));
-        EXPECT_EQ(pixel_rgb(small, 2, 1), pixel_rgb(picture, 3, 2));
+        EXPECT_EQ(pixel_rgb(small, 0, 0), pixel_rgb(picture, 0, 0));
+        EXPECT_EQ(pixel_rgb(small, 1, 1), pixel_rgb(picture, 2, 2));
+        EXPECT_EQ(pixel_rgb(small, 2, 1), (Rgb{0, 0, 0}));
+        for (int y = 0; y < 2; y++)
+            for (int x = 0; x < 3; x++) {
+                int px, py;
+                const Rgb want =
+                    display_to_picture(at, 5, 4, x, y, &px, &py) ? pixel_rgb(picture, px, py) : Rgb{0, 0, 0};
+                EXPECT_EQ(pixel_rgb(small, x, y), want) << "the mouse maps onto the pixel shown, " << x << "," << y;
+            }
         // Surfaces of two formats are refused, not copied wrong.
         SDL_Surface *other = surface(17, 13, bpp == 16 ? 32 : 16);
         EXPECT_FALSE(present_picture(picture, other, place_picture(5, 4, 17, 13), true));

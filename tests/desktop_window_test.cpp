@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -18,6 +19,7 @@
 
 #include "tests/support/game_runner.h"
 #include "tests/support/level_files.h"
+#include "tests/support/script_text.h"
 #include "tests/support/virtual_display.h"
 
 namespace {
@@ -141,7 +143,7 @@ TEST_F(Window, StartUpFitsTheDesktopAndTheWindowSaysWhatItIs) {
         script += "key down 13\nwait 3\nkey up 13\nwait 10\n";  // New game
         script += "key down 13\nwait 3\nkey up 13\nwait 10\n";  // skill
         script += "key down 13\nwait 3\nkey up 13\n";           // level 1
-        // A locale whose character set has no dash gets a hyphen in the title.
+        // A locale whose character set has no dash still gets the whole title.
         const bool utf8 = c.scale != 2;
         WindowGame g(x, script + dump_every_frame, {}, utf8 ? "C.UTF-8" : "C");
         const std::string w = g.window();
@@ -161,8 +163,14 @@ TEST_F(Window, StartUpFitsTheDesktopAndTheWindowSaysWhatItIs) {
             title = x.run({"xprop", "-id", w, "_NET_WM_NAME"});
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        EXPECT_NE(title.find(utf8 ? "\"Orchardia \xe2\x80\x94 level 1\"" : "\"Orchardia - level 1\""), std::string::npos)
+        // UTF-8 in _NET_WM_NAME whatever the locale; WM_NAME, of the type
+        // for Latin-1, in plain ASCII.
+        EXPECT_NE(title.find("_NET_WM_NAME(UTF8_STRING) = \"Orchardia \xe2\x80\x94 level 1\""), std::string::npos)
             << title;
+        const std::string plain = x.run({"xprop", "-id", w, "WM_NAME"});
+        EXPECT_EQ(plain, "WM_NAME(STRING) = \"Orchardia - level 1\"\n");
+        const std::string icon = x.run({"xprop", "-id", w, "_NET_WM_ICON"});
+        EXPECT_NE(icon.find("Icon (64 x 64)"), std::string::npos) << icon.substr(0, 200);
         EXPECT_EQ(g.process().stop(), 0) << g.process().output();
     }
 }
@@ -448,6 +456,237 @@ TEST_F(Window, AnArrowHeldThroughTheSwitchKeepsWalking) {
     const int stopped = dump_number(g.state(), "player.tile_x");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(dump_number(g.state(), "player.tile_x"), stopped) << "let go, the figure stands";
+    EXPECT_EQ(g.process().stop(), 0) << g.process().output();
+}
+
+// openbox managing a virtual display while the object lives.
+class WindowManager {
+public:
+    explicit WindowManager(const VirtualDisplay &x) : wm_({"openbox"}, {{"DISPLAY", x.name().c_str()}}) {
+        // Ready once it names itself on the root window.
+        for (int i = 0; i < 200 && !ready_; i++) {
+            ready_ = x.run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+            if (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    bool ready() const { return ready_; }
+    std::string output() const { return wm_.output(); }
+
+private:
+    Background wm_;
+    bool ready_ = false;
+};
+
+// Where a window stands (inside any frame) and its size.
+struct Geometry {
+    int x = -1, y = -1, w = -1, h = -1;
+    bool operator==(const Geometry &o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+};
+std::ostream &operator<<(std::ostream &os, const Geometry &g) {
+    return os << g.w << "x" << g.h << "+" << g.x << "+" << g.y;
+}
+Geometry geometry(const VirtualDisplay &x, const std::string &window) {
+    return {window_info(x, window, "Absolute upper-left X"), window_info(x, window, "Absolute upper-left Y"),
+            window_info(x, window, "Width"), window_info(x, window, "Height")};
+}
+bool maximised(const VirtualDisplay &x, const std::string &window) {
+    const std::string state = x.run({"xprop", "-id", window, "_NET_WM_STATE"});
+    return state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
+           state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
+}
+// Polls until `done` holds, for a few seconds at most.
+bool eventually(const std::function<bool()> &done, int seconds = 10) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+// F11 there and back: the window comes back where and as it was, with and
+// without a window manager; under one, also maximised, and a maximised
+// window then goes back to its own size and place when it is restored.
+TEST_F(Window, LeavingFullScreenPutsTheWindowBackWhereAndAsItWas) {
+    for (bool managed : {true, false}) {
+        SCOPED_TRACE(managed ? "under openbox" : "without a window manager");
+        VirtualDisplay x(1920, 1080);
+        ASSERT_TRUE(x.ok()) << x.error();
+        std::unique_ptr<WindowManager> wm;
+        if (managed) {
+            wm = std::make_unique<WindowManager>(x);
+            ASSERT_TRUE(wm->ready()) << wm->output();
+        }
+        WindowGame g(x, to_menu(false) + dump_every_frame);
+        const std::string w = g.window();
+        ASSERT_FALSE(w.empty()) << g.process().output();
+        ASSERT_FALSE(g.wait_for("substate", "intro").empty()) << g.process().output();
+        x.run({"xdotool", "windowmove", "--sync", w, "300", "40"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const Geometry placed = geometry(x, w);
+        ASSERT_EQ(std::make_pair(placed.w, placed.h), std::make_pair(720, 960));
+        auto there_and_back = [&] {
+            x.run({"xdotool", "windowfocus", "--sync", w});
+            x.run({"xdotool", "key", "F11"});
+            ASSERT_FALSE(g.wait_for("screen_fullscreen", "1", 10).empty());
+            x.run({"xdotool", "key", "F11"});
+            ASSERT_FALSE(g.wait_for("screen_fullscreen", "0", 10).empty());
+        };
+        there_and_back();
+        EXPECT_TRUE(eventually([&] { return geometry(x, w) == placed; })) << geometry(x, w) << ", was " << placed;
+        if (!managed) continue;
+
+        // Maximised with a double click on the title bar, as a player does.
+        const std::string title_x = std::to_string(placed.x + 200), title_y = std::to_string(placed.y - 8);
+        x.run({"xdotool", "mousemove", title_x, title_y, "click", "--repeat", "2", "--delay", "80", "1"});
+        ASSERT_TRUE(eventually([&] { return maximised(x, w); })) << "the window was not maximised";
+        ASSERT_TRUE(eventually([&] { return geometry(x, w).w == 1920; }));
+        const Geometry full = geometry(x, w);
+        there_and_back();
+        EXPECT_TRUE(eventually([&] { return maximised(x, w) && geometry(x, w) == full; }))
+            << "maximised again: " << geometry(x, w) << ", was " << full;
+        x.run({"xdotool", "mousemove", "500", std::to_string(full.y - 8), "click", "--repeat", "2", "--delay", "80",
+               "1"});
+        EXPECT_TRUE(eventually([&] { return !maximised(x, w) && geometry(x, w) == placed; }))
+            << "restored: " << geometry(x, w) << ", was " << placed;
+        EXPECT_EQ(g.process().stop(), 0) << g.process().output();
+    }
+}
+
+// The black around the picture and the picture itself in a grab of the
+// window: how many pixels of the shown area are black, and how many around it are not.
+std::pair<int, int> black_inside_lit_outside(const Picture &shown, int x0, int y0, int w, int h) {
+    int black = 0, lit = 0;
+    for (int y = 0; y < shown.h; y += 2)
+        for (int x = 0; x < shown.w; x += 2) {
+            const bool inside = x >= x0 && x < x0 + w && y >= y0 && y < y0 + h;
+            const bool dark = shown.at(x, y) == 0;
+            if (inside && dark) black++;
+            if (!inside && !dark) lit++;
+        }
+    return {black, lit};
+}
+
+// The picture always fits the window whole: under a window manager the
+// window cannot be made smaller than the picture at scale 1; below the
+// picture's size the game takes the largest scale that fits, and grown
+// again the scale it opened with. Without a window manager nothing stops a
+// smaller window: the picture at scale 1 is then shown shrunk, whole.
+TEST_F(Window, ThePictureAlwaysFitsTheWindowWhole) {
+    for (bool managed : {true, false}) {
+        SCOPED_TRACE(managed ? "under openbox" : "without a window manager");
+        VirtualDisplay x(1920, 1080);
+        ASSERT_TRUE(x.ok()) << x.error();
+        std::unique_ptr<WindowManager> wm;
+        if (managed) {
+            wm = std::make_unique<WindowManager>(x);
+            ASSERT_TRUE(wm->ready()) << wm->output();
+        }
+        WindowGame g(x, to_menu(false) + dump_every_frame);
+        const std::string w = g.window();
+        ASSERT_FALSE(w.empty()) << g.process().output();
+        auto d = g.wait_for("substate", "intro");
+        ASSERT_FALSE(d.empty()) << g.process().output();
+        ASSERT_EQ(dump_number(d, "scale"), 3);
+        const std::string hints = x.run({"xprop", "-id", w, "WM_NORMAL_HINTS"});
+        EXPECT_NE(hints.find("program specified minimum size: 240 by 320"), std::string::npos) << hints;
+        struct Step {
+            int w, h;        // asked for
+            bool only_managed;
+            int scale;
+            int shown_w, shown_h, x, y;  // the picture on the display
+        };
+        const Step steps[] = {
+            {500, 700, false, 2, 480, 640, 10, 30},
+            {800, 1000, false, 3, 720, 960, 40, 20},
+            {100, 100, true, 1, 240, 320, 0, 0},  // held at the smallest size
+            {200, 250, false, 1, 187, 250, 6, 0},  // no window manager: smaller still, shrunk
+            {1000, 1000, false, 3, 720, 960, 140, 20},
+        };
+        for (const Step &step : steps) {
+            if (step.only_managed != managed && step.only_managed) continue;
+            if (managed && step.w == 200) continue;
+            SCOPED_TRACE(std::to_string(step.w) + "x" + std::to_string(step.h));
+            x.run({"xdotool", "windowsize", "--sync", w, std::to_string(step.w), std::to_string(step.h)});
+            ASSERT_TRUE(eventually([&] {
+                d = g.state();
+                return dump_number(d, "scale") == step.scale && dump_number(d, "picture_shown_width") == step.shown_w &&
+                       dump_number(d, "display_width") == (managed && step.w < 240 ? 240 : step.w);
+            })) << "scale " << dump_number(d, "scale") << ", shown " << dump_number(d, "picture_shown_width") << "x"
+                << dump_number(d, "picture_shown_height") << " in " << dump_number(d, "display_width");
+            EXPECT_EQ(dump_number(d, "picture_shown_height"), step.shown_h);
+            EXPECT_EQ(dump_number(d, "picture_x"), step.x);
+            EXPECT_EQ(dump_number(d, "picture_y"), step.y);
+            EXPECT_EQ(d["substate"], "intro") << "the menu goes on";
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const std::string grab = g.game().path("window.png");
+            x.run({"import", "-window", w, grab});
+            const Picture shown = load_picture(grab);
+            const auto [black, lit] = black_inside_lit_outside(shown, step.x, step.y, step.shown_w, step.shown_h);
+            EXPECT_EQ(black, 0) << "the whole picture is on show";
+            EXPECT_EQ(lit, 0) << "black around it";
+        }
+        EXPECT_EQ(g.process().stop(), 0) << g.process().output();
+    }
+}
+
+// Every switch shows the whole picture of the new scale, centred, at once:
+// also on a page that redraws without showing (the rules), and leaving full
+// screen during a fade shows the picture whole (shrunk to the window) until
+// the fade ends and the window's scale is taken.
+TEST_F(Window, EverySwitchShowsTheWholePictureAtOnce) {
+    VirtualDisplay x(1280, 1024);
+    ASSERT_TRUE(x.ok()) << x.error();
+    const std::string rules = press_keys({40, 40, 13}) + "wait 40\n";
+    std::map<int, Picture> own;
+    for (int n : {3, 2}) {
+        WindowGame at(x, to_menu(false) + rules + "shot SHOT\nquit\n", {"--scale", std::to_string(n)});
+        ASSERT_EQ(at.process().wait(60), 0) << at.process().output();
+        own[n] = load_picture(at.game().path("shot.bmp"));
+    }
+    ASSERT_EQ(std::make_pair(own[3].w, own[3].h), std::make_pair(720, 960));
+    WindowGame g(x, to_menu(false) + rules + dump_every_frame);
+    const std::string w = g.window();
+    ASSERT_FALSE(w.empty()) << g.process().output();
+    auto d = g.wait_for("StateName", "howtoplay");
+    ASSERT_FALSE(d.empty()) << g.process().output();
+    ASSERT_FALSE(g.wait_for("substate", "").empty());
+    x.run({"xdotool", "windowfocus", "--sync", w});
+    x.run({"xdotool", "key", "F11"});
+    ASSERT_FALSE(g.wait_for("scale", "3", 10).empty()) << g.process().output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string root_path = g.game().path("root.png");
+    x.run({"import", "-window", "root", root_path});
+    EXPECT_EQ(differing_pixels(load_picture(root_path), 280, 32, own[3]), 0) << "the rules at scale 3 on show";
+    x.run({"xdotool", "key", "F11"});
+    ASSERT_FALSE(g.wait_for("scale", "2", 10).empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string window_path = g.game().path("window.png");
+    x.run({"import", "-window", w, window_path});
+    EXPECT_EQ(differing_pixels(load_picture(window_path), 0, 0, own[2]), 0) << "the rules at scale 2 on show";
+
+    // Full screen again, then back to the menu (a fade of one second) and
+    // at once back to the window: the fade ends at scale 3, shown whole.
+    x.run({"xdotool", "key", "F11"});
+    ASSERT_FALSE(g.wait_for("scale", "3", 10).empty());
+    x.run({"xdotool", "key", "Escape", "F11"});
+    bool seen = false;
+    EXPECT_TRUE(eventually([&] {
+        d = g.state();
+        if (dump_number(d, "screen_fullscreen") == 0 && dump_number(d, "scale") == 3) {
+            seen = true;
+            EXPECT_EQ(d["substate"], "przejscie obrazek") << "the fade still runs";
+            EXPECT_EQ(dump_number(d, "picture_shown_width"), 480);
+            EXPECT_EQ(dump_number(d, "picture_shown_height"), 640);
+            EXPECT_EQ(dump_number(d, "picture_x"), 0);
+            EXPECT_EQ(dump_number(d, "picture_y"), 0);
+        }
+        return seen || dump_number(d, "scale") == 2;
+    })) << g.process().output();
+    EXPECT_TRUE(seen) << "the fade was over before the window was back";
+    d = g.wait_for("scale", "2", 10);
+    ASSERT_FALSE(d.empty());
+    EXPECT_EQ(dump_number(d, "picture_shown_width"), 480);
     EXPECT_EQ(g.process().stop(), 0) << g.process().output();
 }
 

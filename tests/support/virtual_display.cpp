@@ -108,7 +108,7 @@ std::string Background::output() const { return out_path_.empty() ? std::string(
 
 std::string missing_x_tools() {
     std::string missing;
-    for (const char *tool : {"Xvfb", "xdotool", "xprop", "xwininfo", "import"}) {
+    for (const char *tool : {"Xvfb", "xdotool", "xprop", "xwininfo", "import", "openbox"}) {
         const std::string check = std::string("command -v ") + tool + " >/dev/null 2>&1";
         if (std::system(check.c_str()) != 0) missing += std::string(missing.empty() ? "" : ", ") + tool;
     }

@@ -52,6 +52,6 @@ private:
 };
 
 // The tools the window tests drive the display with: xdotool, xprop,
-// xwininfo, Xvfb and ImageMagick's import. Empty when all are there, else
+// xwininfo, Xvfb, ImageMagick's import and the window manager openbox. Empty when all are there, else
 // the missing ones (scripts/deps.sh installs them).
 std::string missing_x_tools();
