@@ -10,6 +10,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dlfcn.h>
 #endif
 
 namespace {
@@ -49,6 +50,54 @@ std::string latin1(const std::string &utf8) {
     return out;
 }
 
+// Xlib's calls, taken from the library SDL's X11 driver already loaded, so
+// that the game itself links no X library (and its package depends on none).
+struct Xlib {
+    bool loaded = false;
+    decltype(&::XAllocSizeHints) XAllocSizeHints = nullptr;
+    decltype(&::XChangeProperty) XChangeProperty = nullptr;
+    decltype(&::XFlush) XFlush = nullptr;
+    decltype(&::XFree) XFree = nullptr;
+    decltype(&::XGetWMNormalHints) XGetWMNormalHints = nullptr;
+    decltype(&::XGetWindowAttributes) XGetWindowAttributes = nullptr;
+    decltype(&::XGetWindowProperty) XGetWindowProperty = nullptr;
+    decltype(&::XInternAtom) XInternAtom = nullptr;
+    decltype(&::XMoveWindow) XMoveWindow = nullptr;
+    decltype(&::XSendEvent) XSendEvent = nullptr;
+    decltype(&::XSetWMNormalHints) XSetWMNormalHints = nullptr;
+    decltype(&::XSync) XSync = nullptr;
+    decltype(&::XTranslateCoordinates) XTranslateCoordinates = nullptr;
+};
+// One call by its name; false when the library lacks it.
+template <typename Call>
+bool take(void *handle, const char *name, Call *to) {
+    *to = reinterpret_cast<Call>(dlsym(handle, name));
+    return *to != nullptr;
+}
+const Xlib &load_xlib() {
+    static Xlib x;
+    static bool tried = false;
+    if (tried) return x;
+    tried = true;
+    void *handle = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return x;
+    x.loaded = take(handle, "XAllocSizeHints", &x.XAllocSizeHints) &&
+               take(handle, "XChangeProperty", &x.XChangeProperty) &&
+               take(handle, "XFlush", &x.XFlush) &&
+               take(handle, "XFree", &x.XFree) &&
+               take(handle, "XGetWMNormalHints", &x.XGetWMNormalHints) &&
+               take(handle, "XGetWindowAttributes", &x.XGetWindowAttributes) &&
+               take(handle, "XGetWindowProperty", &x.XGetWindowProperty) &&
+               take(handle, "XInternAtom", &x.XInternAtom) &&
+               take(handle, "XMoveWindow", &x.XMoveWindow) &&
+               take(handle, "XSendEvent", &x.XSendEvent) &&
+               take(handle, "XSetWMNormalHints", &x.XSetWMNormalHints) &&
+               take(handle, "XSync", &x.XSync) &&
+               take(handle, "XTranslateCoordinates", &x.XTranslateCoordinates);
+    return x;
+}
+const Xlib &xl() { return load_xlib(); }
+
 // The X11 display and the window the window manager manages, locked for
 // the calls made while the object lives; none where the display is not X11.
 class X11Window {
@@ -56,7 +105,9 @@ public:
     X11Window() {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        if (!SDL_GetVideoSurface() || SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11) return;
+        if (!load_xlib().loaded || !SDL_GetVideoSurface() || SDL_GetWMInfo(&info) <= 0 ||
+            info.subsystem != SDL_SYSWM_X11)
+            return;
         display = info.info.x11.display;
         window = info.info.x11.wmwindow ? info.info.x11.wmwindow : info.info.x11.window;
         unlock = info.info.x11.unlock_func;
@@ -68,13 +119,13 @@ public:
     }
     ~X11Window() {
         if (!display) return;
-        XFlush(display);
+        xl().XFlush(display);
         if (unlock) unlock();
     }
     X11Window(const X11Window &) = delete;
     X11Window &operator=(const X11Window &) = delete;
 
-    Atom atom(const char *name) const { return XInternAtom(display, name, False); }
+    Atom atom(const char *name) const { return xl().XInternAtom(display, name, False); }
     // A property of 32-bit items; empty when it is not set.
     std::vector<unsigned long> cardinals(const char *name, Atom type) const {
         std::vector<unsigned long> v;
@@ -82,13 +133,13 @@ public:
         int format;
         unsigned long count, after;
         unsigned char *data = nullptr;
-        if (XGetWindowProperty(display, window, atom(name), 0, 64, False, type, &got_type, &format, &count, &after,
+        if (xl().XGetWindowProperty(display, window, atom(name), 0, 64, False, type, &got_type, &format, &count, &after,
                                &data) == Success &&
             data && format == 32) {
             const unsigned long *items = reinterpret_cast<const unsigned long *>(data);
             v.assign(items, items + count);
         }
-        if (data) XFree(data);
+        if (data) xl().XFree(data);
         return v;
     }
 
@@ -101,29 +152,29 @@ private:
 
 void apply_min_size(const X11Window &x) {
     if (min_w < 1 || min_h < 1) return;
-    XSizeHints *hints = XAllocSizeHints();
+    XSizeHints *hints = xl().XAllocSizeHints();
     if (!hints) return;
     long supplied = 0;
-    if (!XGetWMNormalHints(x.display, x.window, hints, &supplied)) hints->flags = 0;
+    if (!xl().XGetWMNormalHints(x.display, x.window, hints, &supplied)) hints->flags = 0;
     hints->flags |= PMinSize;
     hints->min_width = min_w;
     hints->min_height = min_h;
-    XSetWMNormalHints(x.display, x.window, hints);
-    XFree(hints);
+    xl().XSetWMNormalHints(x.display, x.window, hints);
+    xl().XFree(hints);
 }
 
 void apply_title(const X11Window &x) {
     if (title.empty()) return;
     const std::string plain = latin1(title);
-    XChangeProperty(x.display, x.window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+    xl().XChangeProperty(x.display, x.window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(plain.data()), static_cast<int>(plain.size()));
-    XChangeProperty(x.display, x.window, x.atom("_NET_WM_NAME"), x.atom("UTF8_STRING"), 8, PropModeReplace,
+    xl().XChangeProperty(x.display, x.window, x.atom("_NET_WM_NAME"), x.atom("UTF8_STRING"), 8, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(title.data()), static_cast<int>(title.size()));
 }
 
 void apply_icon(const X11Window &x) {
     if (icon_pixels.size() < 3) return;
-    XChangeProperty(x.display, x.window, x.atom("_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
+    xl().XChangeProperty(x.display, x.window, x.atom("_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(icon_pixels.data()),
                     static_cast<int>(icon_pixels.size()));
 }
@@ -192,7 +243,7 @@ WindowPlace x11_window_place() {
     if (!x.display) return place;
     int rx = 0, ry = 0;
     Window child;
-    if (!XTranslateCoordinates(x.display, x.window, DefaultRootWindow(x.display), 0, 0, &rx, &ry, &child))
+    if (!xl().XTranslateCoordinates(x.display, x.window, DefaultRootWindow(x.display), 0, 0, &rx, &ry, &child))
         return place;
     place.known = true;
     place.x = rx;
@@ -219,19 +270,24 @@ bool x11_unmaximise(WindowPlace *place, int *w, int *h) {
     m.xclient.data.l[1] = static_cast<long>(x.atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
     m.xclient.data.l[2] = static_cast<long>(x.atom("_NET_WM_STATE_MAXIMIZED_VERT"));
     m.xclient.data.l[3] = 2;  // from an application
-    XSendEvent(x.display, DefaultRootWindow(x.display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &m);
-    // The window manager answers in its own time: a moment at most.
+    const Window root = DefaultRootWindow(x.display);
+    XWindowAttributes before;
+    if (!xl().XGetWindowAttributes(x.display, x.window, &before)) return false;
+    xl().XSendEvent(x.display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &m);
+    // The window manager answers in its own time, a moment at most: the
+    // state goes first, the window's own size may follow.
     const Atom horz = x.atom("_NET_WM_STATE_MAXIMIZED_HORZ"), vert = x.atom("_NET_WM_STATE_MAXIMIZED_VERT");
     for (int tries = 0; tries < 50; tries++) {
-        XSync(x.display, False);
+        xl().XSync(x.display, False);
         bool still = false;
         for (unsigned long a : x.cardinals("_NET_WM_STATE", XA_ATOM)) still = still || a == horz || a == vert;
         XWindowAttributes attributes;
-        if (!still && XGetWindowAttributes(x.display, x.window, &attributes)) {
+        const bool read = xl().XGetWindowAttributes(x.display, x.window, &attributes);
+        const bool resized = read && (attributes.width != before.width || attributes.height != before.height);
+        if (!still && read && (resized || tries == 49)) {
             int rx = 0, ry = 0;
             Window child;
-            XTranslateCoordinates(x.display, x.window, DefaultRootWindow(x.display), 0, 0, &rx, &ry, &child);
+            xl().XTranslateCoordinates(x.display, x.window, root, 0, 0, &rx, &ry, &child);
             *place = WindowPlace{};
             place->known = true;
             place->x = rx;
@@ -269,9 +325,9 @@ void x11_restore_place(const WindowPlace &place) {
         e.xclient.data.l[0] = NorthWestGravity | 1 << 8 | 1 << 9 | 2 << 12;  // x and y given, from an application
         e.xclient.data.l[1] = place.x - static_cast<long>(frame[0]);
         e.xclient.data.l[2] = place.y - static_cast<long>(frame[2]);
-        XSendEvent(x.display, root, False, mask, &e);
+        xl().XSendEvent(x.display, root, False, mask, &e);
     } else {
-        XMoveWindow(x.display, x.window, place.x, place.y);
+        xl().XMoveWindow(x.display, x.window, place.x, place.y);
     }
     if (place.maximised_horz || place.maximised_vert) {
         XEvent m = {};
@@ -286,7 +342,7 @@ void x11_restore_place(const WindowPlace &place) {
                                   ? static_cast<long>(x.atom("_NET_WM_STATE_MAXIMIZED_VERT"))
                                   : 0;
         m.xclient.data.l[3] = 2;  // from an application
-        XSendEvent(x.display, root, False, mask, &m);
+        xl().XSendEvent(x.display, root, False, mask, &m);
     }
 #else
     (void)place;

@@ -404,7 +404,7 @@ std::string keys_to_menu() { return "wait 2\nkey down 13\nwait 2\nkey up 13\nwai
 Dump game_state(const std::string &path) {
     Dump d = read_dump(path);
     for (const char *name : {"media_dir", "display_width", "display_height", "picture_x", "picture_y", "picture_zoom",
-                             "preferences.scale"})
+                             "picture_shown_width", "picture_shown_height", "preferences.scale"})
         d.erase(name);
     for (int i = 0; i < 8; i++) d.erase("sound." + std::to_string(i) + ".playing");
     return d;

@@ -536,18 +536,24 @@ TEST_F(Window, LeavingFullScreenPutsTheWindowBackWhereAndAsItWas) {
         EXPECT_TRUE(eventually([&] { return geometry(x, w) == placed; })) << geometry(x, w) << ", was " << placed;
         if (!managed) continue;
 
-        // Maximised with a double click on the title bar, as a player does.
-        const std::string title_x = std::to_string(placed.x + 200), title_y = std::to_string(placed.y - 8);
-        x.run({"xdotool", "mousemove", title_x, title_y, "click", "--repeat", "2", "--delay", "80", "1"});
-        ASSERT_TRUE(eventually([&] { return maximised(x, w); })) << "the window was not maximised";
+        // Maximised and restored with a double click on the title bar, as a
+        // player does (again when a busy machine split the two clicks).
+        auto double_click_title = [&](int title_x, int title_y, bool to_maximised) {
+            for (int tries = 0; tries < 3 && maximised(x, w) != to_maximised; tries++) {
+                x.run({"xdotool", "mousemove", std::to_string(title_x), std::to_string(title_y), "click", "--repeat",
+                       "2", "--delay", "80", "1"});
+                eventually([&] { return maximised(x, w) == to_maximised; }, 3);
+            }
+            return maximised(x, w) == to_maximised;
+        };
+        ASSERT_TRUE(double_click_title(placed.x + 200, placed.y - 8, true)) << "the window was not maximised";
         ASSERT_TRUE(eventually([&] { return geometry(x, w).w == 1920; }));
         const Geometry full = geometry(x, w);
         there_and_back();
         EXPECT_TRUE(eventually([&] { return maximised(x, w) && geometry(x, w) == full; }))
             << "maximised again: " << geometry(x, w) << ", was " << full;
-        x.run({"xdotool", "mousemove", "500", std::to_string(full.y - 8), "click", "--repeat", "2", "--delay", "80",
-               "1"});
-        EXPECT_TRUE(eventually([&] { return !maximised(x, w) && geometry(x, w) == placed; }))
+        ASSERT_TRUE(double_click_title(500, full.y - 8, false)) << "the window stayed maximised";
+        EXPECT_TRUE(eventually([&] { return geometry(x, w) == placed; }))
             << "restored: " << geometry(x, w) << ", was " << placed;
         EXPECT_EQ(g.process().stop(), 0) << g.process().output();
     }
