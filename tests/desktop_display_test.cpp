@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/event_pump.h"
+#include "app/frame_timer.h"
 #include "app/input.h"
 #include "app/settings.h"
 #include "app/loop.h"
@@ -23,6 +24,9 @@
 #include "game/opponents.h"
 #include "game/player.h"
 #include "res/assets.h"
+#include "screens/controls.h"
+#include "screens/game_end.h"
+#include "screens/rules.h"
 #include "gfx/present.h"
 #include "gfx/video.h"
 #include "tests/support/event_queue.h"
@@ -613,6 +617,46 @@ TEST_F(LiveRescale, TheChangeWaitsForAFrameDrawnAfresh) {
             ASSERT_TRUE(change_scale(own));
         }
     }
+}
+
+// A page that draws without showing (the rules, the controls, the game-over
+// and the final screen) shows the new scale's picture in the pass that takes
+// it: the display holds the picture as it is now (here shrunk onto the
+// display the test opened, smaller than the other scale's picture).
+TEST_F(LiveRescale, APageThatDrawsWithoutShowingShowsTheNewScaleAtOnce) {
+    fast_frames = true;
+    const struct {
+        const char *name;
+        void (*enter)();
+    } pages[] = {{"rules", enter_howtoplay}, {"controls", enter_controls}, {"game over", enter_gameover},
+                 {"final screen", enter_the_end}};
+    for (const auto &page : pages) {
+        SCOPED_TRACE(page.name);
+        page.enter();
+        for (int f = 0; f < 60 && !substate.empty(); f++) main_pass();
+        ASSERT_EQ(substate, "") << "the page's fade is over";
+        request_scale(other);
+        main_pass();
+        ASSERT_EQ(scale, other);
+        SDL_Surface *display = SDL_GetVideoSurface();
+        ASSERT_NE(display, screen);
+        const Placement at = picture_placement();
+        int differ = 0, checked = 0;
+        for (int y = at.y; y < at.y + at.h; y += 3)
+            for (int x = at.x; x < at.x + at.w; x += 3) {
+                int px, py;
+                if (!display_to_picture(at, screen->w, screen->h, x, y, &px, &py)) continue;
+                checked++;
+                differ += !(pixel_rgb(display, x, y) == pixel_rgb(screen, px, py));
+            }
+        EXPECT_GT(checked, 1000);
+        EXPECT_EQ(differ, 0) << "of " << checked << " pixels: the display shows another picture";
+        request_scale(own);
+        main_pass();
+        ASSERT_EQ(scale, own);
+    }
+    set_state(State::none, Drops::nothing);
+    fast_frames = false;
 }
 
 // A scale whose picture pack cannot be read is named, and the game stays at
