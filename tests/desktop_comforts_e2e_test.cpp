@@ -47,6 +47,11 @@ TEST(ComfortsE2E, BackOnEveryScreen) {
         {"play: the quit dialog opens", into_play, escape, "gra", {{"quit_dialog_open", "1"}, {"menu_cursor", "0"}}},
         {"quit dialog: \"No\"", into_play + press_key(escape) + "wait 20\n", escape, "gra",
          {{"quit_dialog_open", "0"}, {"save_exists", "0"}, {"substate", ""}}},
+        {"paused: the quit dialog opens over the pause", into_play + press_key(p_key) + "wait 10\n", escape, "gra",
+         {{"quit_dialog_open", "1"}, {"play_paused", "1"}, {"music_paused", "1"}}},
+        {"quit dialog over the pause: \"No\" returns to it", into_play + press_key(p_key) + "wait 10\n" +
+         press_key(escape) + "wait 20\n", escape, "gra",
+         {{"quit_dialog_open", "0"}, {"play_paused", "1"}, {"music_paused", "1"}, {"save_exists", "0"}}},
         {"quit dialog, Backspace", into_play + press_key(escape) + "wait 20\n", backspace, "gra",
          {{"quit_dialog_open", "0"}, {"save_exists", "0"}}},
     };
