@@ -42,7 +42,7 @@ std::string latin1(const std::string &utf8) {
         i += n;
         if (code == 0x2013 || code == 0x2014)
             out += '-';
-        else if (code < 0x100 && (n == 1 ? code < 0x80 : true))
+        else if (code < 0x100 && (n > 1 || code < 0x80))  // a stray continuation byte is no character
             out += static_cast<char>(code);
         else
             out += '?';
@@ -133,8 +133,8 @@ public:
         int format;
         unsigned long count, after;
         unsigned char *data = nullptr;
-        if (xl().XGetWindowProperty(display, window, atom(name), 0, 64, False, type, &got_type, &format, &count, &after,
-                               &data) == Success &&
+        if (xl().XGetWindowProperty(display, window, atom(name), 0, 64, False, type, &got_type, &format, &count,
+                                    &after, &data) == Success &&
             data && format == 32) {
             const unsigned long *items = reinterpret_cast<const unsigned long *>(data);
             v.assign(items, items + count);
@@ -167,16 +167,16 @@ void apply_title(const X11Window &x) {
     if (title.empty()) return;
     const std::string plain = latin1(title);
     xl().XChangeProperty(x.display, x.window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(plain.data()), static_cast<int>(plain.size()));
+                         reinterpret_cast<const unsigned char *>(plain.data()), static_cast<int>(plain.size()));
     xl().XChangeProperty(x.display, x.window, x.atom("_NET_WM_NAME"), x.atom("UTF8_STRING"), 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(title.data()), static_cast<int>(title.size()));
+                         reinterpret_cast<const unsigned char *>(title.data()), static_cast<int>(title.size()));
 }
 
 void apply_icon(const X11Window &x) {
     if (icon_pixels.size() < 3) return;
     xl().XChangeProperty(x.display, x.window, x.atom("_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(icon_pixels.data()),
-                    static_cast<int>(icon_pixels.size()));
+                         reinterpret_cast<const unsigned char *>(icon_pixels.data()),
+                         static_cast<int>(icon_pixels.size()));
 }
 #endif
 }  // namespace
