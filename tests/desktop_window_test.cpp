@@ -673,6 +673,7 @@ TEST_F(Window, EverySwitchShowsTheWholePictureAtOnce) {
 
     // Full screen again, then back to the menu (a fade of one second) and
     // at once back to the window: the fade ends at scale 3, shown whole.
+    x.run({"xdotool", "windowfocus", "--sync", w});  // back in the window, which may not have the keyboard yet
     x.run({"xdotool", "key", "F11"});
     ASSERT_FALSE(g.wait_for("scale", "3", 10).empty());
     x.run({"xdotool", "key", "Escape", "F11"});
