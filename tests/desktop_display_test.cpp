@@ -625,6 +625,8 @@ TEST_F(LiveRescale, TheChangeWaitsForAFrameDrawnAfresh) {
 // display the test opened, smaller than the other scale's picture).
 TEST_F(LiveRescale, APageThatDrawsWithoutShowingShowsTheNewScaleAtOnce) {
     fast_frames = true;
+    set_period(40);  // the loop takes its frame rate from the timer
+    fps = rate();
     const struct {
         const char *name;
         void (*enter)();
