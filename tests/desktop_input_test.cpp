@@ -906,8 +906,8 @@ TEST_F(Desktop, FocusLossShowsPausedAndHoldsTheMusic) {
     auto panel_edge_lit = [] {
         const int x = pause_box_x * scale, y = (pause_box_y + pause_box_h / 2) * scale;
         Uint32 v = 0;
-        std::memcpy(&v, static_cast<const Uint8 *>(screen->pixels) + y * screen->pitch + x * screen->format->BytesPerPixel,
-                    screen->format->BytesPerPixel);
+        const int bpp = screen->format->BytesPerPixel;
+        std::memcpy(&v, static_cast<const Uint8 *>(screen->pixels) + y * screen->pitch + x * bpp, bpp);
         return v == SDL_MapRGB(screen->format, 0xf0, 0xc8, 0x60);
     };
     for (bool paused_first : {false, true}) {
