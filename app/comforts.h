@@ -8,6 +8,10 @@
 // dialog's "Yes" does, keeps a score for the table, and ends the loop. Runs
 // once a frame, right after the poll.
 void keep_on_close();
-// Pause and the high scores key: run once a frame before the screen's
-// handler, while the game is not frozen in the background.
+// Pause, the high scores key, the options key (the main menu and the pause)
+// and what the options page asked of the desktop: run once a frame before
+// the screen's handler, while the game is not frozen in the background.
 void comfort_keys();
+// The window's scale as the options page sets it: 0 fitted to the desktop,
+// else 1-4; taken at once in a window, at the switch back from full screen.
+void set_window_scale_option(int n);

@@ -27,6 +27,7 @@ int game_key_of(Action action) {
     case Action::volume_up: return key_louder;
     case Action::volume_down: return key_softer;
     case Action::scores: return key_scores;
+    case Action::options: return key_options;
     case Action::soft1: return key_soft1;
     case Action::soft2: return key_soft2;
     case Action::app1: return key_app1;
@@ -69,6 +70,13 @@ bool desktop_key(bool down, int sdl_key, int mod) {
         return true;
     }
     waiting[sdl_key] = through_switch[sdl_key] = false;
+    if (capture.waiting && !capture.pad) {
+        // The options page takes this key for a binding; it does nothing else.
+        capture.got = sdl_key;
+        capture.waiting = false;
+        held[sdl_key] = dropped;
+        return true;
+    }
     const Action action = action_of_key(sdl_key, mod);
     if (action == Action::full_screen || action == Action::ignore) {
         held[sdl_key] = dropped;

@@ -7,19 +7,23 @@
 
 #include "app/automation.h"
 #include "app/frame_timer.h"
+#include "app/gamepad.h"
 #include "app/input.h"
 #include "app/preferences.h"
 #include "app/settings.h"
+#include "app/sound_keys.h"
 #include "app/states.h"
 #include "game/high_scores.h"
+#include "game/player.h"
 #include "game/round.h"
 #include "game/save.h"
 #include "gfx/video.h"
 #include "platform/error_output.h"
 #include "platform/files.h"
+#include "platform/keys.h"
 #include "res/audio.h"
 #include "screens/high_scores.h"
-#include "app/sound_keys.h"
+#include "screens/options.h"
 
 namespace {
 void put(FILE *f, const std::string &name, int v) { std::fprintf(f, "%s=%d\n", name.c_str(), v); }
@@ -97,6 +101,21 @@ void dump_comforts(FILE *f) {
     put(f, "preferences.volume", preferences.volume);
     put(f, "preferences.mute", preferences.mute ? 1 : 0);
     put(f, "preferences.scale", preferences.scale);
+    put(f, "music_level", music_level);
+    put(f, "effects_level", effects_level);
+    put(f, "preferences.effects_volume", preferences.effects_volume);
+    put(f, "preferences.fullscreen", preferences.fullscreen ? 1 : 0);
+    put(f, "preferences.early_turns", preferences.early_turns ? 1 : 0);
+    put(f, "early_turn", early_turn);
+    put(f, "options.part", static_cast<int>(options_part));
+    put(f, "options.line", options_line);
+    put(f, "options.notice", options_notice);
+    put(f, "options.waiting", capture.waiting ? 1 : 0);
+    for (const std::string &line : binding_lines()) {
+        const size_t space = line.find(' ');
+        put(f, "binding." + line.substr(0, space), line.substr(space + 1));
+    }
+    put(f, "pad_open", pad_is_open() ? 1 : 0);
     put(f, "typed_name", typed_name);
     put(f, "high_score_new", high_score_new);
     put(f, "high_scores.count", static_cast<int>(high_scores.size()));

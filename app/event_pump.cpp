@@ -25,10 +25,10 @@ void input_event_from(const SDL_Event &event);
 // The joystick's axes as the queue last gave them: a moving stick sends a
 // stream of axis events, of which only the newest value of each axis counts.
 void take_axes(const SDL_Event &first) {
-    int value[2] = {0, 0};
-    bool moved[2] = {false, false};
+    int value[4] = {0, 0, 0, 0};
+    bool moved[4] = {false, false, false, false};
     auto note = [&](const SDL_JoyAxisEvent &e) {
-        if (e.which == 0 && e.axis < 2) {
+        if (e.which == 0 && e.axis < 4) {
             value[e.axis] = e.value;
             moved[e.axis] = true;
         }
@@ -38,7 +38,7 @@ void take_axes(const SDL_Event &first) {
     int n;
     while ((n = SDL_PeepEvents(more, 32, SDL_GETEVENT, SDL_JOYAXISMOTIONMASK)) > 0)
         for (int i = 0; i < n; i++) note(more[i].jaxis);
-    for (int axis = 0; axis < 2; axis++)
+    for (int axis = 0; axis < 4; axis++)
         if (moved[axis]) pad_axis(axis, value[axis]);
 }
 
@@ -86,10 +86,13 @@ void event_pump_reset() {
 
 bool display_lost() { return lost; }
 
+void lose_display() { lost = true; }
+
 void input_poll() {
     script_before_poll();
     input_tick();
     desktop_input_tick();
+    pad_watch(SDL_GetTicks());
 
     // At most one event of input a frame, as the game reads its input;
     // window events on the way are handled and do not count.

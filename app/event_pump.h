@@ -13,3 +13,5 @@ void event_pump_reset();
 // True once switching between window and full screen left no video mode at
 // all; the game cannot go on.
 bool display_lost();
+// The display was lost by a window switch made outside the poll.
+void lose_display();

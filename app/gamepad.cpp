@@ -2,11 +2,17 @@
 
 #include <SDL.h>
 
+#include <dirent.h>
+
 #include <bitset>
+#include <cstring>
 #include <map>
 
 #include "app/desktop_input.h"
 #include "app/input.h"
+#include "app/sound_keys.h"
+#include "app/states.h"
+#include "platform/error_output.h"
 
 namespace {
 // The directions as bits, in the order of PadDirection.
@@ -17,6 +23,7 @@ unsigned axis_dirs = 0;   // directions the axes hold
 unsigned hat_dirs = 0;    // directions the hat holds
 unsigned held_dirs = 0;   // their union, as the game was told
 std::bitset<256> buttons; // buttons held
+std::bitset<256> captured;  // held buttons the options page took
 std::map<Action, int> button_holds;  // held buttons per action: buttons that share one act as one
 
 void press(Action action) {
@@ -41,7 +48,12 @@ void update_dirs() {
 }  // namespace
 
 void pad_axis(int axis, int value) {
-    if (axis < 0 || axis > 1) return;  // further axes are triggers or a second stick
+    // Axes 0 and 1 are the first stick, 2 and 3 the second; the bindings say
+    // which of them walks (the hat and the first stick unless told otherwise).
+    const bool second = pad_walk == PadWalk::stick2;
+    if (pad_walk == PadWalk::hat) return;
+    if (second) axis -= 2;
+    if (axis < 0 || axis > 1) return;  // further axes are triggers
     const int s = axis_state[axis];
     int next = 0;
     if (value >= pad_press)
@@ -63,6 +75,7 @@ void pad_axis(int axis, int value) {
 }
 
 void pad_hat(int value) {
+    if (pad_walk == PadWalk::stick1 || pad_walk == PadWalk::stick2) return;
     hat_dirs = 0;
     if (value & SDL_HAT_LEFT) hat_dirs |= dir_left;
     if (value & SDL_HAT_RIGHT) hat_dirs |= dir_right;
@@ -74,6 +87,17 @@ void pad_hat(int value) {
 void pad_button(int button, bool down) {
     if (button < 0 || button >= static_cast<int>(buttons.size()) || buttons[button] == down) return;
     buttons[button] = down;
+    if (down && capture.waiting && capture.pad) {
+        // The options page takes this button for a binding; its release then does nothing.
+        capture.got = button;
+        capture.waiting = false;
+        captured.set(button);
+        return;
+    }
+    if (!down && captured[button]) {
+        captured.reset(button);
+        return;
+    }
     const Action action = action_of_pad_button(button);
     int &holds = button_holds[action];
     holds += down ? 1 : -1;
@@ -85,5 +109,96 @@ void pad_reset() {
     axis_state[0] = axis_state[1] = 0;
     axis_dirs = hat_dirs = held_dirs = 0;
     buttons.reset();
+    captured.reset();
     button_holds.clear();
+}
+
+namespace {
+SDL_Joystick *joystick = nullptr;
+
+int sdl_count() {
+    // SDL 1.2 counts its pads once, when the joystick subsystem starts:
+    // starting it again looks afresh.
+    if (SDL_WasInit(SDL_INIT_JOYSTICK)) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return 0;
+    return SDL_NumJoysticks();
+}
+
+bool sdl_open() {
+    joystick = SDL_JoystickOpen(0);
+    if (!joystick) {
+        report("Couldn't open joystick 0: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_JoystickEventState(SDL_ENABLE);
+    return true;
+}
+
+// Linux lists each joystick's device under /sys/class/input as jsN; where
+// there is no such folder the open pad counts as there.
+bool sdl_present() {
+    DIR *dir = opendir("/sys/class/input");
+    if (!dir) return true;
+    bool found = false;
+    while (dirent *e = readdir(dir))
+        if (std::strncmp(e->d_name, "js", 2) == 0) found = true;
+    closedir(dir);
+    return found;
+}
+
+void sdl_close() {
+    if (joystick) SDL_JoystickClose(joystick);
+    joystick = nullptr;
+}
+
+PadDevices devices = {sdl_count, sdl_open, sdl_present, sdl_close};
+bool open_now = false;
+bool looked = false;
+unsigned last_look = 0;
+
+// Lets go of every direction and button the pad held, as releases.
+void release_all() {
+    pad_hat(0);
+    for (int axis = 0; axis < 4; axis++) pad_axis(axis, 0);
+    for (int b = 0; b < static_cast<int>(buttons.size()); b++)
+        if (buttons[b]) pad_button(b, false);
+    pad_reset();
+}
+}  // namespace
+
+bool pad_is_open() { return open_now; }
+
+void pad_watch(unsigned now_ms) {
+    if (looked && now_ms - last_look < pad_look_ms) return;
+    const bool first = !looked;
+    looked = true;
+    last_look = now_ms;
+    if (!open_now) {
+        if (devices.count() > 0 && devices.open()) {
+            open_now = true;
+            if (!first && current_state() != State::none) {
+                sound_notice = "Pad found";
+                sound_notice_frames = fps * 2;
+            }
+        }
+        return;
+    }
+    if (!devices.present()) {
+        release_all();
+        devices.close();
+        open_now = false;
+        sound_notice = "Pad gone: the keyboard plays";
+        sound_notice_frames = fps * 2;
+    }
+}
+
+void pad_close() {
+    if (open_now) devices.close();
+    open_now = false;
+    looked = false;
+}
+
+void set_pad_devices(const PadDevices &d) {
+    pad_close();
+    devices = d;
 }

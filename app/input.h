@@ -15,7 +15,7 @@ enum GameKey {
 // sound keys never become last_key_down: they are no screen's "any key".
 enum DesktopKey {
     key_back = 520, key_pause = 521, key_mute = 522, key_louder = 523,
-    key_softer = 524, key_scores = 525,
+    key_softer = 524, key_scores = 525, key_options = 526,
 };
 
 struct InputState {

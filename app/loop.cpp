@@ -17,6 +17,7 @@
 #include "screens/high_scores.h"
 #include "screens/intro.h"
 #include "screens/new_game.h"
+#include "screens/options.h"
 #include "screens/rules.h"
 
 namespace {
@@ -42,6 +43,7 @@ const Mode modes[] = {
     {State::name_entry, "high_score_name", Drops::keys_and_taps, name_entry_frame, nullptr, nullptr},
     {State::high_scores, "high_scores", Drops::keys_and_taps, high_scores_frame, nullptr, nullptr},
     {State::play, "gra", Drops::keys_and_taps, play_frame, play_draws_afresh, redraw_statistics},
+    {State::options, "options", Drops::keys_and_taps, options_frame, nullptr, nullptr},
 };
 
 State state_now = State::none;

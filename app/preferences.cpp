@@ -1,5 +1,6 @@
 #include "app/preferences.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <sstream>
@@ -33,6 +34,14 @@ const PreferenceSetting *setting_named(const std::string &name) {
     return nullptr;
 }
 
+// A setting's name as a game writes one: letters, digits, '_' and '.'.
+bool setting_name(const std::string &name) {
+    if (name.empty() || name.size() > 40) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.')) return false;
+    return true;
+}
+
 // The fault of one line, or an empty text when it was taken into *p (or
 // holds nothing).
 std::string parse_line(const std::string &line, Preferences *p) {
@@ -41,6 +50,14 @@ std::string parse_line(const std::string &line, Preferences *p) {
     words >> name >> value >> extra;
     if (name.empty() || name[0] == '#') return std::string();
     const PreferenceSetting *s = setting_named(name);
+    if (!s && (name.compare(0, 5, "keys.") == 0 || name.compare(0, 4, "pad.") == 0) && line.size() <= 400) {
+        p->bindings.push_back(line);  // checked against the bindings by take_preferences
+        return std::string();
+    }
+    if (!s && setting_name(name) && line.size() <= 400) {
+        p->unknown_lines.push_back(line);  // another game's setting, kept for it as it was written
+        return std::string();
+    }
     if (!s) return "unknown setting " + quoted(name) + " (the settings are " + ranges_text() + ")";
     if (value.empty() || !extra.empty()) return quoted(name) + " needs one value (" + ranges_text() + ")";
     int v = 0;
@@ -53,11 +70,18 @@ std::string parse_line(const std::string &line, Preferences *p) {
 
 const std::vector<PreferenceSetting> &preference_settings() {
     static const std::vector<PreferenceSetting> list = {
-        {"volume", 0, max_volume, [](const Preferences &p) { return p.volume; },
+        {"volume", 0, max_volume, false, [](const Preferences &p) { return p.volume; },
          [](Preferences &p, int v) { p.volume = v; }},
-        {"mute", 0, 1, [](const Preferences &p) { return p.mute ? 1 : 0; },
+        {"mute", 0, 1, false, [](const Preferences &p) { return p.mute ? 1 : 0; },
          [](Preferences &p, int v) { p.mute = v == 1; }},
-        {"scale", 0, 4, [](const Preferences &p) { return p.scale; }, [](Preferences &p, int v) { p.scale = v; }},
+        {"scale", 0, 4, false, [](const Preferences &p) { return p.scale; },
+         [](Preferences &p, int v) { p.scale = v; }},
+        {"effects_volume", 0, max_volume, true, [](const Preferences &p) { return p.effects_volume; },
+         [](Preferences &p, int v) { p.effects_volume = v; }},
+        {"fullscreen", 0, 1, true, [](const Preferences &p) { return p.fullscreen ? 1 : 0; },
+         [](Preferences &p, int v) { p.fullscreen = v == 1; }},
+        {"early_turns", 0, 1, true, [](const Preferences &p) { return p.early_turns ? 1 : 0; },
+         [](Preferences &p, int v) { p.early_turns = v == 1; }},
     };
     return list;
 }
@@ -71,9 +95,13 @@ std::string preferences_path() {
 }
 
 std::string preferences_text(const Preferences &p) {
+    const Preferences given;
     std::string t;
     for (const PreferenceSetting &s : preference_settings())
-        t += std::string(s.name) + " " + std::to_string(clamped(s, s.get(p))) + "\n";
+        if (!s.optional || s.get(p) != s.get(given))
+            t += std::string(s.name) + " " + std::to_string(clamped(s, s.get(p))) + "\n";
+    for (const std::string &line : p.bindings) t += line + "\n";
+    for (const std::string &line : p.unknown_lines) t += line + "\n";
     return t;
 }
 
@@ -119,7 +147,7 @@ void read_preferences() {
 }
 
 void write_preferences() {
-    bool changed = false;
+    bool changed = preferences.bindings != on_disk.bindings;
     for (const PreferenceSetting &s : preference_settings()) changed |= s.get(preferences) != s.get(on_disk);
     if (!changed) return;
     const std::string path = preferences_path();
@@ -140,6 +168,7 @@ void write_preferences() {
     if (!read_now(path, &merged)) merged = on_disk;
     for (const PreferenceSetting &s : preference_settings())
         if (s.get(preferences) != s.get(on_disk)) s.set(merged, s.get(preferences));
+    if (preferences.bindings != on_disk.bindings) merged.bindings = preferences.bindings;
     if (!replace_file(path, preferences_text(merged), &error)) {
         report("Couldn't write the preferences %s: %s\n", path.c_str(), error.c_str());
         return;

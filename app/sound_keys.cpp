@@ -10,16 +10,15 @@
 #include "gfx/video.h"
 #include "res/assets.h"
 #include "res/audio.h"
+#include "screens/options.h"
 
 int sound_notice_frames = 0;
 std::string sound_notice;
 
 namespace {
-void changed(int level, bool muted, bool by_mute_key) {
-    set_sound(level, muted);
-    preferences.volume = sound_level;
-    preferences.mute = sound_muted;
-    write_preferences();
+void changed(int music, int effects, bool muted, bool by_mute_key) {
+    set_sound_levels(music, effects, muted);
+    keep_sound_levels();
     if (sound_muted)
         sound_notice = "Sound off";
     else if (by_mute_key)
@@ -33,10 +32,11 @@ void changed(int level, bool muted, bool by_mute_key) {
 void sound_keys_frame() {
     // Letters are the name being typed there.
     if (current_state() == State::name_entry) return;
-    if (take_key(key_mute)) changed(sound_level, !sound_muted, true);
-    // A volume key also turns a muted sound on.
-    if (take_key(key_louder)) changed(sound_level + 1, false, false);
-    if (take_key(key_softer)) changed(sound_level - 1, false, false);
+    if (take_key(key_mute)) changed(music_level, effects_level, !sound_muted, true);
+    // A volume key also turns a muted sound on, and takes both levels one step
+    // from the louder of them.
+    if (take_key(key_louder)) changed(sound_level + 1, sound_level + 1, false, false);
+    if (take_key(key_softer)) changed(sound_level - 1, sound_level - 1, false, false);
 }
 
 void draw_sound_notice() {

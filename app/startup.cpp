@@ -24,6 +24,7 @@
 #include "gfx/present.h"
 #include "gfx/video.h"
 #include "platform/error_output.h"
+#include "platform/keys.h"
 #include "res/assets.h"
 #include "res/audio.h"
 #include "screens/sound_prompt.h"
@@ -38,6 +39,26 @@ void quit_on_hangup() {
     if (sigaction(SIGHUP, nullptr, &hup) == 0 && hup.sa_handler == SIG_DFL) sigaction(SIGHUP, &term, nullptr);
 }
 }  // namespace
+
+void take_preferences() {
+    // The levels only: the sound question that follows sets the volumes from them.
+    music_level = preferences.volume;
+    effects_level = preferences.effects_volume >= 0 ? preferences.effects_volume : preferences.volume;
+    sound_level = music_level > effects_level ? music_level : effects_level;
+    if (preferences.fullscreen) video_fullscreen = true;
+    reset_bindings();
+    pad_walk = PadWalk::hat_and_stick;
+    std::vector<std::string> taken;
+    for (const std::string &line : preferences.bindings) {
+        if (apply_binding_line(line))
+            taken.push_back(line);
+        else
+            report("Ignoring the preferences' line \"%s\": no such binding, or it leaves no key to choose or go back\n",
+                   line.substr(0, 60).c_str());
+    }
+    // What is kept is the table as it stands.
+    preferences.bindings = binding_lines();
+}
 
 ScaleChoice choose_scale(int asked, int desktop_w, int desktop_h, bool fullscreen) {
     if (asked >= 1) {
@@ -76,7 +97,7 @@ bool startup(const std::string &executable_path) {
     read_settings();
     remove_leftovers();
     read_preferences();
-    sound_level = preferences.volume;
+    take_preferences();
     video_init();
     // A scale asked for whose pictures cannot be read is named and passed
     // over: the remembered scale or the desktop chooses, and what is

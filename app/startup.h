@@ -32,6 +32,8 @@ StartResult start_pass(void (*entered)(StartStep) = nullptr);
 // Paths, settings, video, random seed, frame timer; sets running. False, with
 // the message written, when no video mode can be set: the game cannot go on.
 bool startup(const std::string &executable_path);
+// Takes what the preferences hold: the sound levels, full screen, the bindings.
+void take_preferences();
 // The steps from start_picture to sound_prompt, for the tools that drive the
 // game in-process: the pack indexes, the start picture until a key or a tap,
 // the loading picture while load_assets runs, then the sound prompt. Stops

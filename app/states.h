@@ -21,6 +21,7 @@ enum class State {
     name_entry,        // "high_score_name": a high score's name typed
     high_scores,       // "high_scores": the table
     play,              // "gra": the game itself
+    options,           // "options": the options page, over the main menu or the pause
 };
 
 // What entering a state drops of the input that led to it.

@@ -95,6 +95,7 @@ void set_up_level() {
 
     player.move_dir = "none";
     player.anim_dir = player.move_dir;
+    early_turn = "none";
     for (Opponent &o : opponents) o.dir = "none";
 
     level_steps = 0;

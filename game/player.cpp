@@ -1,6 +1,9 @@
 #include "game/player.h"
 
+#include <cstring>
+
 #include "app/input.h"
+#include "app/preferences.h"
 #include "app/number_text.h"
 #include "app/settings.h"
 #include "game/level_setup.h"
@@ -32,23 +35,52 @@ bool is_open(int x, int y, const std::string &dir) {
     return code <= 0 || code > 16;
 }
 
-void player_input() {
+std::string early_turn = "none";
+
+namespace {
+// The direction the keys or the stylus ask for, the first that holds of
+// down, up, right, left, skipping `besides`; nullptr for none. The stylus
+// zones are the middle squares of the edges of the field seen as a 3 x 3
+// grid of 80-pixel squares; all bounds are strict.
+const char *wanted_direction(const char *besides) {
     const int s = scale;
     const int cx = input.click_x;
     const int cy = input.click_y;
-    // The stylus zones are the middle squares of the edges of the field seen
-    // as a 3 x 3 grid of 80-pixel squares; all bounds are strict.
-    const char *wanted = nullptr;
-    if (key_pressed(key_down) || (80 * s < cx && cx < 160 * s && 160 * s < cy && cy < 240 * s)) {
-        wanted = "down";
-    } else if (key_pressed(key_up) || (80 * s < cx && cx < 160 * s && 0 < cy && cy < 80 * s)) {
-        wanted = "up";
-    } else if (key_pressed(key_right) || (160 * s < cx && cx < 240 * s && 80 * s < cy && cy < 160 * s)) {
-        wanted = "right";
-    } else if (key_pressed(key_left) || (0 < cx && cx < 80 * s && 80 * s < cy && cy < 160 * s)) {
-        wanted = "left";
+    auto differs = [&](const char *d) { return !besides || std::strcmp(d, besides) != 0; };
+    if (differs("down") && (key_pressed(key_down) || (80 * s < cx && cx < 160 * s && 160 * s < cy && cy < 240 * s)))
+        return "down";
+    if (differs("up") && (key_pressed(key_up) || (80 * s < cx && cx < 160 * s && 0 < cy && cy < 80 * s)))
+        return "up";
+    if (differs("right") &&
+        (key_pressed(key_right) || (160 * s < cx && cx < 240 * s && 80 * s < cy && cy < 160 * s)))
+        return "right";
+    if (differs("left") && (key_pressed(key_left) || (0 < cx && cx < 80 * s && 80 * s < cy && cy < 160 * s)))
+        return "left";
+    return nullptr;
+}
+}  // namespace
+
+void player_input() {
+    const char *wanted = wanted_direction(nullptr);
+    if (early_turn != "none") {
+        // The turn pressed during the step that just ended goes first where it is open.
+        const std::string kept = early_turn;
+        early_turn = "none";
+        if (is_open(player.tile_x, player.tile_y, kept)) {
+            player.move_dir = kept;
+            return;
+        }
+        // Not open here: kept for the next tile, if the figure walks on.
+        if (wanted && is_open(player.tile_x, player.tile_y, wanted)) early_turn = kept;
     }
     if (wanted && is_open(player.tile_x, player.tile_y, wanted)) player.move_dir = wanted;
+}
+
+void early_turn_input() {
+    if (!preferences.early_turns || player.move_dir == "none") return;
+    // Only a turn: the step's own direction is what a held key does anyway.
+    const char *wanted = wanted_direction(player.move_dir.c_str());
+    if (wanted) early_turn = wanted;
 }
 
 namespace {

@@ -27,6 +27,11 @@ extern int level_steps;
 
 bool is_open(int x, int y, const std::string &dir);
 void player_input();      // direction input, while move_dir is "none"
+// With early turns on (the preferences), a turn pressed during a step is
+// kept here ("none" when there is none) and taken at the next tile where it
+// is open, then forgotten; player_input runs early_turn_input during steps.
+extern std::string early_turn;
+void early_turn_input();  // during a step: notes a turn pressed
 void player_step();       // one frame of the step under way
 void enter_tile();
 void add_score_popup();

@@ -15,6 +15,7 @@
 #include "gfx/fade.h"
 #include "gfx/panel.h"
 #include "gfx/video.h"
+#include "platform/keys.h"
 #include "res/assets.h"
 #include "res/audio.h"
 #include "screens/game_end.h"
@@ -30,6 +31,16 @@ int phase_count = 0;
 bool quit_dialog_open = false;
 bool play_paused = false;
 
+namespace {
+bool options_tap = false;  // the pause's options line was tapped in the frame drawn last
+}
+
+bool pause_options_tapped() {
+    const bool tapped = options_tap;
+    options_tap = false;
+    return tapped && play_paused;
+}
+
 void set_play_paused(bool paused) {
     if (paused == play_paused) return;
     play_paused = paused;
@@ -40,12 +51,17 @@ void draw_pause_notice(bool with_hint) {
     const int s = scale;
     draw_panel(screen, pause_box_x * s, pause_box_y * s, pause_box_w * s, pause_box_h * s, s);
     big_font.style = 0;
-    big_font.y = static_cast<float>((with_hint ? 100 : 108) * s);
+    big_font.y = static_cast<float>((with_hint ? 96 : 114) * s);
     big_font.Print("Paused", 1, 0, 0);
     if (with_hint) {
         small_font.style = 1;
-        small_font.y = static_cast<float>(135 * s);
-        small_font.Print("P: go on", 1, 0, 0);
+        small_font.y = static_cast<float>(126 * s);
+        small_font.Print(key_hint(Action::pause, "go on").c_str(), 1, 0, 0);
+        // The options line: its tap box is the panel's width, 24 high.
+        small_font.y = static_cast<float>(146 * s);
+        small_font.Print(key_hint(Action::options, "options").c_str(), 1, 0, 0);
+        options_tap = input.click_y >= 142 * s && input.click_y < 166 * s && input.click_x > pause_box_x * s &&
+                      input.click_x < (pause_box_x + pause_box_w) * s;
         small_font.style = 0;
     }
 }
@@ -270,7 +286,10 @@ void play_frame() {
             return;
         }
         update_exit();
-        if (player.move_dir == "none") player_input();
+        if (player.move_dir == "none")
+            player_input();
+        else
+            early_turn_input();
         player_step();
         flip();
     }

@@ -13,8 +13,9 @@ extern bool quit_dialog_open;
 extern bool play_paused;  // P or Pause froze play as the quit dialog does
 // Pauses or resumes play and the music with it.
 void set_play_paused(bool paused);
-// The pause's panel over the field ("Paused", with the key that goes on when asked).
-constexpr int pause_box_x = 50, pause_box_y = 92, pause_box_w = 140, pause_box_h = 66;  // design pixels
+// The pause's panel over the field ("Paused", with the keys that go on and open
+// the options when asked).
+constexpr int pause_box_x = 50, pause_box_y = 88, pause_box_w = 140, pause_box_h = 80;  // design pixels
 void draw_pause_notice(bool with_hint);
 // Called every pass with whether play stands still because the window is in
 // the background: on the way there the music is held and "Paused" shown
@@ -22,6 +23,8 @@ void draw_pause_notice(bool with_hint);
 void show_background_pause(bool frozen);
 // Drops what the background pause kept, without drawing (a new game state).
 void forget_background_pause();
+// True when the last frame drawn of the pause had its "O: options" line tapped.
+bool pause_options_tapped();
 
 struct PuffSlot {
     int frames_left;

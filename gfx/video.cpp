@@ -29,7 +29,6 @@ SDL_Surface *screen2[3] = {nullptr, nullptr, nullptr};
 bool video_fullscreen = false;
 
 namespace {
-SDL_Joystick *joystick = nullptr;  // kept open for the whole run; input reads its events
 bool video_started = false;
 bool video_was_up = false;  // SDL's video started in video_init
 int desktop_w = 0, desktop_h = 0;  // before any mode was set; 0 when unknown
@@ -218,13 +217,8 @@ void video_init() {
 
     speaker.open(22050, 16, true, 1, 16);
 
-    // The joystick subsystem is started on its own so that a failure there
-    // leaves the video untouched.
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0 && SDL_NumJoysticks() > 0) {
-        joystick = SDL_JoystickOpen(0);
-        if (!joystick) report("Couldn't open joystick 0: %s\n", SDL_GetError());
-        SDL_JoystickEventState(SDL_ENABLE);
-    }
+    // The gamepad is looked for by the input's poll (app/gamepad.cpp), at
+    // its first one and again while none is open.
     // Before the first mode the current size is the desktop's.
     const SDL_VideoInfo *info = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetVideoInfo() : nullptr;
     if (info && info->current_w > 0 && info->current_h > 0) {

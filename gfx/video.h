@@ -13,7 +13,7 @@ extern SDL_Surface *screen;
 extern SDL_Surface *screen2[3];
 extern bool video_fullscreen;  // desktop choice: full screen rather than a window
 
-// Starts SDL's video, the sound device and the joystick, and learns the
+// Starts SDL's video, the sound device, and learns the
 // desktop's size; video_open does it when it has not been done.
 void video_init();
 // The desktop's size before the game set a mode; 0 when the driver does not

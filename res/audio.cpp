@@ -103,6 +103,8 @@ void Sound::Stop() {
 }
 
 int sound_level = 10;
+int music_level = 10;
+int effects_level = 10;
 bool sound_muted = false;
 
 namespace {
@@ -110,8 +112,8 @@ namespace {
 int full_music = 96, full_sound = 128;
 
 void apply_level() {
-    music_volume = sound_muted ? 0 : full_music * sound_level / 10;
-    sound_volume = sound_muted ? 0 : full_sound * sound_level / 10;
+    music_volume = sound_muted ? 0 : full_music * music_level / 10;
+    sound_volume = sound_muted ? 0 : full_sound * effects_level / 10;
     speaker.volumeMusics(static_cast<unsigned>(music_volume / 2));
     speaker.volumeSounds(static_cast<unsigned>(sound_volume / 2));
 }
@@ -123,12 +125,16 @@ void SetSoundOptions(int music_volume_, int sound_volume_) {
         full_music = music_volume_;
         full_sound = sound_volume_;
     }
-    music_volume = music_volume_ * sound_level / 10;
-    sound_volume = sound_volume_ * sound_level / 10;
+    music_volume = music_volume_ * music_level / 10;
+    sound_volume = sound_volume_ * effects_level / 10;
 }
 
-void set_sound(int level, bool muted) {
-    sound_level = level < 0 ? 0 : level > 10 ? 10 : level;
+void set_sound(int level, bool muted) { set_sound_levels(level, level, muted); }
+
+void set_sound_levels(int music, int effects, bool muted) {
+    music_level = music < 0 ? 0 : music > 10 ? 10 : music;
+    effects_level = effects < 0 ? 0 : effects > 10 ? 10 : effects;
+    sound_level = music_level > effects_level ? music_level : effects_level;
     sound_muted = muted;
     apply_level();
 }

@@ -36,8 +36,14 @@ void SetSoundOptions(int music_volume, int sound_volume);
 // The desktop's sound control: a level from 0 to 10 (10 gives the prompt's
 // volumes) and a mute. Both reach the device at once, not only at the next
 // play. Unmuting after the prompt's "No" gives the game's full volumes.
+// The music and the effects each have a level of their own; sound_level is
+// the louder of the two, which the volume keys move both from.
 extern int sound_level;
+extern int music_level;
+extern int effects_level;
 extern bool sound_muted;
+// Both levels to `level`.
 void set_sound(int level, bool muted);
+void set_sound_levels(int music, int effects, bool muted);
 // Holds the music where it is, or lets it go on.
 void pause_music(bool paused);

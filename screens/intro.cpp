@@ -7,11 +7,13 @@
 #include "game/round.h"
 #include "game/save.h"
 #include "gfx/fade.h"
+#include "platform/keys.h"
 #include "res/assets.h"
 #include "res/audio.h"
 #include "screens/credits.h"
 #include "screens/high_scores.h"
 #include "screens/menu_list.h"
+#include "screens/options.h"
 #include "screens/rules.h"
 
 namespace {
@@ -29,9 +31,20 @@ bool scores_caption_tapped() {
     small_font.style = 1;
     small_font.x = static_cast<float>(4 * scale);
     small_font.y = static_cast<float>(screen_height - 22 * scale);
-    small_font.Print("H: scores", 0, 0, 0);
+    small_font.Print(key_hint(Action::scores, "scores").c_str(), 0, 0, 0);
     small_font.style = 0;
     return small_font.Contains(input.click_x, input.click_y);
+}
+
+// The way to the options page, in the bottom right corner; true when the
+// strip it stands in (a third of the width, 24 high) was tapped.
+bool options_caption_tapped() {
+    small_font.style = 1;
+    small_font.y = static_cast<float>(screen_height - 22 * scale);
+    small_font.Print(key_hint(Action::options, "options").c_str(), 2, 0, screen_width - 4 * scale);
+    small_font.style = 0;
+    return input.click_x > screen_width * 2 / 3 && input.click_y >= screen_height - 26 * scale &&
+           input.click_y < screen_height;
 }
 }  // namespace
 
@@ -52,6 +65,7 @@ void intro_frame() {
     draw_title();
     // H is the desktop's way to the same page (app/comforts.cpp).
     const bool scores_tapped = scores_caption_tapped();
+    const bool options_tapped = options_caption_tapped();
     int y = screen_height == 240 * scale ? 70 * scale : 90 * scale;
     draw_menu_items(menu_items, 5, y, 10);
     menu_keys(4, 10);
@@ -63,6 +77,10 @@ void intro_frame() {
     if (menu_cursor < 10 && scores_tapped) {
         high_score_new = -1;
         enter_high_scores();
+        return;
+    }
+    if (menu_cursor < 10 && options_tapped) {
+        enter_options(State::init_intro);
         return;
     }
     switch (menu_cursor) {

@@ -716,13 +716,15 @@ TEST_F(Desktop, PadEventsPressAndReleaseTheGameKeys) {
          {{button(0, true), {key_action}}, {button(0, false), {}}}},
         {"second button: soft key 1",
          {{button(1, true), {key_soft1}}, {button(1, false), {}}}},
+        {"third button: the options page",
+         {{button(2, true), {key_options}}, {button(2, false), {}}}},
         {"every other button: soft key 2, held while any of them is",
-         {{button(2, true), {key_soft2}}, {button(7, true), {key_soft2}}, {button(2, false), {key_soft2}},
-          {button(7, false), {}}, {button(3, true), {key_soft2}}, {button(3, false), {}}}},
+         {{button(3, true), {key_soft2}}, {button(7, true), {key_soft2}}, {button(3, false), {key_soft2}},
+          {button(7, false), {}}, {button(5, true), {key_soft2}}, {button(5, false), {}}}},
         {"a repeated button event changes nothing",
          {{button(4, true), {key_soft2}}, {button(4, true), {key_soft2}}, {button(4, false), {}}}},
     };
-    const int game_keys[] = {key_left, key_right, key_down, key_up, key_action, key_soft1, key_soft2};
+    const int game_keys[] = {key_left, key_right, key_down, key_up, key_action, key_soft1, key_soft2, key_options};
     for (const Case &c : cases) {
         input_reset();
         event_pump_reset();
@@ -772,7 +774,7 @@ TEST_F(Desktop, PadDrivesTheMenus) {
     menu_frame(hat(SDL_HAT_UP));
     menu_frame(hat(SDL_HAT_CENTERED));
     EXPECT_EQ(menu_cursor, 0);
-    for (int b : {0, 1, 2, 9}) {
+    for (int b : {0, 1, 3, 9}) {
         input_reset();
         event_pump_reset();
         open_main_menu();
@@ -781,6 +783,13 @@ TEST_F(Desktop, PadDrivesTheMenus) {
         EXPECT_EQ(menu_cursor, 1) << b;
         menu_frame(button(b, false));
     }
+    // The third button opens the options page, as O does.
+    input_reset();
+    event_pump_reset();
+    open_main_menu();
+    pass_with(button(2, true));
+    EXPECT_EQ(StateName, "options");
+    pass_with(button(2, false));
 }
 
 TEST_F(Desktop, PadWalksThePlayer) {

@@ -87,12 +87,14 @@ TEST_F(Menus, MainMenuItemsAndPointer) {
         std::vector<Text> texts = read_texts();
         const char *items[] = {"New game", "Continue", "How to play", "Credits", "Exit"};
         const int first = height == 240 ? 70 : 90;
-        ASSERT_EQ(texts.size(), 6u) << height;
+        ASSERT_EQ(texts.size(), 7u) << height;
         for (int i = 0; i < 5; ++i) {
             Text expected{(240 - text_width(items[i])) / 2, first + 33 * i, items[i], 0};
             EXPECT_EQ(texts[i], expected) << height;
         }
         EXPECT_EQ(texts[5], (Text{4, height - 22, "H: scores", 1})) << "the way to the high scores, below the items";
+        EXPECT_EQ(texts[6], (Text{240 - 4 - text_width("O: options"), height - 22, "O: options", 1}))
+            << "the way to the options, in the other corner";
         EXPECT_EQ(pointer_row(), first + 2) << height;
     }
 }

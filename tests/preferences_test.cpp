@@ -33,7 +33,8 @@ TEST(Preferences, FileTextAndItsFaults) {
 
     // Each bad line lies between two good ones: it is named with its number
     // and its setting keeps its default; the good lines count.
-    const std::string ranges = "(volume 0-10, mute 0-1, scale 0-4)";
+    const std::string settings = "volume 0-10, mute 0-1, scale 0-4, effects_volume 0-10, fullscreen 0-1, early_turns 0-1";
+    const std::string ranges = "(" + settings + ")";
     struct Case {
         std::string line, fault;
     } cases[] = {
@@ -45,9 +46,11 @@ TEST(Preferences, FileTextAndItsFaults) {
         {"volume", "\"volume\" needs one value " + ranges},
         {"volume 4 5", "\"volume\" needs one value " + ranges},
         {"volume 99999999999", "volume \"99999999999\" is outside 0-10"},
-        {"loudness 3", "unknown setting \"loudness\" (the settings are volume 0-10, mute 0-1, scale 0-4)"},
-        {std::string("vol\0ume 3", 9), "unknown setting \"vol\\0ume\" (the settings are volume 0-10, mute 0-1, "
-                                        "scale 0-4)"},
+        {"loud/ness 3", "unknown setting \"loud/ness\" (the settings are " + settings + ")"},
+        {std::string("vol\0ume 3", 9), "unknown setting \"vol\\0ume\" (the settings are " + settings + ")"},
+        {"effects_volume 11", "effects_volume \"11\" is outside 0-10"},
+        {"fullscreen 2", "fullscreen \"2\" is outside 0-1"},
+        {"early_turns on", "early_turns \"on\" is not a whole number"},
         {"scale \xE2\x80\xAE" "3", "scale \"\\u202E3\" is not a whole number"},
     };
     for (const Case &c : cases) {
@@ -56,6 +59,16 @@ TEST(Preferences, FileTextAndItsFaults) {
         EXPECT_EQ(faults[0], "line 2: " + c.fault) << c.line;
         EXPECT_EQ(preferences_text(back), "volume 10\nmute 1\nscale 3\n") << c.line;
     }
+
+    // A setting of another game, and a binding's line, are kept as they are,
+    // after the settings, and are no fault.
+    ASSERT_TRUE(parse_preferences("loudness 9\nvolume 4\nkeys.up 273\ncolour.theme  dark blue\n", &back, &faults));
+    EXPECT_EQ(preferences_text(back), "volume 4\nmute 0\nscale 0\nkeys.up 273\nloudness 9\ncolour.theme  dark blue\n");
+    // The settings beyond the first three only when they are not at their defaults.
+    Preferences more;
+    more.effects_volume = 0;
+    more.early_turns = true;
+    EXPECT_EQ(preferences_text(more), "volume 10\nmute 0\nscale 0\neffects_volume 0\nearly_turns 1\n");
 
     // The writer keeps to the ranges the reader takes.
     Preferences wild;
