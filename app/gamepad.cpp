@@ -200,5 +200,5 @@ void pad_close() {
 
 void set_pad_devices(const PadDevices &d) {
     pad_close();
-    devices = d;
+    devices = d.count ? d : PadDevices{sdl_count, sdl_open, sdl_present, sdl_close};
 }

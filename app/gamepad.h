@@ -35,4 +35,5 @@ struct PadDevices {
     bool (*present)();   // whether the open pad is still there
     void (*close)();
 };
+// An empty set puts SDL's back.
 void set_pad_devices(const PadDevices &devices);

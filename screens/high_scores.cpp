@@ -1,5 +1,7 @@
 #include "screens/high_scores.h"
 
+#include <cstring>
+
 #include "app/input.h"
 #include "app/number_text.h"
 #include "app/settings.h"
@@ -14,6 +16,36 @@ std::string typed_name;
 
 namespace {
 bool name_untouched = true;  // the default is still shown: the first letter replaces it
+size_t name_cursor = 0;      // where the pad's up and down change the letter; the name's end when typed
+
+// The letters the pad's up and down step through, in order.
+const char name_letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ";
+
+// The name as shown: the letter the pad changes in brackets, else a "_" at the end.
+std::string shown_name() {
+    if (name_cursor >= typed_name.size()) return typed_name + "_";
+    return typed_name.substr(0, name_cursor) + "[" + typed_name[name_cursor] + "]" +
+           typed_name.substr(name_cursor + 1);
+}
+
+// Up (+1) or down (-1) on the letter at the cursor; at the end a new letter begins.
+void step_letter(int step) {
+    if (name_untouched) {
+        typed_name.clear();
+        name_cursor = 0;
+        name_untouched = false;
+    }
+    const int count = static_cast<int>(sizeof name_letters) - 1;
+    if (name_cursor >= typed_name.size()) {
+        if (typed_name.size() >= static_cast<size_t>(high_score_name_length)) return;
+        typed_name += step > 0 ? 'A' : '9';
+        name_cursor = typed_name.size() - 1;
+        return;
+    }
+    const char *at = std::strchr(name_letters, typed_name[name_cursor]);
+    const int i = at ? static_cast<int>(at - name_letters) : 0;
+    typed_name[name_cursor] = name_letters[(i + step + count) % count];
+}
 
 constexpr int name_gap = 6;  // design pixels at least between a name and its score
 
@@ -43,7 +75,7 @@ void draw_name_entry() {
     small_font.Print("Score:", 0, 0, 0);
     small_font.Print(number_text(score), 2, 0, screen_width - 40 * scale);
     print_line(small_font, "Your name:", 160);
-    print_line(small_font, (typed_name + "_").c_str(), 185);
+    print_line(small_font, shown_name().c_str(), 185);
     print_line(small_font, "Return: done", 240);
     print_line(small_font, "Escape: default name", 254);
     small_font.style = 0;
@@ -83,6 +115,7 @@ void after_game_end() {
 void enter_name_entry() {
     typed_name = default_player_name();
     name_untouched = true;
+    name_cursor = typed_name.size();
     open_text_page(draw_name_entry, State::name_entry);
     typed_key = 0;
 }
@@ -94,7 +127,25 @@ void name_entry_frame() {
     }
     const int c = typed_key;
     typed_key = 0;
-    if (c == 13 || input.stylus_down) {
+    // The pad and the arrows: a press that typed nothing. One that typed
+    // (W, Space, a digit) is the letter, never a move.
+    bool pad_done = false;
+    if (c != 0) {
+        for (int k : {key_up, key_down, key_left, key_right, key_action}) take_key(k);
+    } else if (take_key(key_up)) {
+        step_letter(1);
+    } else if (take_key(key_down)) {
+        step_letter(-1);
+    } else if (take_key(key_right)) {
+        if (name_cursor < typed_name.size()) ++name_cursor;
+        name_untouched = false;
+    } else if (take_key(key_left)) {
+        if (name_cursor > 0) --name_cursor;
+        name_untouched = false;
+    } else if (take_key(key_action)) {
+        pad_done = true;
+    }
+    if (c == 13 || pad_done || input.stylus_down) {
         std::string name = typed_name;
         while (!name.empty() && name.back() == ' ') name.pop_back();
         take_name(name);
@@ -107,12 +158,14 @@ void name_entry_frame() {
     if (c == 8) {
         if (!typed_name.empty()) typed_name.pop_back();
         name_untouched = false;
+        name_cursor = typed_name.size();
     } else if (c > 0 && is_name_character(c)) {
         if (name_untouched) typed_name.clear();
         name_untouched = false;
         // No leading space: a name starts with a letter or digit.
         if (typed_name.size() < static_cast<size_t>(high_score_name_length) && !(c == ' ' && typed_name.empty()))
             typed_name += static_cast<char>(c);
+        name_cursor = typed_name.size();
     }
     draw_name_entry();
     flip();

@@ -203,8 +203,8 @@ void go_back() {
 
 int wrap(int v, int low, int high) { return v < low ? high : v > high ? low : v; }
 
-// A value changed by one step up (+1) or down (-1); choose and a tap on the
-// right half step up, wrapping round at the end.
+// A value changed by one step up (+1) or down (-1): choose steps up and wraps
+// round at the end; left and right, and taps on a line's halves, stop there.
 void change(const Line &l, int step, bool wraps) {
     auto level = [&](int v) { return wraps ? wrap(v + step, 0, max_volume) : v + step; };
     switch (l.kind) {
@@ -245,7 +245,7 @@ void change(const Line &l, int step, bool wraps) {
     }
 }
 
-void choose(const Line &l, int step) {
+void choose(const Line &l, int step, bool wraps) {
     switch (l.kind) {
     case Kind::keys: open_part(OptionsPart::keys); break;
     case Kind::pad: open_part(OptionsPart::pad); break;
@@ -261,7 +261,7 @@ void choose(const Line &l, int step) {
         }
         keep_bindings();
         break;
-    default: change(l, step, true); break;
+    default: change(l, step, wraps); break;
     }
 }
 
@@ -353,7 +353,7 @@ void options_frame() {
     if (tap >= 0) {
         options_line = tap;
         // A value's left half steps down, its right half up.
-        choose(lines[tap], input.click_x < screen_width / 2 ? -1 : 1);
+        choose(lines[tap], input.click_x < screen_width / 2 ? -1 : 1, false);
         clear_stylus();
     } else if (key_pressed(key_down)) {
         hold_input();
@@ -370,7 +370,7 @@ void options_frame() {
             change(l, step, false);
     } else if (confirm_pressed()) {
         hold_input();
-        choose(lines[options_line], 1);
+        choose(lines[options_line], 1, true);
     } else if (back_pressed()) {
         hold_input();
         go_back();
