@@ -90,6 +90,7 @@ std::vector<std::string> input_names(Action a) {
         for (int b : buttons_of(a)) names.push_back("Button " + std::to_string(b + 1));
     } else {
         for (int k : keys_of(a)) names.push_back(key_label(k));
+        if (a == Action::full_screen) names.push_back("Alt+Return");  // a row with a modifier, never changed
     }
     return names;
 }
@@ -271,10 +272,10 @@ const char *heading_of(OptionsPart part) {
 
 void draw_options() {
     const int s = scale;
-    draw_text_page_heading(panel_picture, notice_frames > 0 ? "" : heading_of(options_part), 4);
+    draw_text_page_heading(panel_picture, notice_frames > 0 ? "" : heading_of(options_part), 8);
     small_font.style = 1;
     if (notice_frames > 0) {
-        small_font.y = static_cast<float>(12 * s);
+        small_font.y = static_cast<float>(16 * s);
         small_font.Print(options_notice.c_str(), 1, 0, 0);
     }
     const std::vector<Line> lines = lines_of(options_part);

@@ -36,4 +36,4 @@ extern DesktopRequest desktop_request;
 // target this high across the whole width.
 constexpr int options_line_height = 20;
 // The first line's top, in design pixels.
-constexpr int options_top = 36;
+constexpr int options_top = 40;

@@ -195,6 +195,24 @@ SAVE_TEXT=""
     shot 06-credits
 } | run menus
 
+# The options page and its keys, at the set's scale and at scale 1. The
+# script's named keys are the desktop's own ("o" opens the page).
+options_pages() {
+    to_menu
+    key o
+    wait_frames 40
+    shot "20-options$1"
+    keys 40 6
+    key 13 # Keys
+    wait_frames 4
+    shot "21-options-keys$1"
+}
+options_pages "" | run options
+set_scale=$scale
+scale=1
+options_pages -scale1 | run options-scale1
+scale=$set_scale
+
 # With a save, so that every start level is offered.
 SAVE_TEXT=$(save 1 1 3 0)
 {
@@ -217,7 +235,7 @@ SAVE_TEXT=$(save 1 1 3 0)
     shot 13-quit-dialog
     key 39 # "No"
     key 13
-    key 80 # P pauses
+    key p # P pauses (a desktop key, by its name)
     wait_frames 4
     shot 14-pause
 } | run level1

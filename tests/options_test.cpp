@@ -611,4 +611,21 @@ TEST_F(Options, APadPluggedInIsFoundWithinTwoSecondsAndOnePulledOutLeavesTheKeyb
     set_pad_devices({nullptr, nullptr, nullptr, nullptr});
 }
 
+// Looking for a pad again starts SDL's joystick part afresh; done at most
+// every two seconds, it must fit in a frame with room to spare.
+TEST_F(Options, LookingForAPadCostsLittleOfAFrame) {
+    set_pad_devices({nullptr, nullptr, nullptr, nullptr});
+    double worst = 0;
+    for (unsigned t = 0; t < 10 * pad_look_ms; t += pad_look_ms) {
+        const auto from = std::chrono::steady_clock::now();
+        pad_watch(t);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+        worst = std::max(worst, ms);
+    }
+    std::printf("looking for a pad: %.3f ms at worst of ten looks\n", worst);
+    RecordProperty("pad_look_worst_us", static_cast<int>(worst * 1000));
+    EXPECT_LT(worst, 10.0) << "a quarter of a 40 ms frame, on a busy machine";
+    pad_close();
+}
+
 }  // namespace
