@@ -193,10 +193,12 @@ void drop_row(Source source, int code) {
                    bindings.end());
 }
 
-// A new plain row goes before the catch-all of the pad's buttons, so that it decides.
+// A new plain row goes first among the action's rows, so that the options
+// page shows it first, and always before the catch-all of the pad's buttons.
 void add_row(Source source, int code, Action action) {
-    auto at = std::find_if(bindings.begin(), bindings.end(),
-                           [&](const Binding &b) { return b.source == source && b.code == any_button; });
+    auto at = std::find_if(bindings.begin(), bindings.end(), [&](const Binding &b) {
+        return b.source == source && ((plain_row(b, source) && b.action == action) || b.code == any_button);
+    });
     bindings.insert(at, {source, code, 0, action});
 }
 
@@ -222,7 +224,8 @@ BindResult bind(Source source, int code, Action action) {
 }
 
 void reset_source(Source source) {
-    bindings.erase(std::remove_if(bindings.begin(), bindings.end(), [&](const Binding &b) { return b.source == source; }),
+    bindings.erase(std::remove_if(bindings.begin(), bindings.end(),
+                                  [&](const Binding &b) { return b.source == source; }),
                    bindings.end());
     for (const Binding &b : default_bindings)
         if (b.source == source) bindings.push_back(b);
@@ -332,9 +335,9 @@ bool apply_binding_line(const std::string &line) {
     // Taken whole or not at all: choose and back keep an input.
     const std::vector<Binding> before = bindings;
     for (int c : codes_of(source, action)) drop_row(source, c);
-    for (int c : codes) {
-        drop_row(source, c);
-        add_row(source, c, action);
+    for (auto c = codes.rbegin(); c != codes.rend(); ++c) {
+        drop_row(source, *c);
+        add_row(source, *c, action);
     }
     for (Action a : {Action::choose, Action::back})
         if (needs_one(source, a) && codes_of(source, a).empty()) {

@@ -47,7 +47,8 @@ std::vector<std::string> page_lines() {
         std::string line;
         for (size_t j = i; j < i + 2; ++j) {
             const std::vector<int> k = keys_of(actions[j]);
-            line += std::string(j > i ? "   " : "") + action_label(actions[j]) + ": " + (k.empty() ? "-" : key_label(k[0]));
+            line += std::string(j > i ? "   " : "") + action_label(actions[j]) + ": " +
+                    (k.empty() ? "-" : key_label(k[0]));
         }
         keys.push_back(line);
     }

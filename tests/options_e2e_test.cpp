@@ -126,7 +126,7 @@ TEST(OptionsE2E, ChoicesAreRememberedAcrossRuns) {
     EXPECT_EQ(first["StateName"], "intro");
     EXPECT_EQ(first["screen_fullscreen"], "1");
     EXPECT_EQ(read_file(game.media("preferences.txt")),
-              "volume 7\nmute 0\nscale 3\neffects_volume 5\nfullscreen 1\nearly_turns 1\nkeys.up 273 119 264 50 288\n");
+              "volume 7\nmute 0\nscale 3\neffects_volume 5\nfullscreen 1\nearly_turns 1\nkeys.up 288 273 119 264 50\n");
 
     r = game.run({"--fast", "--script", game.script(script_to_menu(true) + dump_to(game, "second") + "quit\n")});
     ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -137,7 +137,7 @@ TEST(OptionsE2E, ChoicesAreRememberedAcrossRuns) {
     EXPECT_EQ(second["sound_volume"], "64");
     EXPECT_EQ(second["screen_fullscreen"], "1");
     EXPECT_EQ(second["preferences.early_turns"], "1");
-    EXPECT_EQ(second["binding.keys.up"], "273 119 264 50 288");
+    EXPECT_EQ(second["binding.keys.up"], "288 273 119 264 50");
     EXPECT_EQ(r.err.find("preferences"), std::string::npos) << r.err;
 }
 

@@ -320,7 +320,8 @@ TEST_F(Options, OpenedByOFromTheMenuAndWorkedByKeys) {
     // Every line, with its value, in the small font; the pointer on the first.
     pass();
     std::vector<screen_fixture::Text> texts = screen_fixture::read_texts();
-    for (const char *label : {"Music", "Effects", "Sound", "Full screen", "Window", "Early turns", "Keys", "Pad", "Back"})
+    for (const char *label :
+         {"Music", "Effects", "Sound", "Full screen", "Window", "Early turns", "Keys", "Pad", "Back"})
         EXPECT_NE(screen_fixture::find_text(texts, label).x, -1) << label;
     EXPECT_NE(screen_fixture::find_text(texts, "fitted").x, -1);
 

@@ -33,7 +33,8 @@ TEST(Preferences, FileTextAndItsFaults) {
 
     // Each bad line lies between two good ones: it is named with its number
     // and its setting keeps its default; the good lines count.
-    const std::string settings = "volume 0-10, mute 0-1, scale 0-4, effects_volume 0-10, fullscreen 0-1, early_turns 0-1";
+    const std::string settings =
+        "volume 0-10, mute 0-1, scale 0-4, effects_volume 0-10, fullscreen 0-1, early_turns 0-1";
     const std::string ranges = "(" + settings + ")";
     struct Case {
         std::string line, fault;
