@@ -45,6 +45,8 @@ def preferences():
         "unknown": "volume 5\nloudness 9\n",
         "extra": "scale 2 3\n",
         "crlf": "volume 7\r\nmute 0\r\n",
+        "options": "volume 7\nmute 0\nscale 3\neffects_volume 5\nfullscreen 1\nearly_turns 1\n"
+                   "keys.up 288 273 119\npad.pause 5\npad.walk 2\nfuture.thing 7 8\n",
     }
     for k, v in cases.items():
         put("preferences", k, v)
