@@ -141,6 +141,35 @@ TEST(OptionsE2E, ChoicesAreRememberedAcrossRuns) {
     EXPECT_EQ(r.err.find("preferences"), std::string::npos) << r.err;
 }
 
+// The window's line sets the scale of the game in a window at once: the
+// picture and the window take the scale's size; "fitted" is the desktop's
+// choice (the dummy driver tells no desktop: config.tll's scale).
+TEST(OptionsE2E, TheWindowsScaleIsTakenAtOnce) {
+    TempGame game;
+    const std::string to_window = open_options + times(press_key("down"), 4);
+    std::string script = script_to_menu(true) + to_window;
+    for (const char *step : {"one", "two", "three"}) script += press_key("right") + "wait 5\n" + dump_to(game, step);
+    script += times(press_key("right"), 2) + "wait 5\n" + dump_to(game, "fitted") + "quit\n";
+    TempGame::Result r = game.run({"--fast", "--script", game.script(script)});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    struct Want {
+        const char *dump, *scale, *width, *display_width, *remembered;
+    } wants[] = {{"one", "1", "240", "240", "1"},
+                 {"two", "2", "480", "480", "2"},
+                 {"three", "3", "720", "720", "3"},
+                 {"fitted", "2", "480", "480", "0"}};
+    for (const Want &w : wants) {
+        SCOPED_TRACE(w.dump);
+        Dump d = read_dump(game.path(w.dump));
+        EXPECT_EQ(d["StateName"], "options");
+        EXPECT_EQ(d["scale"], w.scale);
+        EXPECT_EQ(d["screen_width"], w.width);
+        EXPECT_EQ(d["display_width"], w.display_width);
+        EXPECT_EQ(d["picture_zoom"], "1");
+        EXPECT_EQ(d["preferences.scale"], w.remembered);
+    }
+}
+
 // Another game's lines are kept as they are when this one writes, and the
 // lines an older game reads come first, in its own form, with their meaning.
 TEST(OptionsE2E, OtherGamesLinesAreKeptAndAnOlderGameReadsItsOwn) {
