@@ -208,6 +208,38 @@ TEST(Bindings, LinesForThePreferencesComeBackAsTheyWere) {
     reset_bindings();
 }
 
+// Which of the pad's controls walk, as the pad's part of the page sets it.
+TEST(Bindings, TheWalkChoosesTheHatOrAStick) {
+    struct Case {
+        PadWalk walk;
+        bool hat, stick1, stick2;
+    } cases[] = {
+        {PadWalk::hat_and_stick, true, true, false},
+        {PadWalk::hat, true, false, false},
+        {PadWalk::stick1, false, true, false},
+        {PadWalk::stick2, false, false, true},
+    };
+    input_focus = window_active = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.walk));
+        pad_walk = c.walk;
+        input_reset();
+        pad_reset();
+        pad_hat(SDL_HAT_RIGHT);
+        EXPECT_EQ(input.keys[key_right], c.hat ? 1 : 0) << "the hat";
+        pad_hat(SDL_HAT_CENTERED);
+        pad_axis(0, 30000);
+        EXPECT_EQ(input.keys[key_right], c.stick1 ? 1 : 0) << "the first stick";
+        pad_axis(0, 0);
+        pad_axis(3, -30000);
+        EXPECT_EQ(input.keys[key_up], c.stick2 ? 1 : 0) << "the second stick";
+        pad_axis(3, 0);
+        EXPECT_EQ(input.keys[key_up] + input.keys[key_right], 0) << "all let go";
+    }
+    pad_walk = PadWalk::hat_and_stick;
+    pad_reset();
+}
+
 // ---- the page -------------------------------------------------------------------
 
 // Row 8: a corridor from x 2 to x 6 with openings up at x 3 and x 5.
