@@ -124,6 +124,19 @@ int sdl_count() {
     return SDL_NumJoysticks();
 }
 
+// Linux lists each joystick device under /sys/class/input as jsN: how many
+// there are now, or -1 where there is no such folder.
+int js_devices() {
+    DIR *dir = opendir("/sys/class/input");
+    if (!dir) return -1;
+    int n = 0;
+    while (dirent *e = readdir(dir))
+        if (std::strncmp(e->d_name, "js", 2) == 0) ++n;
+    closedir(dir);
+    return n;
+}
+int js_at_open = 0;  // those listed when the pad was opened
+
 bool sdl_open() {
     joystick = SDL_JoystickOpen(0);
     if (!joystick) {
@@ -131,20 +144,14 @@ bool sdl_open() {
         return false;
     }
     SDL_JoystickEventState(SDL_ENABLE);
+    js_at_open = js_devices();
     return true;
 }
 
-// Linux lists each joystick's device under /sys/class/input as jsN; where
-// there is no such folder the open pad counts as there.
-bool sdl_present() {
-    DIR *dir = opendir("/sys/class/input");
-    if (!dir) return true;
-    bool found = false;
-    while (dirent *e = readdir(dir))
-        if (std::strncmp(e->d_name, "js", 2) == 0) found = true;
-    closedir(dir);
-    return found;
-}
+// A pad counts as pulled out when fewer joystick devices are listed than at
+// its opening. Where none were listed (no such folder, or SDL found the pad
+// another way) it cannot be told, and the pad counts as there.
+bool sdl_present() { return js_at_open <= 0 || js_devices() >= js_at_open; }
 
 void sdl_close() {
     if (joystick) SDL_JoystickClose(joystick);
