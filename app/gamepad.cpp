@@ -176,6 +176,11 @@ void release_all() {
 bool pad_is_open() { return open_now; }
 
 void pad_watch(unsigned now_ms) {
+#ifdef __EMSCRIPTEN__
+    // The web page hands the browser's gamepad to the game as events of its own.
+    (void)now_ms;
+    return;
+#endif
     if (looked && now_ms - last_look < pad_look_ms) return;
     const bool first = !looked;
     looked = true;
