@@ -47,7 +47,11 @@ std::vector<std::string> page_lines() {
         std::string line;
         for (size_t j = i; j < i + 2; ++j) {
             const std::vector<int> k = keys_of(actions[j]);
-            line += std::string(j > i ? "   " : "") + action_label(actions[j]) + ": " +
+            // Short names for the volume keys, so that two actions fit a line.
+            const char *name = actions[j] == Action::volume_up     ? "Louder"
+                               : actions[j] == Action::volume_down ? "Softer"
+                                                                   : action_label(actions[j]);
+            line += std::string(j > i ? "   " : "") + name + ": " +
                     (k.empty() ? "-" : key_label(k[0]));
         }
         keys.push_back(line);

@@ -31,6 +31,7 @@
 #include "gfx/video.h"
 #include "platform/keys.h"
 #include "res/audio.h"
+#include "screens/controls.h"
 #include "screens/high_scores.h"
 #include "screens/intro.h"
 #include "screens/options.h"
@@ -531,6 +532,24 @@ TEST_F(Options, FromThePauseAndBackToIt) {
     // O does nothing in play that is not paused.
     tap_key(SDLK_o);
     EXPECT_EQ(StateName, "gra");
+}
+
+// The controls page lists the keys as bound once they are not the game's own.
+TEST_F(Options, TheControlsPageShowsTheKeysAsBound) {
+    screen_fixture::clear_screen();
+    draw_controls();
+    std::vector<screen_fixture::Text> texts = screen_fixture::read_texts();
+    EXPECT_NE(screen_fixture::find_text(texts, "Arrows, W A S D: walk, menus").x, -1) << "the game's own keys";
+    bind_key(SDLK_F7, Action::up);
+    bind_key(SDLK_SPACE, Action::pause);
+    screen_fixture::clear_screen();
+    draw_controls();
+    texts = screen_fixture::read_texts();
+    EXPECT_EQ(screen_fixture::find_text(texts, "Arrows, W A S D: walk, menus").x, -1);
+    // Two actions a line, each with its first key.
+    for (const char *shown : {"Up: F7", "Down: Down", "Pause: Space", "Sound: M", "Options: O"})
+        EXPECT_NE(screen_fixture::find_text(texts, shown).x, -1) << shown;
+    EXPECT_NE(screen_fixture::find_text(texts, "Tap items; tap a maze edge").x, -1) << "the mouse's lines stay";
 }
 
 // Early turns on the crafted corridor: up is pressed for one frame during the
