@@ -6,6 +6,7 @@
 
 class BitmapFont : public sprite {
 public:
+    using sprite::sprite;
     void LoadMetrics(const char *dir, const char *name, int space_w, int line_h);
     int TextWidth(const char *text);
     void Print(const char *text, int align, int left, int right);

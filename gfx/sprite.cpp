@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "gfx/blit.h"
 #include "gfx/video.h"
@@ -78,43 +79,76 @@ SDL_Surface *decode_picture(SDL_RWops *rw, const unsigned char *data, size_t siz
 
 // A loose picture file, read whole so that it is checked like a pack entry.
 // The largest picture is under 1 MB.
-SDL_Surface *load_picture_file(const std::string &path) {
-    std::string bytes, why;
-    if (!read_file(path, 64 * 1024 * 1024, &bytes, &why)) {
+bool read_picture_file(const std::string &path, std::string *bytes) {
+    std::string why;
+    if (!read_file(path, 64 * 1024 * 1024, bytes, &why)) {
         SDL_SetError("Couldn't open %s: %s", path.c_str(), why.c_str());
-        return nullptr;
+        return false;
     }
-    const unsigned char *data = reinterpret_cast<const unsigned char *>(bytes.data());
-    SDL_RWops *rw = SDL_RWFromConstMem(data, static_cast<int>(bytes.size()));
+    return true;
+}
+
+// The picture of a file's bytes as loaded, before its conversion.
+SDL_Surface *decode_bytes(const unsigned char *data, size_t size) {
+    SDL_RWops *rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return nullptr;
-    SDL_Surface *loaded = decode_picture(rw, data, bytes.size());
+    SDL_Surface *loaded = decode_picture(rw, data, size);
     SDL_RWclose(rw);
     return loaded;
 }
 
+// The loaded picture in the display's format (with its alpha channel when
+// asked), palettised pictures keyed on their top-left pixel's colour; the
+// loaded one is freed.
+SDL_Surface *to_display(SDL_Surface *loaded, bool color_key, bool alpha) {
+    if (color_key && loaded->format->palette) {
+        if (SDL_MUSTLOCK(loaded)) SDL_LockSurface(loaded);
+        Uint8 key = *static_cast<Uint8 *>(loaded->pixels);
+        if (SDL_MUSTLOCK(loaded)) SDL_UnlockSurface(loaded);
+        SDL_SetColorKey(loaded, SDL_SRCCOLORKEY, key);
+    }
+    SDL_Surface *converted = alpha ? SDL_DisplayFormatAlpha(loaded) : SDL_DisplayFormat(loaded);
+    SDL_FreeSurface(loaded);
+    return converted;
+}
+
+// The pictures shown so far (let_go_idle_pictures counts them), and the
+// compact sprites that have kept a file.
+unsigned long pictures_shown = 1;
+sprite *kept_sprites = nullptr;
+
 }  // namespace
+
+bool keep_pictures_compact = true;
+unsigned long pictures_made_again = 0;
 
 sprite::~sprite() {
     if (image) SDL_FreeSurface(image);
     image = nullptr;
+    if (!listed) return;
+    for (sprite **p = &kept_sprites; *p; p = &(*p)->next_kept)
+        if (*p == this) {
+            *p = next_kept;
+            break;
+        }
 }
 
 int sprite::Load(const char *dir, const char *name, bool color_key, bool alpha) {
     file = name;
     file_key = color_key;
     file_alpha = alpha;
+    const bool keep = keeping == Keeping::compact && keep_pictures_compact;
+    std::string bytes;
     SDL_Surface *loaded = nullptr;
     if (gfx.count == 0) {
-        loaded = load_picture_file(std::string(dir) + name);
+        if (read_picture_file(std::string(dir) + name, &bytes))
+            loaded = decode_bytes(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
     } else {
         int size = 0;
         unsigned char *data = ReadEntry(gfx, name, &size);
         if (data) {
-            SDL_RWops *rw = SDL_RWFromMem(data, size);
-            if (rw) {
-                loaded = decode_picture(rw, data, static_cast<size_t>(size));
-                SDL_RWclose(rw);
-            }
+            loaded = decode_bytes(data, static_cast<size_t>(size));
+            if (loaded && keep) bytes.assign(reinterpret_cast<const char *>(data), static_cast<size_t>(size));
             std::free(data);
         }
     }
@@ -123,18 +157,11 @@ int sprite::Load(const char *dir, const char *name, bool color_key, bool alpha) 
         return -1;
     }
 
-    // Palettised pictures: the top-left pixel's colour is the transparent one.
-    if (color_key && loaded->format->palette) {
-        if (SDL_MUSTLOCK(loaded)) SDL_LockSurface(loaded);
-        Uint8 key = *static_cast<Uint8 *>(loaded->pixels);
-        if (SDL_MUSTLOCK(loaded)) SDL_UnlockSurface(loaded);
-        SDL_SetColorKey(loaded, SDL_SRCCOLORKEY, key);
-    }
-
     if (image) SDL_FreeSurface(image);
-    image = alpha ? SDL_DisplayFormatAlpha(loaded) : SDL_DisplayFormat(loaded);
+    image = to_display(loaded, color_key, alpha);
     version = ++picture_versions;
-    SDL_FreeSurface(loaded);
+    kept.clear();
+    alpha_set = false;
     if (!image) {
         report("Couldn't convert image: %s\n", SDL_GetError());
         return -1;
@@ -143,7 +170,68 @@ int sprite::Load(const char *dir, const char *name, bool color_key, bool alpha) 
     height = image->h;
     frame_w = static_cast<float>(width);
     frame_h = static_cast<float>(height);
+    if (keep) keep_file(std::move(bytes), color_key, alpha);
     return 0;
+}
+
+void sprite::keep_file(std::string bytes, bool key, bool alpha) {
+    kept = std::move(bytes);
+    kept_key = key;
+    kept_alpha = alpha;
+    if (!listed) {
+        next_kept = kept_sprites;
+        kept_sprites = this;
+        listed = true;
+    }
+    // Made, not drawn yet: the next picture made lets it go unless it is
+    // drawn first, so that a row of loads holds one picture, not all.
+    used_at = pictures_shown;
+    drawn = false;
+    let_go_pictures_not_drawn(this);
+}
+
+void sprite::let_go() {
+    if (!image || kept.empty()) return;
+    // The surface alpha set on it is set again on the picture made next.
+    alpha_set = (image->flags & SDL_SRCALPHA) != 0;
+    alpha_value = image->format->alpha;
+    SDL_FreeSurface(image);
+    image = nullptr;
+}
+
+bool sprite::loaded() const { return image || !kept.empty(); }
+
+SDL_Surface *sprite::surface() {
+    if (!image && !kept.empty()) {
+        const unsigned char *data = reinterpret_cast<const unsigned char *>(kept.data());
+        SDL_Surface *decoded = decode_bytes(data, kept.size());
+        image = decoded ? to_display(decoded, kept_key, kept_alpha) : nullptr;
+        if (!image) {
+            report_repeating("Couldn't convert image: %s\n", SDL_GetError());
+            return nullptr;
+        }
+        const bool has = (image->flags & SDL_SRCALPHA) != 0;
+        if (has != alpha_set || (alpha_set && image->format->alpha != alpha_value))
+            SDL_SetAlpha(image, alpha_set ? SDL_SRCALPHA : 0, alpha_value);
+        pictures_made_again++;
+        let_go_pictures_not_drawn(this);
+    }
+    used_at = pictures_shown;
+    drawn = true;
+    return image;
+}
+
+// A picture made lets go of the compact pictures the picture being drawn
+// does not show: a new screen's pictures replace the last screen's.
+void let_go_pictures_not_drawn(const sprite *made) {
+    for (sprite *s = kept_sprites; s; s = s->next_kept)
+        if (s != made && s->image && !(s->drawn && s->used_at == pictures_shown)) s->let_go();
+}
+
+void let_go_idle_pictures() {
+    pictures_shown++;
+    for (sprite *s = kept_sprites; s; s = s->next_kept)
+        if (s->image && pictures_shown - s->used_at > idle_pictures) s->let_go();
 }
 
 int sprite::Reload(const char *dir) {
@@ -157,7 +245,7 @@ void sprite::Blit() {
     dst.x = static_cast<Sint16>(static_cast<int>(x));
     dst.y = static_cast<Sint16>(static_cast<int>(y));
     dst.w = dst.h = 0;
-    if (blit_surface(image, nullptr, screen, &dst) < 0)
+    if (blit_surface(surface(), nullptr, screen, &dst) < 0)
         report_repeating("Blit error: sprite::Blit()\n");
 }
 
@@ -180,7 +268,7 @@ void sprite::ChooseBlit(int number) {
     dst.x = static_cast<Sint16>(static_cast<int>(x));
     dst.y = static_cast<Sint16>(static_cast<int>(y));
     dst.w = dst.h = 0;
-    if (blit_surface(image, &src, screen, &dst) < 0)
+    if (blit_surface(surface(), &src, screen, &dst) < 0)
         report_repeating("Blit error: sprite::ChooseBlit(int number)\n");
 }
 
@@ -194,11 +282,12 @@ void sprite::BlitPart(int px, int py, int x1, int y1) {
     dst.x = static_cast<Sint16>(static_cast<int>(x));
     dst.y = static_cast<Sint16>(static_cast<int>(y));
     dst.w = dst.h = 0;
-    if (blit_surface(image, &src, screen, &dst) < 0)
+    if (blit_surface(surface(), &src, screen, &dst) < 0)
         report_repeating("Blit error: sprite::BlitPart(int x, int y, int x1, int y1)\n");
 }
 
 void sprite::Alpha(int value) {
-    if (!image || SDL_SetAlpha(image, SDL_SRCALPHA, static_cast<Uint8>(value & 255)) < 0)
+    SDL_Surface *picture = surface();
+    if (!picture || SDL_SetAlpha(picture, SDL_SRCALPHA, static_cast<Uint8>(value & 255)) < 0)
         report_repeating("Alpha error: sprite::Alpha(int value)");
 }

@@ -5,6 +5,9 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +16,7 @@
 
 #include "app/settings.h"
 #include "gfx/blit.h"
+#include "gfx/sprite.h"
 #include "gfx/x11_window.h"
 #include "platform/error_output.h"
 #include "platform/files.h"
@@ -25,7 +29,7 @@
 #endif
 
 SDL_Surface *screen = nullptr;
-SDL_Surface *screen2[3] = {nullptr, nullptr, nullptr};
+BackBuffers screen2;
 bool video_fullscreen = false;
 
 namespace {
@@ -135,7 +139,8 @@ SDL_Surface *set_mode(int w, int h, bool full) {
         // Keep the picture and the back buffers in the display's format so
         // that every copy stays a plain blit.
         to_display_format(screen);
-        for (SDL_Surface *&buffer : screen2) to_display_format(buffer);
+        for (int n = 0; n < 3; n++)
+            if (screen2.made(n)) to_display_format(screen2[n]);
     }
     clear_display = true;
     placed_display_w = -1;
@@ -205,6 +210,13 @@ void video_init() {
     // Once, and again after SDL's video was started and shut down since.
     if (video_started && !(video_was_up && !SDL_WasInit(SDL_INIT_VIDEO))) return;
     video_started = true;
+#ifdef __GLIBC__
+    // Pictures of the screen's size come and go (the compact ones are made
+    // and let go again): each is mapped on its own, so that one let go gives
+    // its memory back. glibc would otherwise raise this bound to the size of
+    // the first one freed and keep the later ones in its heap.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     // The window's class names the desktop entry (SDL takes it from here).
     setenv("SDL_VIDEO_X11_WMCLASS", ORCHARDIA_APP_ID, 0);
     std::string why;
@@ -288,7 +300,10 @@ bool video_open(const char *caption, int width, int height, int zoom) {
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
     clear_display = true;
     placed_display_w = -1;
-    for (SDL_Surface *&buffer : screen2) buffer = SDL_DisplayFormat(screen);
+    screen2.forget_owed();
+    for (int n = 0; n < 2; n++) screen2[n] = SDL_DisplayFormat(screen);
+    screen2[2] = nullptr;
+    screen2.owe_last();
     title.clear();
     set_window_title(caption);
     return true;
@@ -299,7 +314,7 @@ bool resize_picture(int width, int height) {
     SDL_Surface *picture = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, screen->format->BitsPerPixel,
                                                 screen->format->Rmask, screen->format->Gmask,
                                                 screen->format->Bmask, 0);
-    SDL_Surface *buffers[3] = {nullptr, nullptr, nullptr};
+    SDL_Surface *buffers[2] = {nullptr, nullptr};
     bool made = picture != nullptr;
     if (made) {
         SDL_FillRect(picture, nullptr, SDL_MapRGB(picture->format, 0, 0, 0));
@@ -315,7 +330,8 @@ bool resize_picture(int width, int height) {
     SDL_FreeSurface(screen);
     screen = picture;
     free_screens();
-    for (int i = 0; i < 3; i++) screen2[i] = buffers[i];
+    for (int i = 0; i < 2; i++) screen2[i] = buffers[i];
+    screen2.owe_last();
     screen_width = width;
     screen_height = height;
     placed_display_w = -1;
@@ -441,6 +457,7 @@ void set_window_title(const std::string &text) {
 }
 
 void flip() {
+    let_go_idle_pictures();
     SDL_Surface *display = SDL_GetVideoSurface();
     if (!screen || !display) return;
     place();
@@ -489,8 +506,23 @@ void screen2_screen(int n, int pos_x, int pos_y, int x, int y, int x1, int y1) {
         report_repeating("Blit error: screen2_screen(int n, int pos_x, int pos_y, int x, int y, int x1, int y1)");
 }
 
+SDL_Surface *&BackBuffers::operator[](int n) {
+    if (n == 2 && last_owed) {
+        last_owed = false;
+        // As the others were made: the picture's size in the display's
+        // format, black.
+        if (!buffers[2] && ::screen) {
+            buffers[2] = SDL_DisplayFormat(::screen);
+            if (buffers[2]) SDL_FillRect(buffers[2], nullptr, SDL_MapRGB(buffers[2]->format, 0, 0, 0));
+        }
+    }
+    return buffers[n];
+}
+
 void free_screens() {
-    for (SDL_Surface *&buffer : screen2) {
+    screen2.forget_owed();
+    for (int n = 0; n < 3; n++) {
+        SDL_Surface *&buffer = screen2[n];
         if (buffer) SDL_FreeSurface(buffer);
         buffer = nullptr;
     }

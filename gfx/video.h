@@ -10,7 +10,40 @@ struct SDL_Surface;
 // The game's picture, screen_width x screen_height: everything draws here,
 // and flip() shows it on the display (window or full screen).
 extern SDL_Surface *screen;
-extern SDL_Surface *screen2[3];
+
+// The three back buffers, of the picture's size and format, indexed like an
+// array. Buffer 2, which no screen of the game draws into, is made (black)
+// on its first use after video_open or resize_picture rather than with them,
+// so that it takes no memory until something uses it.
+class BackBuffers {
+public:
+    // Buffer n, made first when it is buffer 2 and still owed.
+    SDL_Surface *&operator[](int n);
+    // Buffer n as it is, never made here.
+    SDL_Surface *made(int n) const { return buffers[n]; }
+    // Owes buffer 2: it is made on its first use.
+    void owe_last() { last_owed = true; }
+    void forget_owed() { last_owed = false; }
+
+    // Each buffer through operator[], as a loop over an array sees them.
+    struct Iterator {
+        BackBuffers *of;
+        int n;
+        SDL_Surface *&operator*() const { return (*of)[n]; }
+        Iterator &operator++() {
+            n++;
+            return *this;
+        }
+        bool operator!=(const Iterator &o) const { return n != o.n; }
+    };
+    Iterator begin() { return {this, 0}; }
+    Iterator end() { return {this, 3}; }
+
+private:
+    SDL_Surface *buffers[3] = {nullptr, nullptr, nullptr};
+    bool last_owed = false;
+};
+extern BackBuffers screen2;
 extern bool video_fullscreen;  // desktop choice: full screen rather than a window
 
 // Starts SDL's video, the sound device, and learns the

@@ -11,9 +11,13 @@
 #include "res/audio.h"
 #include "res/pack.h"
 
-sprite title_picture;
-sprite end_picture;
-sprite panel_picture;
+// The pictures only some screens show are kept compact: the pages of the
+// whole screen's size, the statistics and the countdown's font take memory
+// in the display's format only while a screen draws them.
+constexpr sprite::Keeping compact = sprite::Keeping::compact;
+sprite title_picture(compact);
+sprite end_picture(compact);
+sprite panel_picture(compact);
 sprite fruits_picture;
 sprite player_picture;
 sprite arrival_picture;
@@ -23,14 +27,14 @@ sprite smoke_picture;
 sprite exit_picture;
 sprite opponent_pictures[10];
 sprite status_picture;
-sprite credits_picture;
-sprite stats_pictures[4];
+sprite credits_picture(compact);
+sprite stats_pictures[4] = {sprite(compact), sprite(compact), sprite(compact), sprite(compact)};
 
 BitmapFont bar_font;
 BitmapFont popup_font;
 BitmapFont big_font;
 BitmapFont small_font;
-BitmapFont countdown_font;
+BitmapFont countdown_font(compact);
 
 namespace {
 const char *const sound_files[8] = {

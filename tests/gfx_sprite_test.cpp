@@ -280,6 +280,71 @@ TEST_F(SpriteTest, AFailedLoadReportsAndKeepsTheOldPicture) {
     }
 }
 
+// A compact picture is let go when another is made and the frame has not
+// drawn it, or when no picture drew it for idle_pictures; drawn again it is
+// made from its kept file with the same pixels, surface alpha and version.
+TEST_F(SpriteTest, CompactPicturesAreLetGoAndMadeAgainTheSame) {
+    const std::vector<Rgb> palette = {{10, 200, 30}, {250, 250, 0}};
+    save_palettised_bmp(dir.file("pal.bmp"), 6, 4, palette, [](int x, int y) { return (x + y) % 2; });
+    dir.write("broken.png", "not a picture");
+    sprite a(sprite::Keeping::compact), b(sprite::Keeping::compact);
+    ASSERT_EQ(a.Load(dir.path().c_str(), "sheet.bmp", false, false), 0);
+    const std::vector<Uint8> first = surface_bytes(a.image);
+    const unsigned version = a.version;
+    a.Alpha(77);
+    let_go_idle_pictures();  // the picture is shown; the next one draws nothing of a
+
+    ASSERT_EQ(b.Load(dir.path().c_str(), "pal.bmp", true, false), 0);
+    EXPECT_EQ(a.image, nullptr) << "a picture the frame did not draw is let go when another is made";
+    EXPECT_TRUE(a.loaded());
+    EXPECT_EQ(a.width, 64);
+    const unsigned long made = pictures_made_again;
+    a.x = 3;
+    a.y = 5;
+    a.Blit();
+    ASSERT_NE(a.image, nullptr);
+    EXPECT_EQ(pictures_made_again, made + 1);
+    EXPECT_EQ(surface_bytes(a.image), first);
+    EXPECT_TRUE(a.image->flags & SDL_SRCALPHA);
+    EXPECT_EQ(a.image->format->alpha, 77);
+    EXPECT_EQ(a.version, version) << "the same picture: drawings kept from it stay good";
+    EXPECT_EQ(b.image, nullptr) << "loaded, never drawn, and another made";
+    // Drawn in this frame, b made again leaves a alone.
+    b.Blit();
+    EXPECT_NE(a.image, nullptr);
+    EXPECT_NE(b.image, nullptr);
+    EXPECT_EQ(pixel_rgb(screen, 1, 0), (Rgb{250, 250, 0}));
+
+    for (unsigned long i = 0; i < idle_pictures; i++) let_go_idle_pictures();
+    EXPECT_NE(a.image, nullptr) << "drawn " << idle_pictures << " pictures ago";
+    let_go_idle_pictures();
+    EXPECT_EQ(a.image, nullptr);
+    EXPECT_EQ(b.image, nullptr);
+
+    // A load that fails keeps the old picture's file.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(a.Load(dir.path().c_str(), "broken.png", false, false), -1);
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(a.surface(), nullptr);
+    EXPECT_EQ(surface_bytes(a.image), first);
+    EXPECT_EQ(a.file, "broken.png");
+}
+
+TEST_F(SpriteTest, WithoutCompactPicturesEveryPictureStaysMade) {
+    keep_pictures_compact = false;
+    sprite a(sprite::Keeping::compact), b(sprite::Keeping::compact);
+    ASSERT_EQ(a.Load(dir.path().c_str(), "sheet.bmp", false, false), 0);
+    ASSERT_EQ(b.Load(dir.path().c_str(), "sheet.bmp", false, false), 0);
+    for (unsigned long i = 0; i <= idle_pictures; i++) let_go_idle_pictures();
+    EXPECT_NE(a.image, nullptr);
+    EXPECT_NE(b.image, nullptr);
+    keep_pictures_compact = true;
+    sprite plain;
+    ASSERT_EQ(plain.Load(dir.path().c_str(), "sheet.bmp", false, false), 0);
+    for (unsigned long i = 0; i <= idle_pictures; i++) let_go_idle_pictures();
+    EXPECT_NE(plain.image, nullptr) << "a sprite not kept compact keeps its picture";
+}
+
 // No path length is too long for a loose picture (a deep game folder).
 TEST_F(SpriteTest, APictureOfAnyPathLengthLoads) {
     for (size_t length : {255, 256, 1000, 4000}) {

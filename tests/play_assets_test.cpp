@@ -88,12 +88,19 @@ struct AssetsTest : ::testing::Test {
             EXPECT_FLOAT_EQ(opponent_pictures[i].frame_w, f16) << i;
             EXPECT_FLOAT_EQ(opponent_pictures[i].frame_h, f16) << i;
         }
-        // Pictures drawn whole keep their own size as their frame.
+        // Pictures drawn whole keep their own size as their frame; the
+        // compact ones may hold only their file until a screen draws them.
         for (const sprite *p : {&spark_picture, &status_picture, &end_picture, &credits_picture, &title_picture}) {
-            ASSERT_NE(p->image, nullptr);
+            ASSERT_TRUE(p->loaded());
             EXPECT_FLOAT_EQ(p->frame_w, static_cast<float>(p->width));
         }
-        for (const sprite &p : stats_pictures) ASSERT_NE(p.image, nullptr);
+        for (sprite &p : stats_pictures) {
+            ASSERT_TRUE(p.loaded());
+            SDL_Surface *made = p.surface();
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(made->w, p.width);
+            EXPECT_EQ(made->h, p.height);
+        }
         EXPECT_FLOAT_EQ(stats_pictures[1].y, 210.0f * s);
         EXPECT_FLOAT_EQ(stats_pictures[2].x, 18.0f * s);
         EXPECT_FLOAT_EQ(stats_pictures[0].x + stats_pictures[0].y + stats_pictures[3].x + stats_pictures[3].y, 0.0f);
@@ -107,7 +114,7 @@ struct AssetsTest : ::testing::Test {
             {"small", small_font, 5, 19},  {"countdown", countdown_font, 5, 0},
         };
         for (const Font &f : fonts) {
-            ASSERT_NE(f.font.image, nullptr) << f.name;
+            ASSERT_TRUE(f.font.loaded()) << f.name;
             EXPECT_EQ(f.font.space_w, f.space_w * s) << f.name;
             EXPECT_EQ(f.font.line_h, f.line_h * s) << f.name;
             EXPECT_GT(f.font.glyph_count, 0) << f.name;

@@ -453,6 +453,45 @@ TEST(Video, OpenMakesThreeBackBuffersAndSetsTheCaption) {
     SDL_Quit();
 }
 
+// Buffer 2, which no screen draws into, is made on its first use: black, of
+// the picture's size and format, as the others are made; again after the
+// picture is resized.
+TEST(Video, TheThirdBackBufferIsMadeOnItsFirstUse) {
+    video_fullscreen = false;
+    testing::internal::CaptureStderr();
+    video_open("Orchardia", 240, 320);
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(screen, nullptr);
+    for (int size : {0, 1}) {
+        ASSERT_NE(screen2.made(0), nullptr);
+        ASSERT_NE(screen2.made(1), nullptr);
+        EXPECT_EQ(screen2.made(2), nullptr) << size;
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 200, 100, 50));  // not copied into it
+        SDL_Surface *last = screen2[2];
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(screen2.made(2), last);
+        EXPECT_EQ(screen2[2], last) << "made once";
+        EXPECT_EQ(last->w, screen->w);
+        EXPECT_EQ(last->h, screen->h);
+        EXPECT_EQ(last->format->BitsPerPixel, screen2.made(1)->format->BitsPerPixel);
+        EXPECT_EQ(last->format->Rmask, screen2.made(1)->format->Rmask);
+        const Uint8 *row = static_cast<const Uint8 *>(last->pixels);
+        bool black = true;
+        for (int y = 0; y < last->h; y++, row += last->pitch)
+            for (int i = 0; i < last->w * last->format->BytesPerPixel; i++) black = black && row[i] == 0;
+        EXPECT_TRUE(black) << size;
+        if (size == 0) {
+            ASSERT_TRUE(resize_picture(100, 60));
+        }
+    }
+    EXPECT_EQ(screen2.made(2)->w, 100);
+    free_screens();
+    for (int n = 0; n < 3; n++) EXPECT_EQ(screen2[n], nullptr) << "nothing is owed after free_screens";
+    SDL_FreeSurface(screen);
+    screen = nullptr;
+    SDL_Quit();
+}
+
 TEST(Video, FailedCopiesNameTheirOperation) {
     open_test_video();
     ASSERT_NE(screen, nullptr);

@@ -55,6 +55,7 @@
 #include "game/statistics.h"
 #include "gfx/blit.h"
 #include "gfx/fade.h"
+#include "gfx/sprite.h"
 #include "gfx/video.h"
 #include "res/assets.h"
 #include "res/audio.h"
@@ -212,18 +213,32 @@ void draw_title() {
     title_picture.Blit();
 }
 
+// The resident memory now, from /proc/self/statm.
+double resident_mb() {
+    FILE *f = std::fopen("/proc/self/statm", "rb");
+    long pages = 0, resident = 0;
+    if (f) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 // One timed frame: the input poll and the given work, without the frame wait.
 template <typename Work>
 void timed_frame(const std::string &kind, Work work) {
-    long opened = files_opened;
+    const long opened = files_opened;
+    const unsigned long made = pictures_made_again;
     const double w0 = wall_now(), t0 = cpu_now(), u0 = update_cpu;
     input_poll();
     work();
     const double t = cpu_now() - t0;
-    kinds[files_opened != opened ? kind + ", loading" : kind].add(t, wall_now() - w0, update_cpu - u0);
+    const bool loads = files_opened != opened || pictures_made_again != made;
+    kinds[loads ? kind + ", loading" : kind].add(t, wall_now() - w0, update_cpu - u0);
     // For finding the costly frames of a kind: one line per frame on standard error.
     if (std::getenv("BENCH_FRAMES_TRACE"))
-        std::fprintf(stderr, "frame %s (%s / %s): %.3f ms\n", kind.c_str(), StateName.c_str(), substate.c_str(), t * 1e3);
+        std::fprintf(stderr, "frame %s (%s / %s): %.3f ms, %.1f MB resident\n", kind.c_str(), StateName.c_str(),
+                     substate.c_str(), t * 1e3, resident_mb());
     wait_frame();
     fps = rate();
 }
@@ -567,7 +582,10 @@ int run_one(const RunSetup &run) {
     if (run.full && !run.x11) set_desktop_size(1920, 1080);
     if (!run.x11) set_untold_depth(run.depth);
 
+    const bool trace = std::getenv("BENCH_FRAMES_TRACE") != nullptr;
+    if (trace) std::fprintf(stderr, "before start-up: %.1f MB resident\n", resident_mb());
     const bool started = startup(run.game_dir + "/bench_frames");
+    if (trace) std::fprintf(stderr, "display open: %.1f MB resident\n", resident_mb());
     input_reset();
     event_pump_reset();
     if (!started || !run_start_screens() || input.quit == 1 || flips.size() < 3) {
@@ -1013,6 +1031,7 @@ int main(int argc, char **argv) {
             } else if (std::strcmp(argv[i], "--sdl-blits") == 0) {
                 blit_own_loops = false;
                 maze_layer_enabled = false;
+                keep_pictures_compact = false;
             } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
                 run.scale = std::atoi(argv[++i]);
             } else if (std::strcmp(argv[i], "--depth") == 0 && i + 1 < argc) {
