@@ -18,6 +18,9 @@ namespace {
 #else
 #define BLEND_LOOP
 #endif
+// One row of a loop: inlined into the rectangle's loop (below), which is
+// the one built twice, so that a small picture costs one call, not one a row.
+#define ROW_LOOP inline __attribute__((always_inline))
 
 typedef uint16_t u16x8 __attribute__((vector_size(16)));
 typedef uint32_t u32x8 __attribute__((vector_size(32)));
@@ -92,7 +95,7 @@ Mode mode_for(const SDL_Surface *src, const SDL_Surface *dst) {
 }
 
 // Colour key alone: every pixel but the key's is copied.
-BLEND_LOOP void copy_key(const uint16_t *s, uint16_t *d, int w, uint32_t key) {
+ROW_LOOP void copy_key(const uint16_t *s, uint16_t *d, int w, uint32_t key) {
     int i = 0;
     for (; i + 8 <= w; i += 8) {
         u32x8 sp = load8(s + i), dp = load8(d + i);
@@ -106,7 +109,7 @@ BLEND_LOOP void copy_key(const uint16_t *s, uint16_t *d, int w, uint32_t key) {
 // Colour key with surface alpha: each channel widened to 8 bits by a shift,
 // blended as d + ((s - d) * a + 255 >> 8) in unsigned arithmetic (the
 // bits that wraps into fall outside the pixel), narrowed back.
-BLEND_LOOP void blend_key_alpha(const uint16_t *s, uint16_t *d, int w, uint32_t key, unsigned a) {
+ROW_LOOP void blend_key_alpha(const uint16_t *s, uint16_t *d, int w, uint32_t key, unsigned a) {
     if (a == 0) return;
     int i = 0;
     for (; i + 8 <= w; i += 8) {
@@ -136,7 +139,7 @@ BLEND_LOOP void blend_key_alpha(const uint16_t *s, uint16_t *d, int w, uint32_t 
 // Surface alpha without a key: the three channels side by side in one
 // 32-bit word (green moved to the high half), blended with 5-bit alpha;
 // alpha 128 is the average of the two pixels.
-BLEND_LOOP void blend_surface_alpha(const uint16_t *s, uint16_t *d, int w, unsigned alpha) {
+ROW_LOOP void blend_surface_alpha(const uint16_t *s, uint16_t *d, int w, unsigned alpha) {
     if (alpha == 128) {
         for (int i = 0; i < w; i++) {
             uint32_t sp = s[i], dp = d[i];
@@ -166,7 +169,7 @@ BLEND_LOOP void blend_surface_alpha(const uint16_t *s, uint16_t *d, int w, unsig
 
 // Per-pixel alpha from 8-bit ARGB: 5-bit alpha, opaque pixels copied, the
 // others blended in the same packed form.
-BLEND_LOOP void blend_pixel_alpha(const uint32_t *s, uint16_t *d, int w) {
+ROW_LOOP void blend_pixel_alpha(const uint32_t *s, uint16_t *d, int w) {
     int i = 0;
     for (; i + 8 <= w; i += 8) {
         u32x8 sp = load8(s + i), dp = load8(d + i);
@@ -204,7 +207,7 @@ struct Shifts {
 
 // Colour key alone: SDL compares the whole pixel with the key and writes
 // the three channels again, so the fourth byte of a copied pixel is 0.
-BLEND_LOOP void copy_key(const uint32_t *s, uint32_t *d, int w, uint32_t key) {
+ROW_LOOP void copy_key(const uint32_t *s, uint32_t *d, int w, uint32_t key) {
     int i = 0;
     for (; i + 8 <= w; i += 8) {
         u32x8 sp = load8(s + i), dp = load8(d + i);
@@ -220,7 +223,7 @@ BLEND_LOOP void copy_key(const uint32_t *s, uint32_t *d, int w, uint32_t key) {
 // in unsigned 32-bit arithmetic, put together by the channels' shifts; what
 // a channel that blended downwards carries past its byte lands where SDL's
 // arithmetic puts it (the blue of an RGB pixel sets bit 24), or falls out.
-BLEND_LOOP void blend_key_alpha(const uint32_t *s, uint32_t *d, int w, uint32_t key, unsigned a, Shifts sh) {
+ROW_LOOP void blend_key_alpha(const uint32_t *s, uint32_t *d, int w, uint32_t key, unsigned a, Shifts sh) {
     if (a == 0) return;
     int i = 0;
     for (; i + 8 <= w; i += 8) {
@@ -251,7 +254,7 @@ BLEND_LOOP void blend_key_alpha(const uint32_t *s, uint32_t *d, int w, uint32_t 
 // Per-pixel alpha from the fourth byte: transparent pixels skipped, opaque
 // ones copied with the target's fourth byte kept, the others blended as
 // surface alpha is (below) with the target's fourth byte kept.
-BLEND_LOOP void blend_pixel_alpha(const uint32_t *s, uint32_t *d, int w) {
+ROW_LOOP void blend_pixel_alpha(const uint32_t *s, uint32_t *d, int w) {
     int i = 0;
     for (; i + 8 <= w; i += 8) {
         u32x8 sp = load8(s + i), dp = load8(d + i);
@@ -285,7 +288,7 @@ BLEND_LOOP void blend_pixel_alpha(const uint32_t *s, uint32_t *d, int w) {
 // middle one alone, each blended as d + ((s - d) * alpha >> 8) in unsigned
 // 32-bit arithmetic and masked; the fourth byte is set. Alpha 128 is the
 // average of the two pixels.
-BLEND_LOOP void blend_surface_alpha(const uint32_t *s, uint32_t *d, int w, unsigned alpha) {
+ROW_LOOP void blend_surface_alpha(const uint32_t *s, uint32_t *d, int w, unsigned alpha) {
     if (alpha == 128) {
         for (int i = 0; i < w; i++)
             d[i] = ((((s[i] & 0x00fefefe) + (d[i] & 0x00fefefe)) >> 1) + (s[i] & d[i] & 0x00010101)) | 0xff000000;
@@ -310,6 +313,45 @@ BLEND_LOOP void blend_surface_alpha(const uint32_t *s, uint32_t *d, int w, unsig
         d[i] = d1 | d2 | 0xff000000;
     }
 }
+
+// The loops over a whole rectangle: rows of `w` pixels, `h` of them, each
+// of the row loops above.
+#define EACH_ROW(S, D, call)                                              \
+    for (int row = 0; row < h; row++, sp += spitch, dp += dpitch) {      \
+        const S *s = reinterpret_cast<const S *>(sp);                     \
+        D *d = reinterpret_cast<D *>(dp);                                 \
+        call;                                                             \
+    }
+
+BLEND_LOOP void copy_key_rect16(const Uint8 *sp, int spitch, Uint8 *dp, int dpitch, int w, int h, uint32_t key) {
+    EACH_ROW(uint16_t, uint16_t, copy_key(s, d, w, key))
+}
+BLEND_LOOP void key_alpha_rect16(const Uint8 *sp, int spitch, Uint8 *dp, int dpitch, int w, int h, uint32_t key,
+                                 unsigned a) {
+    EACH_ROW(uint16_t, uint16_t, blend_key_alpha(s, d, w, key, a))
+}
+BLEND_LOOP void surface_alpha_rect16(const Uint8 *sp, int spitch, Uint8 *dp, int dpitch, int w, int h,
+                                     unsigned alpha) {
+    EACH_ROW(uint16_t, uint16_t, blend_surface_alpha(s, d, w, alpha))
+}
+BLEND_LOOP void pixel_alpha_rect16(const Uint8 *sp, int spitch, Uint8 *dp, int dpitch, int w, int h) {
+    EACH_ROW(uint32_t, uint16_t, blend_pixel_alpha(s, d, w))
+}
+BLEND_LOOP void copy_key_rect32(const Uint8 *sp, int spitch, Uint8 *dp, int dpitch, int w, int h, uint32_t key) {
+    EACH_ROW(uint32_t, uint32_t, copy_key(s, d, w, key))
+}
+BLEND_LOOP void key_alpha_rect32(const Uint8 *sp, int spitch, Uint8 *dp, int dpitch, int w, int h, uint32_t key,
+                                 unsigned a, Shifts sh) {
+    EACH_ROW(uint32_t, uint32_t, blend_key_alpha(s, d, w, key, a, sh))
+}
+BLEND_LOOP void surface_alpha_rect32(const Uint8 *sp, int spitch, Uint8 *dp, int dpitch, int w, int h,
+                                     unsigned alpha) {
+    EACH_ROW(uint32_t, uint32_t, blend_surface_alpha(s, d, w, alpha))
+}
+BLEND_LOOP void pixel_alpha_rect32(const Uint8 *sp, int spitch, Uint8 *dp, int dpitch, int w, int h) {
+    EACH_ROW(uint32_t, uint32_t, blend_pixel_alpha(s, d, w))
+}
+#undef EACH_ROW
 
 }  // namespace
 
@@ -374,55 +416,49 @@ int blit_surface(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect
     Uint8 *dp = static_cast<Uint8 *>(dst->pixels) + dstrect->y * dst->pitch + dstrect->x * dbpp;
     const Uint32 key = src->format->colorkey;
     const Uint8 alpha = src->format->alpha;
-    if (dbpp == 4) {
-        const Shifts sh = {src->format->Rshift, src->format->Gshift, src->format->Bshift};
-        for (int row = 0; row < h; row++, sp += src->pitch, dp += dst->pitch) {
-            const uint32_t *src32 = reinterpret_cast<const uint32_t *>(sp);
-            uint32_t *dst32 = reinterpret_cast<uint32_t *>(dp);
-            switch (mode) {
-            case Mode::copy:
-                std::memcpy(dp, sp, static_cast<size_t>(w) * 4);
-                break;
-            case Mode::key:
-                copy_key(src32, dst32, w, key);
-                break;
-            case Mode::key_alpha:
-                blend_key_alpha(src32, dst32, w, key, alpha, sh);
-                break;
-            case Mode::surface_alpha:
-                blend_surface_alpha(src32, dst32, w, alpha);
-                break;
-            case Mode::pixel_alpha:
-                blend_pixel_alpha(src32, dst32, w);
-                break;
-            case Mode::none:
-                break;
-            }
-        }
+    const int spitch = src->pitch, dpitch = dst->pitch;
+    if (mode == Mode::copy) {
+        for (int row = 0; row < h; row++, sp += spitch, dp += dpitch)
+            std::memcpy(dp, sp, static_cast<size_t>(w) * static_cast<size_t>(dbpp));
         return 0;
     }
-    for (int row = 0; row < h; row++, sp += src->pitch, dp += dst->pitch) {
-        const uint16_t *src16 = reinterpret_cast<const uint16_t *>(sp);
-        uint16_t *dst16 = reinterpret_cast<uint16_t *>(dp);
+    if (dbpp == 4) {
+        const Shifts sh = {src->format->Rshift, src->format->Gshift, src->format->Bshift};
         switch (mode) {
-        case Mode::copy:
-            std::memcpy(dp, sp, static_cast<size_t>(w) * 2);
-            break;
         case Mode::key:
-            copy_key(src16, dst16, w, key);
+            copy_key_rect32(sp, spitch, dp, dpitch, w, h, key);
             break;
         case Mode::key_alpha:
-            blend_key_alpha(src16, dst16, w, key, alpha);
+            key_alpha_rect32(sp, spitch, dp, dpitch, w, h, key, alpha, sh);
             break;
         case Mode::surface_alpha:
-            blend_surface_alpha(src16, dst16, w, alpha);
+            surface_alpha_rect32(sp, spitch, dp, dpitch, w, h, alpha);
             break;
         case Mode::pixel_alpha:
-            blend_pixel_alpha(reinterpret_cast<const uint32_t *>(sp), dst16, w);
+            pixel_alpha_rect32(sp, spitch, dp, dpitch, w, h);
             break;
+        case Mode::copy:
         case Mode::none:
             break;
         }
+        return 0;
+    }
+    switch (mode) {
+    case Mode::key:
+        copy_key_rect16(sp, spitch, dp, dpitch, w, h, key);
+        break;
+    case Mode::key_alpha:
+        key_alpha_rect16(sp, spitch, dp, dpitch, w, h, key, alpha);
+        break;
+    case Mode::surface_alpha:
+        surface_alpha_rect16(sp, spitch, dp, dpitch, w, h, alpha);
+        break;
+    case Mode::pixel_alpha:
+        pixel_alpha_rect16(sp, spitch, dp, dpitch, w, h);
+        break;
+    case Mode::copy:
+    case Mode::none:
+        break;
     }
     return 0;
 }

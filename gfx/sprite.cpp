@@ -201,7 +201,7 @@ void sprite::let_go() {
 
 bool sprite::loaded() const { return image || !kept.empty(); }
 
-SDL_Surface *sprite::surface() {
+SDL_Surface *sprite::compact_surface() {
     if (!image && !kept.empty()) {
         const unsigned char *data = reinterpret_cast<const unsigned char *>(kept.data());
         SDL_Surface *decoded = decode_bytes(data, kept.size());
@@ -288,6 +288,11 @@ void sprite::BlitPart(int px, int py, int x1, int y1) {
 
 void sprite::Alpha(int value) {
     SDL_Surface *picture = surface();
-    if (!picture || SDL_SetAlpha(picture, SDL_SRCALPHA, static_cast<Uint8>(value & 255)) < 0)
+    const Uint8 alpha = static_cast<Uint8>(value & 255);
+    // What SDL_SetAlpha leaves unchanged (the particles set it per particle).
+    if (picture && (picture->flags & (SDL_SRCALPHA | SDL_RLEACCELOK)) == SDL_SRCALPHA &&
+        picture->format->alpha == alpha)
+        return;
+    if (!picture || SDL_SetAlpha(picture, SDL_SRCALPHA, alpha) < 0)
         report_repeating("Alpha error: sprite::Alpha(int value)");
 }

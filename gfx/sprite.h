@@ -29,7 +29,7 @@ public:
     void Alpha(int value);
     // The picture to draw, made again from the kept file when a compact
     // picture was let go (counted as a use); nullptr when there is none.
-    SDL_Surface *surface();
+    SDL_Surface *surface() { return image && keeping == Keeping::converted ? image : compact_surface(); }
     // True when the sprite has a picture, made or kept compact.
     bool loaded() const;
 
@@ -46,6 +46,7 @@ public:
     bool file_key = false, file_alpha = false;
 
 private:
+    SDL_Surface *compact_surface();
     void keep_file(std::string bytes, bool key, bool alpha);
     void let_go();
     friend void let_go_idle_pictures();
