@@ -5,9 +5,6 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <unistd.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -210,13 +207,6 @@ void video_init() {
     // Once, and again after SDL's video was started and shut down since.
     if (video_started && !(video_was_up && !SDL_WasInit(SDL_INIT_VIDEO))) return;
     video_started = true;
-#ifdef __GLIBC__
-    // Pictures of the screen's size come and go (the compact ones are made
-    // and let go again): each is mapped on its own, so that one let go gives
-    // its memory back. glibc would otherwise raise this bound to the size of
-    // the first one freed and keep the later ones in its heap.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
     // The window's class names the desktop entry (SDL takes it from here).
     setenv("SDL_VIDEO_X11_WMCLASS", ORCHARDIA_APP_ID, 0);
     std::string why;
