@@ -290,9 +290,7 @@ bool video_open(const char *caption, int width, int height, int zoom) {
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
     clear_display = true;
     placed_display_w = -1;
-    screen2.forget_owed();
     for (int n = 0; n < 2; n++) screen2[n] = SDL_DisplayFormat(screen);
-    screen2[2] = nullptr;
     screen2.owe_last();
     title.clear();
     set_window_title(caption);

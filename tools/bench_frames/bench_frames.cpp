@@ -101,7 +101,8 @@ unsigned long long picture_checksum(const SDL_Surface *s) {
 // the server and waiting for it.
 double update_cpu = 0;
 // Files opened so far (the wrapped fopen and open): a frame that opens one loads a
-// picture, a module or a save, and is counted apart from the drawing frames.
+// picture, a module or a save, and is counted apart from the drawing frames,
+// as is one that makes a compact picture again from its kept file.
 long files_opened = 0;
 
 }  // namespace
@@ -734,8 +735,8 @@ int run_one(const RunSetup &run) {
                 "(largest %.2f, %s)\n",
                 verdict(worst_mean_ratio <= 8), worst_mean_ratio, worst_mean_kind.c_str(), verdict(worst_ratio <= 20),
                 worst_ratio, worst_kind.c_str());
-    std::printf("           frames that also load a file: worst %.2f units (%s)\n", worst_loading,
-                worst_loading_kind.c_str());
+    std::printf("           frames that also load a file or make a kept picture again: worst %.2f units (%s)\n",
+                worst_loading, worst_loading_kind.c_str());
     std::printf("           colour fill <= 4 units: %s (%.2f); first picture < 150 ms: %s; loaded < 500 ms: %s;\n",
                 verdict(fill.mean() / unit <= 4), fill.mean() / unit, verdict(first_ms < 150),
                 verdict(loaded_ms < 500));
