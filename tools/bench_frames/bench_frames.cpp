@@ -11,8 +11,8 @@
 // showing the picture on the display costs, and how soon a key is seen
 // behind a stream of pointer motion; full screen what its change of scale
 // to the window's and back costs. With --check it runs the
-// scenario twice, with the game's own blend loops and with SDL's blitters
-// alone, and compares every picture shown.
+// scenario twice, as the game draws and as it drew before (SDL's blitters
+// alone, every picture kept made), and compares every picture shown.
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -836,9 +836,11 @@ std::vector<std::string> read_lines(const std::string &path) {
     return lines;
 }
 
-// The whole scenario once with the game's own blit loops and the kept still
-// picture, and once with SDL's blitters alone drawing everything afresh, at
-// 16 and 32 bits and at every scale: every picture shown must be the same.
+// The whole scenario once as the game draws (its own blit loops, the kept
+// still picture, the compact pictures made when drawn), and once as it drew
+// before (SDL's blitters alone drawing everything afresh, every picture kept
+// made from its load on), at 16 and 32 bits and at every scale: every
+// picture shown must be the same.
 // The runs go side by side.
 int check_pictures(const std::string &media) {
     char tmpl[] = "/tmp/bench_frames_check.XXXXXX";
