@@ -20,14 +20,18 @@ Options options;
 
 namespace {
 const char usage_text[] =
-    "usage: orchardia [--scale N] [--fullscreen] [--fast] [--seed N] [--script FILE] [--help] [--version]\n"
+    "usage: orchardia [--scale N] [--fullscreen] [--fast] [--seed N] [--script FILE] [--replay FILE]\n"
+    "                 [--verify-replay FILE] [--help] [--version]\n"
     "  --scale N       draw the game at scale 1, 2, 3 or 4 (240N x 320N pixels) instead of\n"
     "                  the largest that fits the desktop\n"
     "  --fast          run frames without sleeping (the game itself is unchanged)\n"
     "  --seed N        seed the random generator with N instead of the clock\n"
     "  --script FILE   take input from FILE: wait N, key down|up CODE|NAME, stylus down|up X Y,\n"
     "                  shot FILE, dump FILE, scale N, quit\n"
-    "  --fullscreen    start in full screen (F11 or Alt+Enter switch at any time)\n";
+    "  --fullscreen    start in full screen (F11 or Alt+Enter switch at any time)\n"
+    "  --replay FILE   play a recorded game in the window (Escape leaves, P pauses, F plays fast)\n"
+    "  --verify-replay FILE\n"
+    "                  play a recorded game headless and check the score it claims\n";
 
 bool parse_int(const std::string &text, long long lo, long long hi, long long *out) {
     if (text.empty()) return false;
@@ -175,6 +179,10 @@ int parse_options(int argc, char **argv) {
             i++;
         } else if (arg == "--script" && i + 1 < argc && argv[i + 1][0] != '\0') {
             options.script = argv[++i];
+        } else if (arg == "--replay" && i + 1 < argc && argv[i + 1][0] != '\0') {
+            options.replay = argv[++i];
+        } else if (arg == "--verify-replay" && i + 1 < argc && argv[i + 1][0] != '\0') {
+            options.verify_replay = argv[++i];
         } else if (arg == "--help") {
             std::fputs(usage_text, stdout);
             return 0;

@@ -9,6 +9,11 @@ struct Options {
     std::string script;
     bool fullscreen = false;
     int scale = 0;  // --scale N (1-4); 0 when not given
+    std::string replay;         // --replay FILE
+    std::string verify_replay;  // --verify-replay FILE
+    // A picture of one pixel: SDL clips every drawing, which takes its cost
+    // out without changing a game value (a replay checked without taps).
+    bool tiny_picture = false;
 };
 extern Options options;
 

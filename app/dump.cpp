@@ -129,6 +129,9 @@ void dump_comforts(FILE *f) {
         put(f, p + "name", e.name);
     }
 }
+
+// Whether a replay plays.
+void dump_replay(FILE *f) { put(f, "replay_playing", replay_playing ? 1 : 0); }
 }  // namespace
 
 void write_dump(const char *path) {
@@ -145,6 +148,7 @@ void write_dump(const char *path) {
     dump_game(f);
     dump_desktop(f);
     dump_comforts(f);
+    dump_replay(f);
     std::fclose(f);
     std::string why;
     if (!write_file(path, text, size, &why)) report("dump: cannot write %s: %s\n", path, why.c_str());

@@ -8,6 +8,7 @@
 #include "app/desktop_input.h"
 #include "app/gamepad.h"
 #include "app/input.h"
+#include "app/replay.h"
 #include "app/rescale.h"
 #include "gfx/video.h"
 
@@ -103,7 +104,10 @@ void input_poll() {
     if (pending.resized && !video_resized(pending.w, pending.h)) lost = true;
     if (pending.resized) window_resized(pending.w, pending.h);  // a picture that no longer fits takes a smaller scale
     if (pending.exposed && !pending.resized) video_exposed();
-    if (got) input_event_from(event);
+    // A replay playing takes its own input; the player's only steers it.
+    if (got && replay_active()) replay_control(event);
+    else if (got) input_event_from(event);
+    feed_replay_pass();
 }
 
 namespace {

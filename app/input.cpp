@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/frame_timer.h"
+#include "app/replay_record.h"
 #include "app/settings.h"
 #include "app/states.h"
 
@@ -110,6 +111,15 @@ int map_key(int code) {
 }
 
 void input_event(InputEvent type, int a, int b) {
+    // The recorder keeps the event as the game takes it: keys by their game code.
+    switch (type) {
+    case InputEvent::stylus_down: note_replay_event(ReplayOp::stylus_down, a, b); break;
+    case InputEvent::stylus_up: note_replay_event(ReplayOp::stylus_up, a, b); break;
+    case InputEvent::key_down: note_replay_event(ReplayOp::key_down, map_key(a), 0); break;
+    case InputEvent::key_up: note_replay_event(ReplayOp::key_up, map_key(a), 0); break;
+    case InputEvent::game_key_down: note_replay_event(ReplayOp::key_down, a, 0); break;
+    case InputEvent::game_key_up: note_replay_event(ReplayOp::key_up, a, 0); break;
+    }
     switch (type) {
     case InputEvent::stylus_down:
         if (input.hold_off != 0) return;

@@ -4,6 +4,7 @@
 #include "app/event_pump.h"
 #include "app/frame_timer.h"
 #include "app/input.h"
+#include "app/replay.h"
 #include "app/rescale.h"
 #include "app/sound_keys.h"
 #include "app/states.h"
@@ -99,6 +100,7 @@ bool redraw_still_page() {
 }
 
 void main_pass() {
+    replay_pass_begin();
     input_poll();
     if (display_lost()) {
         running = false;
@@ -111,13 +113,15 @@ void main_pass() {
     show_background_pause(play_frozen());
     // A change of scale asked for (full screen) is taken at the frame's start.
     const bool rescaled = take_requested_scale();
-    if (!play_frozen()) {
+    const bool frozen = play_frozen();
+    if (!frozen) {
         comfort_keys();
         dispatch_states();
     }
     // The new scale's picture at once, also from a page that draws without
     // showing (the rules, the controls, the game over and the final screen).
     if (rescaled) flip();
+    replay_pass_end(frozen);
     sound_keys_frame();
     draw_sound_notice();
     set_window_title(window_title());
@@ -126,5 +130,6 @@ void main_pass() {
 }
 
 void main_loop() {
-    while (running) main_pass();
+    while (running)
+        if (!replay_paused_frame()) main_pass();
 }

@@ -7,6 +7,7 @@
 
 #include "app/number_text.h"
 #include "app/settings.h"
+#include "app/states.h"
 #include "platform/error_output.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
@@ -82,6 +83,8 @@ const std::vector<PreferenceSetting> &preference_settings() {
          [](Preferences &p, int v) { p.fullscreen = v == 1; }},
         {"early_turns", 0, 1, true, [](const Preferences &p) { return p.early_turns ? 1 : 0; },
          [](Preferences &p, int v) { p.early_turns = v == 1; }},
+        {"demo_enabled", 0, 1, true, [](const Preferences &p) { return p.demo_enabled ? 1 : 0; },
+         [](Preferences &p, int v) { p.demo_enabled = v == 1; }},
     };
     return list;
 }
@@ -147,6 +150,7 @@ void read_preferences() {
 }
 
 void write_preferences() {
+    if (replay_playing) return;  // a replay changes no preference
     bool changed = preferences.bindings != on_disk.bindings;
     for (const PreferenceSetting &s : preference_settings()) changed |= s.get(preferences) != s.get(on_disk);
     if (!changed) return;

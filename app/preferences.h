@@ -16,6 +16,7 @@ struct Preferences {
     int effects_volume = -1;   // the effects' level 0-10; -1: the same as volume
     bool fullscreen = false;   // start in full screen
     bool early_turns = false;  // a turn pressed during a step is taken at the next tile
+    bool demo_enabled = true;  // a demo plays after 30 seconds without input in the main menu
     // The bindings that differ from the game's own (platform/keys.h), one line each.
     std::vector<std::string> bindings;
     // Lines of settings this game does not know, kept as they are for the

@@ -13,6 +13,7 @@
 #include "app/input.h"
 #include "app/leftovers.h"
 #include "app/preferences.h"
+#include "app/random.h"
 #include "app/rescale.h"
 #include "app/settings.h"
 #include "app/sound_keys.h"
@@ -96,6 +97,7 @@ bool startup(const std::string &executable_path) {
     derive_paths(executable_path);
     read_settings();
     remove_leftovers();
+    if (options.tiny_picture) config_width = config_height = 1;
     read_preferences();
     take_preferences();
     video_init();
@@ -137,7 +139,7 @@ bool startup(const std::string &executable_path) {
         }
     }
     quit_on_hangup();
-    std::srand(options.has_seed ? options.seed : SDL_GetTicks());
+    seed_random(options.has_seed ? options.seed : SDL_GetTicks());
     set_period(1000 / fps);
     start();
     running = true;

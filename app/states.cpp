@@ -5,3 +5,4 @@ bool running = false;
 int fps = 25;
 int unlocked_levels = 0;
 int menu_cursor = 0;
+bool replay_playing = false;

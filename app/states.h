@@ -44,3 +44,6 @@ extern bool running;            // the main loop runs while true
 extern int fps;                 // frames per second; one second of screen time
 extern int unlocked_levels;     // start levels unlocked beyond level 1 (0-5)
 extern int menu_cursor;         // the one selection shared by every menu
+// True while a replay plays: the game then writes no save, no high-score
+// table and no preferences.
+extern bool replay_playing;

@@ -13,6 +13,7 @@
 
 #include "app/number_text.h"
 #include "app/settings.h"
+#include "app/states.h"
 #include "game/level_setup.h"
 #include "game/opponents.h"
 #include "game/round.h"
@@ -216,6 +217,7 @@ void read_high_scores() {
 }
 
 void write_high_scores() {
+    if (replay_playing) return;
     const std::string path = high_scores_path();
     if (!make_folder(path)) return;
     TableLock lock(path);
@@ -223,6 +225,7 @@ void write_high_scores() {
 }
 
 int add_high_score(const HighScore &entry) {
+    if (replay_playing) return -1;  // a replay changes no table
     const std::string path = high_scores_path();
     if (!make_folder(path)) return insert_high_score(entry);
     TableLock lock(path);

@@ -5,6 +5,7 @@
 
 #include "app/input.h"
 #include "app/number_text.h"
+#include "app/random.h"
 #include "app/settings.h"
 #include "game/levels.h"
 #include "game/opponents.h"
@@ -73,7 +74,7 @@ void set_up_level() {
         for (int y = 0; y < 16; y++) {
             const int code = levels.grid[level_index][x][y];
             play_map.tile[x][y] = code;
-            const int r = std::rand();
+            const int r = random_number();
             play_map.variant[x][y] = (r % 4) * 16;
             if (code >= 100 && code <= 115) fruits_left += 1;
         }

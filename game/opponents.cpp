@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/random.h"
 #include "app/settings.h"
 #include "game/level_setup.h"
 #include "game/levels.h"
@@ -64,7 +65,7 @@ std::string choose_direction(int slot, int k) {
     const std::string cur = o.dir;
     std::string choice;
     if (kind_chase[k] >= 2) {
-        int r = std::rand() % 10;
+        int r = random_number() % 10;
         if (r < kind_chase[k]) {
             if (const char *c = chase_choice(o)) choice = c;
         }
@@ -79,7 +80,7 @@ std::string choose_direction(int slot, int k) {
         // turn-back candidates have been rejected in this choice.
         int rejects = 0;
         for (;;) {
-            const char *candidate = random_dirs[std::rand() % 4];
+            const char *candidate = random_dirs[random_number() % 4];
             if (opposite(candidate) == cur && rejects < 3) {
                 rejects += 1;
                 continue;

@@ -457,7 +457,17 @@ std::string save_file_path() {
     return file_path;
 }
 
+namespace {
+const std::string *replayed_save = nullptr;  // while a replay of a continued game plays
+std::string last_loaded;
+}  // namespace
+
+void replay_save_text(const std::string *text) { replayed_save = text; }
+
+const std::string &loaded_save_text() { return last_loaded; }
+
 bool save_exists() {
+    if (replayed_save) return true;
     set_save_path();
     std::string text, why;
     if (read_file(file_path, save_limit, &text, &why)) return true;
@@ -472,6 +482,7 @@ bool save_exists() {
 }
 
 void save_game() {
+    if (replay_playing) return;
     set_save_path();
     const std::string target = file_path;
     const std::string text = save_text();
@@ -499,7 +510,10 @@ void save_game() {
 bool load_game() {
     set_save_path();
     std::string text, why;
-    if (!read_file(file_path, save_limit, &text, &why)) {
+    if (replayed_save) {
+        text = *replayed_save;
+        file_path = "the replay's save";
+    } else if (!read_file(file_path, save_limit, &text, &why)) {
         report("Couldn't read the saved game %s: %s\n", file_path.c_str(), why.c_str());
         return false;
     }
@@ -519,6 +533,7 @@ bool load_game() {
     }
     apply_save(data);
     start_a_finished_level_afresh();
+    last_loaded = text;
     return true;
 }
 

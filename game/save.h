@@ -15,6 +15,11 @@ bool load_game();
 // positions in it are pixels of scale 2 at any running scale and in a
 // build of any default scale; load_game converts them back.
 std::string save_text();
+// While set, save_exists and load_game take this text in place of the file
+// (a replay of a continued game plays); nullptr goes back to the file.
+void replay_save_text(const std::string *text);
+// The text of the save load_game took last.
+const std::string &loaded_save_text();
 // Called when the window is closed: keeps a level in play as the quit
 // dialog's "Yes" would. Does nothing outside a level.
 void save_on_quit();

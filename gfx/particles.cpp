@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/random.h"
 #include "app/settings.h"
 #include "app/states.h"
 #include "gfx/sprite.h"
@@ -53,31 +54,31 @@ void ParticleEmitter::Spawn() {
     // has nowhere to put a particle: it spawns nothing and draws nothing.
     if (area_w < 1 || area_h < 1) return;
     Particle *p = new Particle();
-    p->x = static_cast<float>(origin_x + std::rand() % area_w);
-    p->y = static_cast<float>(origin_y + std::rand() % area_h);
+    p->x = static_cast<float>(origin_x + random_number() % area_w);
+    p->y = static_cast<float>(origin_y + random_number() % area_h);
 
     if (speed_var != 0.0f)
-        p->speed = speed + unit(std::rand()) * speed_var - 0.5f;
+        p->speed = speed + unit(random_number()) * speed_var - 0.5f;
     else
         p->speed = speed;
 
     if (alpha_var != 0)
-        p->alpha = alpha + std::rand() % alpha_var - alpha_var / 2;
+        p->alpha = alpha + random_number() % alpha_var - alpha_var / 2;
     else
         p->alpha = alpha;
 
     int a;
     if (angle_steps == 0)
-        a = angle_spread != 0 ? angle + std::rand() % angle_spread : angle;
+        a = angle_spread != 0 ? angle + random_number() % angle_spread : angle;
     else
-        a = angle + (std::rand() % angle_steps + 1) * (angle_spread / angle_steps);
+        a = angle + (random_number() % angle_steps + 1) * (angle_spread / angle_steps);
     a -= angle_spread / 2;
     float theta = static_cast<float>(a) * 0.017453292f;
     p->vx = static_cast<float>(std::sin(static_cast<double>(theta)));
     p->vy = static_cast<float>(std::cos(static_cast<double>(theta)));
 
     if (life_var != 0)
-        p->life = life + std::rand() % life_var - life_var / 2;
+        p->life = life + random_number() % life_var - life_var / 2;
     else
         p->life = life;
 
@@ -85,7 +86,7 @@ void ParticleEmitter::Spawn() {
 
     p->frame = 0.0f;
     if (frames > 0)
-        p->frame = random_frame ? static_cast<float>(std::rand() % frames) : static_cast<float>(life / frames);
+        p->frame = random_frame ? static_cast<float>(random_number() % frames) : static_cast<float>(life / frames);
 
     p->next = particles;
     particles = p;
@@ -99,7 +100,7 @@ void ParticleEmitter::Update() {
     if (duration != -1 && age >= duration + life) FreeAll();
     if (age == start_delay) Burst();
     if (age >= start_delay && (age < duration || duration == -1)) {
-        carry += rate + unit(std::rand()) * rate_var;
+        carry += rate + unit(random_number()) * rate_var;
         if (carry >= 1.0f && since_emit >= min_interval) {
             for (int n = 0; static_cast<float>(n) <= carry - 1.0f; n++) Spawn();
             carry = 0.0f;

@@ -1,9 +1,12 @@
 #include "screens/high_scores.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/input.h"
 #include "app/number_text.h"
+#include "app/replay_file.h"
 #include "app/settings.h"
 #include "app/states.h"
 #include "game/high_scores.h"
@@ -15,6 +18,27 @@
 std::string typed_name;
 
 namespace {
+// The entries whose game can be watched (their replay is there), and the one
+// chosen with the arrows; -1 until one is chosen, and while no entry has a
+// replay: the table then takes any key as it always did.
+std::vector<std::string> entry_replays;
+int chosen_entry = -1;
+
+bool any_replay() {
+    for (const std::string &r : entry_replays)
+        if (!r.empty()) return true;
+    return false;
+}
+
+// The entry whose two lines hold the point, or -1.
+int entry_at(int y) {
+    for (size_t i = 0; i < high_scores.size(); ++i) {
+        const int top = (40 + static_cast<int>(i) * 25) * scale;
+        if (y >= top && y < top + 25 * scale) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 bool name_untouched = true;  // the default is still shown: the first letter replaces it
 size_t name_cursor = 0;      // where the pad's up and down change the letter; the name's end when typed
 
@@ -81,8 +105,15 @@ void draw_name_entry() {
     small_font.style = 0;
 }
 
-void take_name(const std::string &name) {
+// The last game's replay goes with its entry.
+void keep_entry(const std::string &name) {
     high_score_new = add_high_score(high_score_for_this_game(name));
+    if (high_score_new >= 0)
+        keep_replay_of_entry(high_score_new, static_cast<int>(high_scores.size()), high_scores[high_score_new].name);
+}
+
+void take_name(const std::string &name) {
+    keep_entry(name);
     enter_high_scores();
 }
 }  // namespace
@@ -98,7 +129,7 @@ void keep_high_score_on_quit() {
         return;
     }
     if (!high_score_qualifies(score)) return;
-    high_score_new = add_high_score(high_score_for_this_game(name));
+    keep_entry(name);
 }
 
 void after_game_end() {
@@ -182,6 +213,12 @@ void draw_high_scores() {
     for (size_t i = 0; i < high_scores.size(); ++i) {
         const HighScore &e = high_scores[i];
         const int y = 40 + static_cast<int>(i) * 25;
+        if (static_cast<int>(i) == chosen_entry) {
+            // The entry Return would play: a small figure beside its place.
+            player_picture.x = static_cast<float>(2 * scale);
+            player_picture.y = static_cast<float>((y + 2) * scale);
+            player_picture.ChooseBlit(1);
+        }
         if (static_cast<int>(i) == high_score_new) {
             player_picture.x = static_cast<float>(10 * scale);
             player_picture.y = static_cast<float>((y + 2) * scale);
@@ -204,19 +241,55 @@ void draw_high_scores() {
         small_font.Print(details.c_str(), 0, 0, 0);
     }
     small_font.style = 1;
-    print_line(small_font, "Press any key", 298);
+    print_line(small_font, chosen_entry >= 0 ? "Return: watch   Esc: back" : "Press any key", 298);
     small_font.style = 0;
 }
 
 void enter_high_scores() {
+    entry_replays.assign(high_scores.size(), "");
+    chosen_entry = -1;
+    for (size_t i = 0; i < high_scores.size(); ++i)
+        entry_replays[i] = replay_of_entry(static_cast<int>(i), high_scores[i].score, high_scores[i].name);
     open_text_page(draw_high_scores, State::high_scores);
 }
 
 void high_scores_frame() {
     if (text_page_fading()) return;
+    // With replays kept, up and down or a tap choose an entry to watch; once
+    // one is chosen, a confirm key or a tap on its lines plays its game. Any
+    // other key or tap leaves, as it does without replays.
+    int watch = -1;
+    bool moved = false;
+    if (any_replay()) {
+        const int step = key_pressed(key_up) ? -1 : key_pressed(key_down) ? 1 : 0;
+        const int from = chosen_entry < 0 ? (step > 0 ? -1 : static_cast<int>(entry_replays.size())) : chosen_entry;
+        for (int i = from + step; step != 0 && i >= 0 && i < static_cast<int>(entry_replays.size()); i += step)
+            if (!entry_replays[i].empty()) {
+                chosen_entry = i;
+                break;
+            }
+        if (step != 0) {
+            clear_keys();  // one place a press; the press is no "any key"
+            moved = true;
+        }
+        if (chosen_entry >= 0 && confirm_pressed()) watch = chosen_entry;
+        // A tap on an entry with a replay chooses it; a tap on the chosen one plays it.
+        const int tapped = input.stylus_down ? entry_at(input.click_y) : -1;
+        if (tapped >= 0 && tapped == chosen_entry) {
+            watch = tapped;
+        } else if (tapped >= 0 && !entry_replays[tapped].empty()) {
+            chosen_entry = tapped;
+            clear_stylus();
+            moved = true;
+        }
+    }
     draw_high_scores();
     flip();
-    if (input.last_key_down > 0 || input.stylus_down) {
+    if (watch >= 0) {
+        clear_keys();
+        clear_stylus();
+        ask_for_replay(entry_replays[watch], false);
+    } else if (!moved && (input.last_key_down > 0 || input.stylus_down)) {
         high_score_new = -1;
         set_state(State::init_intro);
     }

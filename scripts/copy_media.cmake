@@ -5,7 +5,7 @@
 file(GLOB_RECURSE files RELATIVE ${FROM}/game/media ${FROM}/game/media/*)
 foreach(f ${files})
   get_filename_component(name ${f} NAME)
-  if(name STREQUAL "config.tll" OR name MATCHES "^(cont\\.tll|preferences\\.txt|scores\\.txt)")
+  if(name STREQUAL "config.tll" OR name MATCHES "^(cont\\.tll|preferences\\.txt|scores\\.txt|last\\.replay|score[0-9]+\\.replay)")
     continue()
   endif()
   get_filename_component(dir ${TO}/game/media/${f} DIRECTORY)

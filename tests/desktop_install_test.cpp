@@ -186,7 +186,8 @@ TEST_F(Installed, ReadOnlyPrefixSavesInTheUsersDataFolderOnly) {
         EXPECT_EQ(played["StateName"], "gra");
         EXPECT_NE(played["level_steps"], "0") << "the player walked";
 
-        // The save and the folders it made, private ones, and nothing else in the home folder.
+        // The save, the replay of the game closed, the folders they made, private
+        // ones, and nothing else in the home folder.
         const std::string folder = std::string(c.save_under) + "/orchardia";
         std::vector<std::string> want;
         for (size_t at = 0; at <= folder.size(); ++at)
@@ -197,6 +198,7 @@ TEST_F(Installed, ReadOnlyPrefixSavesInTheUsersDataFolderOnly) {
             EXPECT_EQ(st.st_mode & 0777, 0700u) << d;
         }
         want.push_back(folder + "/cont.tll");
+        want.push_back(folder + "/last.replay");
         std::sort(want.begin(), want.end());
         EXPECT_EQ(entries(home, "%P\\n"), want);
 

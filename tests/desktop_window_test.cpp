@@ -1,7 +1,8 @@
 // The game in a real X window, each test on a virtual display of its own
 // (Xvfb) driven by xdotool: the window fitted to the desktop at start, its
 // identity, full screen at the desktop's own size, a click mapped through the
-// zoom, and key presses under pointer motion.
+// zoom, key presses under pointer motion, and a game played in the window
+// recorded as a replay.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -695,6 +696,47 @@ TEST_F(Window, EverySwitchShowsTheWholePictureAtOnce) {
     ASSERT_FALSE(d.empty());
     EXPECT_EQ(dump_number(d, "picture_shown_width"), 480);
     EXPECT_EQ(g.process().stop(), 0) << g.process().output();
+}
+
+// A game played with real keys in a real window and ended by closing it is
+// recorded; the replay checks as the game that was played, and playing it
+// back headless ends where the window closed.
+TEST_F(Window, AGamePlayedInTheWindowIsRecordedAndPlaysBack) {
+    VirtualDisplay x(1280, 1024);
+    ASSERT_TRUE(x.ok()) << x.error();
+    WindowGame g(x, to_menu() + dump_every_frame);
+    const std::string w = g.window();
+    ASSERT_FALSE(w.empty()) << g.process().output();
+    ASSERT_FALSE(g.wait_for("substate", "intro").empty()) << g.process().output();
+    x.run({"xdotool", "windowfocus", "--sync", w});
+    for (const char *menu : {"intro", "poziom_trudnosci", "wybierz_level"}) {
+        ASSERT_FALSE(g.wait_for("StateName", menu, 10).empty()) << menu;
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        x.run({"xdotool", "key", "Return"});
+    }
+    ASSERT_FALSE(g.wait_for("StateName", "gra", 10).empty()) << "the game never began";
+    ASSERT_FALSE(g.wait_for("substate", "", 20).empty()) << "play never began";  // after the arrivals
+    // The first level starts the figure at the bottom: up, then right.
+    x.run({"xdotool", "keydown", "Up"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    x.run({"xdotool", "keyup", "Up"});
+    x.run({"xdotool", "keydown", "Right"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    x.run({"xdotool", "keyup", "Right"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto played = g.state();
+    EXPECT_GT(dump_number(played, "level_steps"), 0) << "the figure never walked";
+    EXPECT_EQ(g.process().stop(), 0) << g.process().output();  // as the window closing does
+
+    const std::string replay = read_file(g.game().media("last.replay"));
+    ASSERT_NE(replay.find("\nend closed\n"), std::string::npos) << replay.substr(0, 400);
+    EXPECT_NE(replay.find("\nkey down 504\n"), std::string::npos) << "the real Up key";
+    TempGame::Result v = g.game().run({"--verify-replay", g.game().media("last.replay")});
+    EXPECT_EQ(v.exit_code, 0) << v.out << v.err;
+    EXPECT_NE(v.out.find("ended as recorded"), std::string::npos) << v.out;
+    const size_t at = replay.find("\nscore ") + 7;
+    const int score = std::stoi(replay.substr(at, replay.find('\n', at) - at));
+    EXPECT_EQ(score, dump_number(played, "score")) << "the replay's score is the game's at its end";
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ std::vector<std::string> tree(const std::string &dir) {
 std::vector<std::string> built_media() {
     std::vector<std::string> paths = tree(ORCHARDIA_MEDIA);
     const auto players = [](const std::string &p) {
-        for (const char *prefix : {"cont.tll", "preferences.txt", "scores.txt"})
+        for (const char *prefix : {"cont.tll", "preferences.txt", "scores.txt", "last.replay", "score"})
             if (p.compare(0, std::strlen(prefix), prefix) == 0) return true;
         return false;
     };
@@ -395,7 +395,9 @@ Interface from_page(const std::string &page) {
             for (const char *mark : {".B \\-\\-", ".BI \\-\\-"}) {
                 if (head.rfind(mark, 0) != 0) continue;
                 const std::string rest = head.substr(std::strlen(mark));
-                const std::string name = rest.substr(0, rest.find_first_of(" \""));
+                std::string name = rest.substr(0, rest.find_first_of(" \""));
+                // A hyphen inside a name is written "\-" in the page.
+                for (size_t at; (at = name.find("\\-")) != std::string::npos;) name.erase(at, 1);
                 got.options.insert("--" + name);
                 in_script = name == "script";
             }
@@ -501,8 +503,10 @@ TEST(Deb, UnpackedGameStartsFromItsDesktopEntrysCommand) {
     auto played = read_dump(dump);
     EXPECT_EQ(played["StateName"], "gra");
     EXPECT_NE(played["level_steps"], "0") << "the player walked";
+    // The level closed in play is saved, and its game kept as the last replay.
     EXPECT_EQ(tree(home.dir.dir()), (std::vector<std::string>{".local/", ".local/share/", ".local/share/orchardia/",
-                                                               ".local/share/orchardia/cont.tll"}));
+                                                               ".local/share/orchardia/cont.tll",
+                                                               ".local/share/orchardia/last.replay"}));
     EXPECT_EQ(tree(root.dir()), before);
 }
 

@@ -24,7 +24,7 @@ void copy_file(const std::string &from, const std::string &to) {
 // save, its temporary files, the preferences, the high scores) is never
 // taken: each test starts from the built media alone.
 bool players_file(const std::string &name) {
-    for (const char *prefix : {"cont.tll", "preferences.txt", "scores.txt"})
+    for (const char *prefix : {"cont.tll", "preferences.txt", "scores.txt", "last.replay", "score"})
         if (name.compare(0, std::strlen(prefix), prefix) == 0) return true;
     return false;
 }
