@@ -33,6 +33,7 @@
 #include "res/assets.h"
 #include "res/audio.h"
 #include "screens/high_scores.h"
+#include "screens/options.h"
 
 namespace {
 // The game as it stood before the pass's poll: a game that begins in this
@@ -83,6 +84,7 @@ struct Kept {
     int cursor = 0;
     int unlocked = 0;
     int new_entry = -1;
+    bool early_turns = false;
 };
 Kept kept;
 
@@ -109,6 +111,7 @@ void keep_game() {
     kept.cursor = menu_cursor;
     kept.unlocked = unlocked_levels;
     kept.new_entry = high_score_new;
+    kept.early_turns = preferences.early_turns;
 }
 
 void put_back_game() {
@@ -125,6 +128,14 @@ void put_back_game() {
     menu_cursor = kept.cursor;
     unlocked_levels = kept.unlocked;
     high_score_new = kept.new_entry;
+    preferences.early_turns = kept.early_turns;
+}
+
+// The game is left: an end screen, or the menu after the quit dialog. The
+// options page opened from the pause stands for the level under it.
+bool left_play() {
+    const State s = current_state();
+    return s != State::play && !(s == State::options && options_over_play());
 }
 
 int level_reached() { return level_index + 1 < 1 ? 1 : level_index + 1 > 60 ? 60 : level_index + 1; }
@@ -149,6 +160,7 @@ void begin_recording() {
     recorded.cursor = before.cursor;
     recorded.skill = before.skill;
     recorded.unlocked = before.unlocked;
+    recorded.early_turns = preferences.early_turns;
     const InputState &in = before.input;
     recorded.hold_off = in.hold_off;
     recorded.stylus_down = in.stylus_down;
@@ -188,6 +200,7 @@ void end_recording(const char *how) {
 void set_up_playback(const Replay &r) {
     reset_game();
     unlocked_levels = r.unlocked;
+    preferences.early_turns = r.early_turns;
     for (int s = 0; s < 3; s++) {
         static const char *const names[3] = {"easy", "medium", "hard"};
         if (r.skill != names[s]) continue;
@@ -321,7 +334,7 @@ bool state_is_end(const std::string &end) {
     if (end == "gameover") return s == State::gameover;
     if (end == "the_end") return s == State::the_end;
     if (end == "quit") return s == State::intro || s == State::init_intro;
-    return s == State::play;  // closed: the game was still in play
+    return !left_play();  // closed: the game was still in play
 }
 }  // namespace
 
@@ -345,8 +358,7 @@ void replay_pass_end(bool frozen) {
         }
         // The pass just played was frame pb.frame - 1.
         const uint64_t played = pb.frame - 1;
-        const bool in_play = current_state() == State::play;
-        if (played >= pb.replay.frames || (!in_play && played > 0)) {
+        if (played >= pb.replay.frames || (left_play() && played > 0)) {
             result.as_recorded = played == pb.replay.frames && state_is_end(pb.replay.end);
             const bool shows_end = current_state() == State::gameover || current_state() == State::the_end;
             if (pb.use != ReplayUse::verify && shows_end) {
@@ -379,7 +391,7 @@ void replay_pass_end(bool frozen) {
     recorded_scale = scale;
     if (input.quit == 1) {
         end_recording("closed");
-    } else if (current_state() != State::play) {
+    } else if (left_play()) {
         end_recording(end_of_state(current_state()));
     }
 }

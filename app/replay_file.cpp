@@ -114,6 +114,8 @@ bool parse_header(Reader &rd, Replay *r) {
     if (!r->continued && r->skill == "other") return rd.fail("a new game has a skill");
     if (!rd.integer("unlocked", 0, 5, &v)) return false;
     r->unlocked = static_cast<int>(v);
+    if (!rd.integer("early_turns", 0, 1, &v)) return false;
+    r->early_turns = v == 1;
     long long in[8];
     if (!rd.integers("input", {&in[0], &in[1], &in[2], &in[3], &in[4], &in[5], &in[6], &in[7]}, -100000, 100000))
         return false;
@@ -212,6 +214,7 @@ std::string replay_text(const Replay &r) {
     o << "cursor " << r.cursor << "\n";
     o << "skill " << r.skill << "\n";
     o << "unlocked " << r.unlocked << "\n";
+    o << "early_turns " << (r.early_turns ? 1 : 0) << "\n";
     o << "input " << r.hold_off << " " << r.stylus_down << " " << r.press_x << " " << r.press_y << " " << r.click_x
       << " " << r.click_y << " " << r.last_key_down << " " << r.last_key_up << "\n";
     o << "keys";

@@ -22,6 +22,7 @@ struct Replay {
     int cursor = 0;            // menu_cursor before the pass the game began in
     std::string skill;         // easy, medium, hard (a continued game: the save's, or "other")
     int unlocked = 0;          // unlocked start levels
+    bool early_turns = false;  // the option that changes play: a turn pressed during a step taken at the next tile
     // The input record before that pass.
     int hold_off = 0, stylus_down = 0, press_x = 0, press_y = 0, click_x = 0, click_y = 0;
     int last_key_down = 0, last_key_up = 0;

@@ -98,6 +98,7 @@ struct Case {
     const char *name;
     void (*play)(Script &sc);  // the game's input after the key that began it
     const char *end;           // how the replay says it ended
+    const char *preferences = "";  // preferences.txt while it is recorded (none while it plays back)
 };
 
 // A walk with the keys, pauses and the sound key, then the window closed.
@@ -116,12 +117,16 @@ const Case cases[] = {
     {"keys then closed", keys_then_closed, "closed"},
     {"taps then closed", taps_then_closed, "closed"},
     {"quit dialog yes", quit_dialog_yes, "quit"},
+    // Turns pressed during steps, taken early with the option on: the replay
+    // carries the option, the run playing it back has none.
+    {"early turns", keys_then_closed, "closed", "early_turns 1\n"},
 };
 
 TEST(ReplayE2E, RecordedGamesPlayBackFrameForFrame) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempGame game;
+        if (*c.preferences) game.write_media("preferences.txt", c.preferences);
         int began = 0;
         Script sc = new_game(&began);
         c.play(sc);
@@ -142,6 +147,8 @@ TEST(ReplayE2E, RecordedGamesPlayBackFrameForFrame) {
 
         const Dump played = read_dump(game.path("game.dump"));
         ASSERT_EQ(played.at("StateName"), "gra");
+        EXPECT_NE(text.find(std::string("\nearly_turns ") + (*c.preferences ? "1" : "0") + "\n"), std::string::npos);
+        game.remove_media("preferences.txt");
         const Dump back = played_back(game, at - began, game.media("last.replay"));
         EXPECT_EQ(differences(played, back), "");
         EXPECT_EQ(back.at("replay_playing"), "1");
