@@ -110,6 +110,13 @@ void keys_then_closed(Script &sc) {
 void taps_then_closed(Script &sc) {
     sc.wait(140).tap(230 * s, 120 * s).wait(40).tap(120 * s, 230 * s).wait(40).tap(5 * s, 120 * s).wait(61);
 }
+// Paused, the options page opened over the pause and left, play goes on:
+// the game is still the same one when the window is closed.
+void options_over_the_pause(Script &sc) {
+    sc.wait(150).line("key down p").wait(2).line("key up p").wait(10).line("key down o").wait(2).line("key up o");
+    sc.wait(40).line("key down escape").wait(2).line("key up escape").wait(40).line("key down p").wait(2);
+    sc.line("key up p").wait(5).line("key down 39").wait(30).line("key up 39").wait(9);
+}
 // The quit dialog's "Yes" ends the game.
 void quit_dialog_yes(Script &sc) { sc.wait(150).line("key down 39").wait(20).line("key up 39").press(112).wait(5); }
 
@@ -117,6 +124,7 @@ const Case cases[] = {
     {"keys then closed", keys_then_closed, "closed"},
     {"taps then closed", taps_then_closed, "closed"},
     {"quit dialog yes", quit_dialog_yes, "quit"},
+    {"options over the pause", options_over_the_pause, "closed"},
     // Turns pressed during steps, taken early with the option on: the replay
     // carries the option, the run playing it back has none.
     {"early turns", keys_then_closed, "closed", "early_turns 1\n"},
