@@ -30,11 +30,17 @@ TEST(Preferences, FileTextAndItsFaults) {
     EXPECT_EQ(preferences_text(back), preferences_text(p));
     ASSERT_TRUE(parse_preferences("volume 0\n", &back, &faults));
     EXPECT_EQ(preferences_text(back), "volume 0\nmute 0\nscale 0\n") << "what is missing keeps its default";
+    // The demo's switch is written only when it is off, and read back.
+    Preferences no_demo;
+    no_demo.demo_enabled = false;
+    EXPECT_EQ(preferences_text(no_demo), "volume 10\nmute 0\nscale 0\ndemo_enabled 0\n");
+    ASSERT_TRUE(parse_preferences(preferences_text(no_demo), &back, &faults));
+    EXPECT_FALSE(back.demo_enabled);
 
     // Each bad line lies between two good ones: it is named with its number
     // and its setting keeps its default; the good lines count.
     const std::string settings =
-        "volume 0-10, mute 0-1, scale 0-4, effects_volume 0-10, fullscreen 0-1, early_turns 0-1";
+        "volume 0-10, mute 0-1, scale 0-4, effects_volume 0-10, fullscreen 0-1, early_turns 0-1, demo_enabled 0-1";
     const std::string ranges = "(" + settings + ")";
     struct Case {
         std::string line, fault;
