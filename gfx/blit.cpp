@@ -71,13 +71,14 @@ enum class Mode { none, copy, key, key_alpha, surface_alpha, pixel_alpha };
 // channel blends per pixel whatever its colour key, and run-length coded
 // or lockable surfaces are left to SDL. Plain copies are rows of memcpy:
 // SDL's own copy is slow on narrow strips (the blinds) of some widths.
-Mode mode_for(const SDL_Surface *src, const SDL_Surface *dst) {
+// `alpha`: whether the source blends (its surface alpha set and not opaque,
+// or an alpha channel).
+Mode mode_with(const SDL_Surface *src, const SDL_Surface *dst, bool alpha) {
     if (!blit_own_loops) return Mode::none;
     const bool wide = is_rgb32(dst->format);
     if (!wide && !is_565(dst->format)) return Mode::none;
     if ((src->flags | dst->flags) & (SDL_RLEACCEL | SDL_RLEACCELOK | SDL_HWSURFACE | SDL_ASYNCBLIT)) return Mode::none;
     if (SDL_MUSTLOCK(src) || SDL_MUSTLOCK(dst)) return Mode::none;
-    const bool alpha = (src->flags & SDL_SRCALPHA) && (src->format->alpha != SDL_ALPHA_OPAQUE || src->format->Amask);
     const bool key = (src->flags & SDL_SRCCOLORKEY) != 0;
     if (wide) {
         // 32 bits: pictures in the display's own format, or with an alpha
@@ -92,6 +93,11 @@ Mode mode_for(const SDL_Surface *src, const SDL_Surface *dst) {
     }
     if (alpha) return key ? Mode::key_alpha : Mode::surface_alpha;
     return key ? Mode::key : Mode::copy;
+}
+
+Mode mode_for(const SDL_Surface *src, const SDL_Surface *dst) {
+    const bool alpha = (src->flags & SDL_SRCALPHA) && (src->format->alpha != SDL_ALPHA_OPAQUE || src->format->Amask);
+    return mode_with(src, dst, alpha);
 }
 
 // Colour key alone: every pixel but the key's is copied.
@@ -351,19 +357,25 @@ BLEND_LOOP void surface_alpha_rect32(const Uint8 *sp, int spitch, Uint8 *dp, int
 BLEND_LOOP void pixel_alpha_rect32(const Uint8 *sp, int spitch, Uint8 *dp, int dpitch, int w, int h) {
     EACH_ROW(uint32_t, uint32_t, blend_pixel_alpha(s, d, w))
 }
+
+// The same for the small pieces of PieceBlit, built once for the baseline
+// and inlined: on rows under eight pixels only the one-pixel steps run, and
+// a call through the processor's choice would cost more than the pixels.
+#define SMALL_ROWS(S, D, call)                                            \
+    for (int row = 0; row < h; row++, sp += spitch, dp += dpitch) {      \
+        const S *s = reinterpret_cast<const S *>(sp);                     \
+        D *d = reinterpret_cast<D *>(dp);                                 \
+        call;                                                             \
+    }
 #undef EACH_ROW
 
-}  // namespace
-
-int blit_surface(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect *dstrect) {
-    if (!src || !dst || src->locked || dst->locked || src == dst) return SDL_UpperBlit(src, srcrect, dst, dstrect);
-    const Mode mode = mode_for(src, dst);
-    if (mode == Mode::none) return SDL_UpperBlit(src, srcrect, dst, dstrect);
-
-    // The clipping of SDL_UpperBlit: the source rectangle to the source,
-    // then the destination to its clip rectangle.
-    SDL_Rect full = {0, 0, 0, 0};
-    if (!dstrect) dstrect = &full;
+// The clipping of SDL_UpperBlit: the source rectangle to the source, then
+// the destination to its clip rectangle. Leaves the rectangle drawn in
+// *dstrect and its source corner in *sx, *sy; false when nothing is left
+// (dstrect's size then 0).
+inline __attribute__((always_inline)) bool clip_blit(const SDL_Surface *src, const SDL_Rect *srcrect,
+                                                     const SDL_Rect &clip, SDL_Rect *dstrect, int *sx_out,
+                                                     int *sy_out) {
     int sx, sy, w, h;
     if (srcrect) {
         sx = srcrect->x;
@@ -387,7 +399,6 @@ int blit_surface(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect
         w = src->w;
         h = src->h;
     }
-    const SDL_Rect &clip = dst->clip_rect;
     int dx = clip.x - dstrect->x;
     if (dx > 0) {
         w -= dx;
@@ -406,59 +417,130 @@ int blit_surface(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect
     if (dy > 0) h -= dy;
     if (w <= 0 || h <= 0) {
         dstrect->w = dstrect->h = 0;
-        return 0;
+        return false;
     }
     dstrect->w = static_cast<Uint16>(w);
     dstrect->h = static_cast<Uint16>(h);
+    *sx_out = sx;
+    *sy_out = sy;
+    return true;
+}
 
+// Draws the clipped rectangle `at` from (sx, sy) of src with the loops of
+// `mode` and the surface alpha `alpha`; `small`: the inlined one-pixel steps
+// instead of the processor's build.
+inline __attribute__((always_inline)) void draw_rect(Mode mode, const SDL_Surface *src, int sx, int sy,
+                                                     SDL_Surface *dst, const SDL_Rect &at, Uint8 alpha,
+                                                     bool small) {
     const int sbpp = src->format->BytesPerPixel, dbpp = dst->format->BytesPerPixel;
     const Uint8 *sp = static_cast<const Uint8 *>(src->pixels) + sy * src->pitch + sx * sbpp;
-    Uint8 *dp = static_cast<Uint8 *>(dst->pixels) + dstrect->y * dst->pitch + dstrect->x * dbpp;
+    Uint8 *dp = static_cast<Uint8 *>(dst->pixels) + at.y * dst->pitch + at.x * dbpp;
     const Uint32 key = src->format->colorkey;
-    const Uint8 alpha = src->format->alpha;
     const int spitch = src->pitch, dpitch = dst->pitch;
+    const int w = at.w, h = at.h;
     if (mode == Mode::copy) {
         for (int row = 0; row < h; row++, sp += spitch, dp += dpitch)
             std::memcpy(dp, sp, static_cast<size_t>(w) * static_cast<size_t>(dbpp));
-        return 0;
+        return;
     }
     if (dbpp == 4) {
         const Shifts sh = {src->format->Rshift, src->format->Gshift, src->format->Bshift};
         switch (mode) {
         case Mode::key:
-            copy_key_rect32(sp, spitch, dp, dpitch, w, h, key);
+            if (small)
+                SMALL_ROWS(uint32_t, uint32_t, copy_key(s, d, w, key))
+            else
+                copy_key_rect32(sp, spitch, dp, dpitch, w, h, key);
             break;
         case Mode::key_alpha:
-            key_alpha_rect32(sp, spitch, dp, dpitch, w, h, key, alpha, sh);
+            if (small)
+                SMALL_ROWS(uint32_t, uint32_t, blend_key_alpha(s, d, w, key, alpha, sh))
+            else
+                key_alpha_rect32(sp, spitch, dp, dpitch, w, h, key, alpha, sh);
             break;
         case Mode::surface_alpha:
-            surface_alpha_rect32(sp, spitch, dp, dpitch, w, h, alpha);
+            if (small)
+                SMALL_ROWS(uint32_t, uint32_t, blend_surface_alpha(s, d, w, alpha))
+            else
+                surface_alpha_rect32(sp, spitch, dp, dpitch, w, h, alpha);
             break;
         case Mode::pixel_alpha:
-            pixel_alpha_rect32(sp, spitch, dp, dpitch, w, h);
+            if (small)
+                SMALL_ROWS(uint32_t, uint32_t, blend_pixel_alpha(s, d, w))
+            else
+                pixel_alpha_rect32(sp, spitch, dp, dpitch, w, h);
             break;
         case Mode::copy:
         case Mode::none:
             break;
         }
-        return 0;
+        return;
     }
     switch (mode) {
     case Mode::key:
-        copy_key_rect16(sp, spitch, dp, dpitch, w, h, key);
+        if (small)
+            SMALL_ROWS(uint16_t, uint16_t, copy_key(s, d, w, key))
+        else
+            copy_key_rect16(sp, spitch, dp, dpitch, w, h, key);
         break;
     case Mode::key_alpha:
-        key_alpha_rect16(sp, spitch, dp, dpitch, w, h, key, alpha);
+        if (small)
+            SMALL_ROWS(uint16_t, uint16_t, blend_key_alpha(s, d, w, key, alpha))
+        else
+            key_alpha_rect16(sp, spitch, dp, dpitch, w, h, key, alpha);
         break;
     case Mode::surface_alpha:
-        surface_alpha_rect16(sp, spitch, dp, dpitch, w, h, alpha);
+        if (small)
+            SMALL_ROWS(uint16_t, uint16_t, blend_surface_alpha(s, d, w, alpha))
+        else
+            surface_alpha_rect16(sp, spitch, dp, dpitch, w, h, alpha);
         break;
     case Mode::pixel_alpha:
-        pixel_alpha_rect16(sp, spitch, dp, dpitch, w, h);
+        if (small)
+            SMALL_ROWS(uint32_t, uint16_t, blend_pixel_alpha(s, d, w))
+        else
+            pixel_alpha_rect16(sp, spitch, dp, dpitch, w, h);
         break;
     case Mode::copy:
     case Mode::none:
         break;
     }
+}
+#undef SMALL_ROWS
+
+}  // namespace
+
+int blit_surface(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect *dstrect) {
+    if (!src || !dst || src->locked || dst->locked || src == dst) return SDL_UpperBlit(src, srcrect, dst, dstrect);
+    const Mode mode = mode_for(src, dst);
+    if (mode == Mode::none) return SDL_UpperBlit(src, srcrect, dst, dstrect);
+    SDL_Rect full = {0, 0, 0, 0};
+    if (!dstrect) dstrect = &full;
+    int sx, sy;
+    if (clip_blit(src, srcrect, dst->clip_rect, dstrect, &sx, &sy))
+        draw_rect(mode, src, sx, sy, dst, *dstrect, src->format->alpha, false);
     return 0;
+}
+
+bool PieceBlit::Start(SDL_Surface *src, SDL_Surface *dst) {
+    src_ = dst_ = nullptr;
+    if (!src || !dst || src->locked || dst->locked || src == dst || !(src->flags & SDL_SRCALPHA)) return false;
+    const Mode blended = mode_with(src, dst, true);
+    if (blended == Mode::none) return false;
+    // An alpha channel blends whatever the surface alpha.
+    const Mode plain = src->format->Amask ? blended : mode_with(src, dst, false);
+    src_ = src;
+    dst_ = dst;
+    blended_ = static_cast<int>(blended);
+    plain_ = static_cast<int>(plain);
+    return true;
+}
+
+void PieceBlit::Draw(int sx, int sy, int w, int h, int x, int y, unsigned char alpha) {
+    const Mode mode = static_cast<Mode>(alpha == SDL_ALPHA_OPAQUE ? plain_ : blended_);
+    SDL_Rect from = {static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(w), static_cast<Uint16>(h)};
+    SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+    int fx, fy;
+    if (clip_blit(src_, &from, dst_->clip_rect, &at, &fx, &fy))
+        draw_rect(mode, src_, fx, fy, dst_, at, alpha, at.w < 8);
 }

@@ -13,3 +13,24 @@ int blit_surface(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect
 
 // Turns the loops off (every blit goes to SDL), for tests that compare both.
 extern bool blit_own_loops;
+
+// Pieces of one picture drawn onto one surface one after another, each
+// exactly as blit_surface draws it with the picture's surface alpha set to
+// the piece's own, without setting it: the formats are checked once, not
+// once a piece, and small pieces take the loops' one-pixel steps inline
+// (the particles draw hundreds of pieces of a few pixels a frame).
+class PieceBlit {
+public:
+    // False where blit_surface would leave the pair to SDL, or the picture
+    // has no surface alpha flag (SDL_SetAlpha with SDL_SRCALPHA): then each
+    // piece is drawn by setting its alpha and calling blit_surface.
+    bool Start(SDL_Surface *src, SDL_Surface *dst);
+    // As blit_surface(src, {sx, sy, w, h}, dst, {x, y}) with src's surface
+    // alpha `alpha`, clipped the same way (dst's clip rectangle as it is
+    // now). Only after Start returned true.
+    void Draw(int sx, int sy, int w, int h, int x, int y, unsigned char alpha);
+
+private:
+    SDL_Surface *src_ = nullptr, *dst_ = nullptr;
+    int plain_ = 0, blended_ = 0;  // the loops for an opaque surface alpha, and for any other
+};

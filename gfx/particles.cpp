@@ -9,6 +9,7 @@
 #include "app/random.h"
 #include "app/settings.h"
 #include "app/states.h"
+#include "gfx/blit.h"
 #include "gfx/sprite.h"
 #include "gfx/video.h"
 #include "res/audio.h"
@@ -131,21 +132,56 @@ void ParticleEmitter::Update() {
 
 void ParticleEmitter::Draw(sprite &picture) {
     if (alpha_var == 0) picture.Alpha(alpha / 4);
+    if (particles && DrawPieces(picture)) return;
     const bool same_scale = unit_scale < 1 || unit_scale == scale;
     const float zoom = same_scale ? 1.0f : static_cast<float>(scale) / static_cast<float>(unit_scale);
     for (Particle *p = particles; p; p = p->next) {
         picture.x = same_scale ? p->x : p->x * zoom;
         picture.y = same_scale ? p->y : p->y * zoom;
         if (alpha_var != 0 || p->fade_step != 0.0f) picture.Alpha(p->alpha / 4);
-        int number;
-        if (frames == 0)
-            number = 0;
-        else if (random_frame)
-            number = static_cast<int>(p->frame);
-        else
-            number = static_cast<int>(static_cast<float>(p->life) / p->frame);
-        picture.ChooseBlit(number);
+        picture.ChooseBlit(FrameOf(*p));
     }
+}
+
+int ParticleEmitter::FrameOf(const Particle &p) const {
+    if (frames == 0) return 0;
+    if (random_frame) return static_cast<int>(p.frame);
+    return static_cast<int>(static_cast<float>(p.life) / p.frame);
+}
+
+bool ParticleEmitter::DrawPieces(sprite &picture) {
+    // Only a picture that is there and stays (a compact one counts its
+    // uses), with frames that can be cut out of it.
+    SDL_Surface *image = picture.image;
+    if (!image || picture.compact() || !(picture.frame_w > 0.0f) ||
+        static_cast<float>(picture.width) < picture.frame_w)
+        return false;
+    // The alpha the first particle sets anyway, so that the picture has its
+    // surface alpha flag as every particle's drawing would find it.
+    if (alpha_var != 0) picture.Alpha(particles->alpha / 4);
+    PieceBlit pieces;
+    if (!pieces.Start(image, screen)) return false;
+    const bool same_scale = unit_scale < 1 || unit_scale == scale;
+    const float zoom = same_scale ? 1.0f : static_cast<float>(scale) / static_cast<float>(unit_scale);
+    const float frame_w = picture.frame_w, frame_h = picture.frame_h;
+    const int columns = static_cast<int>(static_cast<float>(picture.width) / frame_w);
+    const int w = static_cast<Uint16>(static_cast<int>(frame_w)), h = static_cast<Uint16>(static_cast<int>(frame_h));
+    Uint8 shown = image->format->alpha;
+    for (Particle *p = particles; p; p = p->next) {
+        picture.x = same_scale ? p->x : p->x * zoom;
+        picture.y = same_scale ? p->y : p->y * zoom;
+        if (alpha_var != 0 || p->fade_step != 0.0f) shown = static_cast<Uint8>((p->alpha / 4) & 255);
+        const int number = FrameOf(*p);
+        if (number < 0) continue;
+        const int sx = static_cast<Sint16>(static_cast<int>(static_cast<float>(number % columns) * frame_w));
+        const int sy = static_cast<Sint16>(static_cast<int>(static_cast<float>(number / columns) * frame_h));
+        pieces.Draw(sx, sy, w, h, static_cast<Sint16>(static_cast<int>(picture.x)),
+                    static_cast<Sint16>(static_cast<int>(picture.y)), shown);
+    }
+    // The picture is left with the last particle's alpha, as drawing each
+    // with its own leaves it.
+    picture.Alpha(shown);
+    return true;
 }
 
 void ParticleEmitter::DrawInside(sprite &picture, int x, int y, int w, int h) {

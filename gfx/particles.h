@@ -50,6 +50,14 @@ public:
     // starts it; drawn at the scale in use, so that a change of scale leaves
     // the particles going on exactly as they were. 0: the scale in use.
     int unit_scale;
+
+private:
+    // The frame a particle shows; below 0 none.
+    int FrameOf(const Particle &p) const;
+    // Draws every particle straight onto the screen where the picture and
+    // the screen allow (PieceBlit), as drawing each through the sprite
+    // would; false, having drawn nothing, where they do not.
+    bool DrawPieces(sprite &picture);
 };
 
 // The four presets of the game.

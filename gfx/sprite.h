@@ -32,6 +32,8 @@ public:
     SDL_Surface *surface() { return image && keeping == Keeping::converted ? image : compact_surface(); }
     // True when the sprite has a picture, made or kept compact.
     bool loaded() const;
+    // True when the picture is kept as its file's bytes between its uses.
+    bool compact() const { return keeping == Keeping::compact; }
 
     float x = 0, y = 0;
     float frame_w = 0, frame_h = 0;

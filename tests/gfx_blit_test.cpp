@@ -289,4 +289,100 @@ TEST(Blit, OtherCasesGoToSdl) {
     for (SDL_Surface *s : {src, dst32, dst}) SDL_FreeSurface(s);
 }
 
+// PieceBlit against blit_surface through SDL with the piece's alpha set on
+// the picture: pieces of every size the particles use (and ones wide enough
+// for the eight-pixel loops) inside, across each edge and corner, beyond the
+// target, cut partly or wholly outside the picture, under a clip rectangle;
+// at 16 and 32 bits, for opaque, keyed and alpha-channel pictures.
+TEST(Blit, PiecesMatchSdlAtEveryEdge) {
+    struct Piece {
+        int sx, sy, w, h, x, y;
+        const char *what;
+    };
+    const Piece pieces[] = {
+        {0, 0, 3, 3, 10, 10, "inside"},        {3, 0, 3, 3, -1, 5, "across the left edge"},
+        {0, 3, 3, 3, -2, -2, "across a corner"}, {0, 0, 3, 3, 63, 20, "across the right edge"},
+        {6, 6, 3, 3, 30, 47, "across the bottom"}, {0, 0, 3, 3, 62, 46, "across the far corner"},
+        {0, 0, 3, 3, -3, 10, "just off the left"}, {0, 0, 3, 3, 64, 10, "just off the right"},
+        {0, 0, 3, 3, 10, 48, "just off the bottom"}, {0, 0, 3, 3, 10, -3, "just off the top"},
+        {0, 0, 2, 2, 31, 0, "two pixels at the top"}, {8, 0, 10, 10, 50, 40, "ten pixels across two edges"},
+        {0, 0, 12, 5, -4, 2, "wide, across the left"}, {36, 0, 8, 4, 5, 5, "partly beyond the picture's side"},
+        {0, 28, 4, 4, 5, 5, "partly beyond the picture's bottom"}, {0, 40, 4, 4, 5, 5, "wholly below the picture"},
+        {0, 0, 40, 30, -20, -10, "the whole picture across a corner"}, {0, 0, 0, 3, 5, 5, "empty"},
+        {-2, -1, 4, 4, 8, 8, "from before the picture's corner"}, {0, 0, 3, 3, -32000, 5, "far off"},
+    };
+    const SDL_Rect clips[] = {{0, 0, 64, 48}, {5, 6, 20, 30}};
+    const int alphas[] = {0, 1, 77, 128, 131, 254, 255};
+    for (auto make : {make_565, make_rgb32}) {
+        std::mt19937 rng(5);
+        SDL_Surface *argb = make_argb(40, 30), *keyed = make(40, 30), *plain = make(40, 30);
+        SDL_Surface *dst = make(64, 48);
+        for (SDL_Surface *s : {argb, keyed, plain, dst}) {
+            Uint8 *p = static_cast<Uint8 *>(s->pixels);
+            for (int i = 0; i < s->pitch * s->h; i++) p[i] = static_cast<Uint8>(rng());
+        }
+        // Every alpha byte of the alpha channel, opaque and clear among them.
+        for (int i = 0; i < 40 * 30; i++)
+            static_cast<Uint8 *>(argb->pixels)[i * 4 + 3] = static_cast<Uint8>(i % 3 == 0 ? 255 * (i % 2) : i);
+        const Uint32 key = dst->format->BytesPerPixel == 2 ? static_cast<Uint16 *>(keyed->pixels)[1]
+                                                           : static_cast<Uint32 *>(keyed->pixels)[1];
+        SDL_SetColorKey(keyed, SDL_SRCCOLORKEY, key);
+        const std::vector<Uint8> target = surface_bytes(dst);
+        const std::string depth = std::to_string(dst->format->BitsPerPixel) + " bits, ";
+        const char *names[] = {"alpha channel", "keyed", "opaque"};
+        SDL_Surface *sources[] = {argb, keyed, plain};
+        for (int k = 0; k < 3; k++) {
+            SDL_Surface *src = sources[k];
+            for (const SDL_Rect &clip : clips)
+                for (int alpha : alphas)
+                    for (const Piece &c : pieces) {
+                        const std::string what = depth + names[k] + ", alpha " + std::to_string(alpha) + ", clip " +
+                                                 std::to_string(clip.x) + ": " + c.what;
+                        SDL_Rect area = clip;
+                        SDL_SetClipRect(dst, &area);
+                        set_surface_bytes(dst, target);
+                        SDL_SetAlpha(src, SDL_SRCALPHA, static_cast<Uint8>(alpha));
+                        blit_own_loops = false;
+                        SDL_Rect from = {static_cast<Sint16>(c.sx), static_cast<Sint16>(c.sy),
+                                         static_cast<Uint16>(c.w), static_cast<Uint16>(c.h)};
+                        SDL_Rect at = {static_cast<Sint16>(c.x), static_cast<Sint16>(c.y), 0, 0};
+                        ASSERT_EQ(blit_surface(src, &from, dst, &at), 0) << what;
+                        blit_own_loops = true;
+                        const std::vector<Uint8> by_sdl = surface_bytes(dst);
+                        set_surface_bytes(dst, target);
+                        // Started with another alpha on the picture: each piece's own counts.
+                        SDL_SetAlpha(src, SDL_SRCALPHA, static_cast<Uint8>(255 - alpha));
+                        PieceBlit blit;
+                        ASSERT_TRUE(blit.Start(src, dst)) << what;
+                        blit.Draw(c.sx, c.sy, c.w, c.h, c.x, c.y, static_cast<Uint8>(alpha));
+                        ASSERT_EQ(src->format->alpha, 255 - alpha) << what << ": the picture's alpha is left";
+                        ASSERT_TRUE(surface_bytes(dst) == by_sdl) << what;
+                    }
+        }
+        for (SDL_Surface *s : {argb, keyed, plain, dst}) SDL_FreeSurface(s);
+    }
+}
+
+// Where blit_surface would go to SDL, PieceBlit does not start: the caller
+// then draws each piece through blit_surface.
+TEST(Blit, PiecesStartOnlyWhereTheGamesLoopsDraw) {
+    SDL_Surface *src = make_565(8, 8), *dst = make_565(8, 8);
+    SDL_Surface *dst8 = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 8, 0, 0, 0, 0);
+    PieceBlit blit;
+    SDL_SetAlpha(src, 0, 255);
+    EXPECT_FALSE(blit.Start(src, dst)) << "no surface alpha flag";
+    SDL_SetAlpha(src, SDL_SRCALPHA, 100);
+    EXPECT_TRUE(blit.Start(src, dst));
+    EXPECT_FALSE(blit.Start(src, dst8)) << "an 8-bit target";
+    EXPECT_FALSE(blit.Start(src, src)) << "the picture onto itself";
+    EXPECT_FALSE(blit.Start(nullptr, dst)) << "no picture";
+    SDL_LockSurface(dst);
+    EXPECT_FALSE(blit.Start(src, dst)) << "a locked target";
+    SDL_UnlockSurface(dst);
+    blit_own_loops = false;
+    EXPECT_FALSE(blit.Start(src, dst)) << "the game's loops off";
+    blit_own_loops = true;
+    for (SDL_Surface *s : {src, dst, dst8}) SDL_FreeSurface(s);
+}
+
 }  // namespace

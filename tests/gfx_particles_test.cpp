@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/settings.h"
 #include "app/states.h"
+#include "gfx/blit.h"
 #include "gfx/particles.h"
 #include "gfx/sprite.h"
 #include "gfx/video.h"
@@ -590,6 +592,115 @@ TEST_F(ParticleDrawTest, EveryParticleIsDrawnAtItsTruncatedPosition) {
     EXPECT_EQ(pixel_rgb(screen, 0, 300), (Rgb{0, 200, 0}));
     EXPECT_EQ(pixel_rgb(screen, 3, 303), (Rgb{0, 200, 0}));
     EXPECT_EQ(pixel_rgb(screen, 4, 303), (Rgb{0, 0, 0}));
+}
+
+// Draws the emitter twice on the same screen, once through the sprite
+// (the game's loops off: SDL draws each particle) and once as the game
+// draws it, and compares the screen's bytes and what is left on the picture:
+// its alpha and its place.
+void expect_same_drawing(ParticleEmitter &em, sprite &picture, const SDL_Rect *inside, const std::string &what) {
+    std::mt19937 rng(9);
+    Uint8 *pixels = static_cast<Uint8 *>(screen->pixels);
+    for (int i = 0; i < screen->pitch * screen->h; i++) pixels[i] = static_cast<Uint8>(rng());
+    const std::vector<Uint8> target = surface_bytes(screen);
+    const Uint32 flags = picture.image->flags & SDL_SRCALPHA;
+    const Uint8 alpha = picture.image->format->alpha;
+    auto draw = [&] {
+        if (inside)
+            em.DrawInside(picture, inside->x, inside->y, inside->w, inside->h);
+        else
+            em.Draw(picture);
+    };
+    blit_own_loops = false;
+    draw();
+    blit_own_loops = true;
+    const std::vector<Uint8> by_sprite = surface_bytes(screen);
+    const Uint8 left_alpha = picture.image->format->alpha;
+    const float left_x = picture.x, left_y = picture.y;
+    set_surface_bytes(screen, target);
+    SDL_SetAlpha(picture.image, flags, alpha);
+    picture.x = picture.y = -7;
+    draw();
+    EXPECT_TRUE(surface_bytes(screen) == by_sprite) << what;
+    EXPECT_EQ(picture.image->format->alpha, left_alpha) << what;
+    EXPECT_EQ(picture.x, left_x) << what;
+    EXPECT_EQ(picture.y, left_y) << what;
+    SDL_Rect clip;
+    SDL_GetClipRect(screen, &clip);
+    EXPECT_EQ(clip.w, screen->w) << what << ": the screen's clipping is as it was";
+}
+
+// The particles drawn straight onto the screen against drawing each through
+// the sprite, at 16 and 32 bits: every preset's picture kind (opaque sparks
+// with their own alphas, fading ones, frames of a sheet with an alpha
+// channel), particles inside, across every edge and corner, off the screen,
+// under DrawInside's clipping, drawn at another scale than their own, and a
+// fading particle followed by one that keeps the alpha it left.
+TEST_F(ParticleDrawTest, DrawingStraightOntoTheScreenMatchesDrawingEachThroughTheSprite) {
+    struct Spot {
+        float x, y;
+    };
+    const Spot spots[] = {{10.5f, 20.2f}, {-1.5f, 40}, {-2.9f, -2.1f}, {238.6f, 100}, {100, 318.2f},
+                          {238, 318}, {-3, 50}, {240, 50}, {50, 320}, {50, -4}, {-40000, 5}, {0, 0}};
+    const SDL_Rect field = {20, 30, 100, 120};
+    for (int bits : {16, 32}) {
+        open_test_video(240, 320, 0, 0, bits);
+        scale = 1;
+        sprite spark, sheet;
+        ASSERT_EQ(spark.Load(dir.path().c_str(), "one.bmp", false, false), 0);
+        ASSERT_EQ(sheet.Load(dir.path().c_str(), "frames.bmp", false, true), 0);
+        sheet.frame_w = sheet.frame_h = 4;
+        // Alpha bytes of every kind in the sheet: clear, opaque and between.
+        Uint32 *argb = static_cast<Uint32 *>(sheet.image->pixels);
+        for (int i = 0; i < sheet.image->pitch / 4 * sheet.image->h; i++)
+            argb[i] = (argb[i] & 0x00ffffff) | static_cast<Uint32>(i % 4 == 0 ? 0 : i % 4 == 1 ? 255 : i * 37 % 256)
+                                                   << 24;
+        struct Case {
+            const char *what;
+            void (*start)(ParticleEmitter &);
+            sprite *picture;
+            const SDL_Rect *inside;
+            int unit_scale;
+        };
+        const Case cases[] = {
+            {"sparks", [](ParticleEmitter &e) { start_player_sparks(e, 0, 0); }, &spark, nullptr, 0},
+            {"a fountain", [](ParticleEmitter &e) { start_fountain(e, 0, 0, "lewo"); }, &spark, nullptr, 0},
+            {"puffs", [](ParticleEmitter &e) { start_opponent_puff(e, 0, 0); }, &sheet, nullptr, 0},
+            {"smoke inside the field", [](ParticleEmitter &e) { start_exit_smoke(e, 0, 0); }, &sheet, &field, 0},
+            {"sparks inside the field", [](ParticleEmitter &e) { start_player_sparks(e, 0, 0); }, &spark, &field, 0},
+            {"puffs of scale 2", [](ParticleEmitter &e) { start_opponent_puff(e, 0, 0); }, &sheet, nullptr, 2},
+        };
+        for (const Case &c : cases) {
+            em.FreeAll();
+            c.start(em);
+            em.unit_scale = c.unit_scale;
+            int n = 0;
+            for (const Spot &at : spots)
+                for (int life : {em.life - 1, 3, 0, em.life + 2}) {
+                    em.Spawn();
+                    Particle *p = em.particles;
+                    p->x = c.unit_scale == 2 ? at.x * 2 : at.x;
+                    p->y = c.unit_scale == 2 ? at.y * 2 : at.y;
+                    p->life = life;
+                    p->alpha += n++ * 13;  // above 1023 too: the alpha's low byte counts
+                    if (n % 3 == 0) p->fade_step = 0.0f;
+                }
+            expect_same_drawing(em, *c.picture, c.inside, std::to_string(bits) + " bits, " + c.what);
+        }
+        // One alpha for the emitter; the second particle fades and the first,
+        // drawn after it, keeps the alpha the fading one set.
+        em.FreeAll();
+        em.Reset();
+        em.area_w = em.area_h = 1;
+        em.alpha = 500;
+        em.Spawn();
+        em.Spawn();
+        em.particles->alpha = 900;
+        em.particles->fade_step = 2.0f;
+        em.particles->x = em.particles->next->x = 5;
+        expect_same_drawing(em, spark, nullptr, std::to_string(bits) + " bits, a fade's alpha kept");
+        em.FreeAll();
+    }
 }
 
 }  // namespace
