@@ -176,16 +176,6 @@ TEST(DisplayCopy, DisplayPointsMapOntoThePicture) {
 
 // ---- the display of the game ------------------------------------------------
 
-SDL_Event mouse(bool down, int x, int y) {
-    SDL_Event e = {};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = static_cast<Uint16>(x);
-    e.button.y = static_cast<Uint16>(y);
-    return e;
-}
-
 TEST(DisplayWindow, ResizedWindowShowsThePictureZoomedAndTheMouseFollows) {
     video_fullscreen = false;
     video_open("Orchardia", 240, 320);

@@ -40,48 +40,6 @@ namespace {
 
 using screen_fixture::packed;
 
-// ---- events ---------------------------------------------------------------
-
-SDL_Event key(bool down, SDLKey sym, int mod = KMOD_NONE) {
-    SDL_Event e = {};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = sym;
-    e.key.keysym.mod = static_cast<SDLMod>(mod);
-    return e;
-}
-
-SDL_Event axis(int number, int value) {
-    SDL_Event e = {};
-    e.type = SDL_JOYAXISMOTION;
-    e.jaxis.axis = static_cast<Uint8>(number);
-    e.jaxis.value = static_cast<Sint16>(value);
-    return e;
-}
-
-SDL_Event hat(int value) {
-    SDL_Event e = {};
-    e.type = SDL_JOYHATMOTION;
-    e.jhat.value = static_cast<Uint8>(value);
-    return e;
-}
-
-SDL_Event button(int number, bool down) {
-    SDL_Event e = {};
-    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    e.jbutton.button = static_cast<Uint8>(number);
-    e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-    return e;
-}
-
-SDL_Event active(int gain, int state) {
-    SDL_Event e = {};
-    e.type = SDL_ACTIVEEVENT;
-    e.active.gain = static_cast<Uint8>(gain);
-    e.active.state = static_cast<Uint8>(state);
-    return e;
-}
-
 // ---- pictures -------------------------------------------------------------
 
 // A fingerprint of every pixel of a surface.
@@ -627,8 +585,6 @@ TEST_F(Desktop, KeysHeldAcrossTheSwitchStayHeld) {
     if (screen_is_fullscreen()) toggle_fullscreen();
 }
 
-// ---- gamepad --------------------------------------------------------------
-
 // ---- input never waits behind other input ----------------------------------
 
 SDL_Event motion(int x, int y) {
@@ -681,6 +637,8 @@ TEST_F(Desktop, AStreamOfStickEventsCountsAsOneAndKeepsTheNewestPosition) {
     input_poll();
     EXPECT_EQ(input.keys[key_left], 0);
 }
+
+// ---- gamepad --------------------------------------------------------------
 
 TEST_F(Desktop, PadEventsPressAndReleaseTheGameKeys) {
     struct Step {
