@@ -19,6 +19,7 @@
 
 #include "app/settings.h"
 #include "game/high_scores.h"
+#include "tests/support/data_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/game_runner.h"
 #include "tests/support/level_files.h"
@@ -157,24 +158,12 @@ TEST(HighScores, EntriesKeepTheirPlaceAndTheTableHoldsTen) {
 
 // The table in a folder of its own, read and written by this process and by
 // children of it, as by copies of the game.
-class HighScoresFolder : public ::testing::Test {
+class HighScoresFolder : public DataFolderTest {
 protected:
-    void SetUp() override {
-        media_dir = dir.path();
-        save_dir.clear();
-        testing::internal::CaptureStderr();
-    }
     void TearDown() override {
-        testing::internal::GetCapturedStderr();
+        DataFolderTest::TearDown();
         high_scores.clear();
-        media_dir.clear();
     }
-    std::string err() {
-        std::string e = testing::internal::GetCapturedStderr();
-        testing::internal::CaptureStderr();
-        return e;
-    }
-    ScratchDir dir;
 };
 
 // Copies of the game that started with the same table each add their game
@@ -184,26 +173,8 @@ TEST_F(HighScoresFolder, CopiesAddingAtOnceKeepEveryEntry) {
     for (int round = 0; round < rounds; ++round) {
         std::remove(dir.file("scores.txt").c_str());
         read_high_scores();  // every copy starts from the same empty table
-        int go[2];
-        ASSERT_EQ(pipe(go), 0);
-        std::vector<pid_t> children;
-        for (int c = 0; c < copies; ++c) {
-            pid_t pid = fork();
-            if (pid == 0) {
-                close(go[1]);
-                char byte;
-                (void)!read(go[0], &byte, 1);  // all start together when the pipe closes
-                add_high_score(entry(1000 + c, "Copy" + std::to_string(c)));
-                _exit(0);
-            }
-            children.push_back(pid);
-        }
-        close(go[0]);
-        close(go[1]);
-        for (pid_t pid : children) {
-            int status = 0;
-            ASSERT_TRUE(wait_or_kill(pid, 30, &status));
-        }
+        ASSERT_TRUE(
+            run_copies_at_once(copies, [](int c) { add_high_score(entry(1000 + c, "Copy" + std::to_string(c))); }));
         read_high_scores();
         ASSERT_EQ(high_scores.size(), static_cast<size_t>(copies)) << "round " << round << ":\n"
                                                                     << read_file(dir.file("scores.txt"));

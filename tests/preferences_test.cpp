@@ -2,8 +2,6 @@
 // across runs of the real game.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -11,6 +9,7 @@
 
 #include "app/preferences.h"
 #include "app/settings.h"
+#include "tests/support/data_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/game_runner.h"
 #include "tests/support/process.h"
@@ -100,19 +99,12 @@ TEST(Preferences, RandomValuesReadBackEqual) {
 
 // Preferences in a folder of their own, written by this process and by
 // children of it, as by copies of the game.
-class PreferencesFolder : public ::testing::Test {
+class PreferencesFolder : public DataFolderTest {
 protected:
-    void SetUp() override {
-        media_dir = dir.path();
-        save_dir.clear();
-        testing::internal::CaptureStderr();
-    }
     void TearDown() override {
-        testing::internal::GetCapturedStderr();
-        media_dir.clear();
+        DataFolderTest::TearDown();
         preferences = Preferences();
     }
-    ScratchDir dir;
 };
 
 // A copy started with --scale 1 remembers it while another, running since
@@ -134,29 +126,12 @@ TEST_F(PreferencesFolder, CopiesChangingAtOnceKeepEveryChange) {
     for (int round = 0; round < 20; ++round) {
         std::remove(dir.file("preferences.txt").c_str());
         read_preferences();
-        int go[2];
-        ASSERT_EQ(pipe(go), 0);
-        std::vector<pid_t> children;
-        for (int c = 0; c < 3; ++c) {
-            pid_t pid = fork();
-            if (pid == 0) {
-                close(go[1]);
-                char byte;
-                (void)!read(go[0], &byte, 1);
-                if (c == 0) preferences.volume = round % 10;
-                if (c == 1) preferences.mute = true;
-                if (c == 2) preferences.scale = 1 + round % 4;
-                write_preferences();
-                _exit(0);
-            }
-            children.push_back(pid);
-        }
-        close(go[0]);
-        close(go[1]);
-        for (pid_t pid : children) {
-            int status = 0;
-            ASSERT_TRUE(wait_or_kill(pid, 30, &status));
-        }
+        ASSERT_TRUE(run_copies_at_once(3, [round](int c) {
+            if (c == 0) preferences.volume = round % 10;
+            if (c == 1) preferences.mute = true;
+            if (c == 2) preferences.scale = 1 + round % 4;
+            write_preferences();
+        }));
         EXPECT_EQ(read_file(dir.file("preferences.txt")), "volume " + std::to_string(round % 10) +
                                                               "\nmute 1\nscale " + std::to_string(1 + round % 4) +
                                                               "\n")

@@ -70,3 +70,28 @@ bool give_to_nobody(const std::string &path) {
     passwd *nobody = getpwnam("nobody");
     return nobody && chown(path.c_str(), nobody->pw_uid, nobody->pw_gid) == 0;
 }
+
+bool run_copies_at_once(int copies, const std::function<void(int)> &copy) {
+    int go[2];
+    if (pipe(go) != 0) return false;
+    std::vector<pid_t> children;
+    for (int c = 0; c < copies; ++c) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(go[1]);
+            char byte;
+            (void)!read(go[0], &byte, 1);  // all start together when the pipe closes
+            copy(c);
+            _exit(0);
+        }
+        if (pid > 0) children.push_back(pid);
+    }
+    close(go[0]);
+    close(go[1]);
+    bool all = children.size() == static_cast<size_t>(copies);
+    for (pid_t pid : children) {
+        int status = 0;
+        if (!wait_or_kill(pid, 30, &status)) all = false;
+    }
+    return all;
+}

@@ -1,7 +1,9 @@
-// Runs any program with changes to its environment and collects its output.
+// Runs any program with changes to its environment and collects its output;
+// runs copies of this process side by side.
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,3 +32,9 @@ bool give_to_nobody(const std::string &path);
 // Waits for the child `pid` to end, for at most `timeout_seconds`; after that
 // kills it. True when it ended by itself; `status` as waitpid gives it.
 bool wait_or_kill(pid_t pid, int timeout_seconds, int *status);
+
+// Forks `copies` children that all start together and each run `copy` with
+// its number (0 to copies - 1), as copies of the game started at the same
+// moment; waits for them, at most 30 s each. True when every child started
+// and ended by itself.
+bool run_copies_at_once(int copies, const std::function<void(int)> &copy);
