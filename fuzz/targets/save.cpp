@@ -8,7 +8,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "app/settings.h"
@@ -19,16 +18,6 @@
 #include "scratch.h"
 
 namespace {
-std::string read_all(const std::string &path) {
-    std::string text;
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) return text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
 int files_beside_the_save() {
     int n = 0;
     if (DIR *d = opendir(scratch_dir().c_str())) {
@@ -58,14 +47,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const std::string path = scratch_write("cont.tll", data, size);
+    scratch_write("cont.tll", data, size);
     const std::string before = save_text();
     if (!load_game()) {
         FUZZ_CHECK(save_text() == before);
         const std::string bytes(reinterpret_cast<const char *>(data), size);
-        const std::string aside = read_all(path + ".bad");
+        const std::string aside = scratch_read("cont.tll.bad");
         // Kept aside whole, or left where it was when it could not be read at all.
-        FUZZ_CHECK(read_all(path) == bytes ? aside.empty() : aside == bytes);
+        FUZZ_CHECK(scratch_read("cont.tll") == bytes ? aside.empty() : aside == bytes);
         scratch_remove("cont.tll.bad");
         return 0;
     }
@@ -78,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(values == 449);
     const std::string first = save_text();
     save_game();
-    FUZZ_CHECK(read_all(path) == first);
+    FUZZ_CHECK(scratch_read("cont.tll") == first);
     FUZZ_CHECK(files_beside_the_save() == 0);
     FUZZ_CHECK(load_game());
     FUZZ_CHECK(save_text() == first);
