@@ -22,8 +22,9 @@ namespace {
 const char usage_text[] =
     "usage: orchardia [--scale N] [--fullscreen] [--fast] [--seed N] [--script FILE] [--replay FILE]\n"
     "                 [--verify-replay FILE] [--help] [--version]\n"
-    "  --scale N       draw the game at scale 1, 2, 3 or 4 (240N x 320N pixels) instead of\n"
-    "                  the largest that fits the desktop\n"
+    "  --scale N       draw the game at scale 1, 2, 3 or 4 (240N x 320N pixels), remembered for\n"
+    "                  the next start, instead of a remembered smaller one or the largest that\n"
+    "                  fits the desktop\n"
     "  --fast          run frames without sleeping (the game itself is unchanged)\n"
     "  --seed N        seed the random generator with N instead of the clock\n"
     "  --script FILE   take input from FILE: wait N, key down|up CODE|NAME, stylus down|up X Y,\n"
