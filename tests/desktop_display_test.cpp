@@ -184,11 +184,7 @@ TEST(DisplayWindow, ResizedWindowShowsThePictureZoomedAndTheMouseFollows) {
     fill_rect_rgb(screen, 0, 0, 1, 1, 200, 100, 50);
     input_reset();
 
-    SDL_Event resize = {};
-    resize.type = SDL_VIDEORESIZE;
-    resize.resize.w = 600;
-    resize.resize.h = 700;
-    poll_with(resize);
+    poll_with(resize(600, 700));
     SDL_Surface *display = SDL_GetVideoSurface();
     ASSERT_EQ(display->w, 600);
     ASSERT_EQ(display->h, 700);
@@ -231,18 +227,12 @@ TEST(DisplayWindow, AnExposedWindowShowsThePictureAgain) {
     ASSERT_NE(screen, nullptr);
     fill_rgb(screen, 10, 20, 30);
     input_reset();
-    SDL_Event resize = {};
-    resize.type = SDL_VIDEORESIZE;
-    resize.resize.w = 600;
-    resize.resize.h = 700;
-    poll_with(resize);
+    poll_with(resize(600, 700));
     SDL_Surface *display = SDL_GetVideoSurface();
     ASSERT_EQ(display->w, 600);
     const Placement at = picture_placement();
     fill_rgb(display, 250, 0, 0);  // what the window that covered it left
-    SDL_Event expose = {};
-    expose.type = SDL_VIDEOEXPOSE;
-    poll_with(expose);
+    poll_with(expose());
     const Rgb picture = pixel_rgb(screen, 0, 0);
     EXPECT_EQ(pixel_rgb(display, at.x, at.y), picture);
     EXPECT_EQ(pixel_rgb(display, at.x + 2 * 239 + 1, at.y + 2 * 319 + 1), picture);

@@ -604,11 +604,7 @@ TEST_F(Desktop, KeysAreSeenAtOnceBehindPointerMotionAndWindowEvents) {
         drain_events();
         for (int i = 0; i < 100; i++) push_event(motion(i, i));
         push_event(active(1, SDL_APPINPUTFOCUS));
-        for (int i = 0; i < 10; i++) {
-            SDL_Event expose = {};
-            expose.type = SDL_VIDEOEXPOSE;
-            push_event(expose);
-        }
+        for (int i = 0; i < 10; i++) push_event(expose());
         push_event(key(down, SDLK_RIGHT));
         input_poll();
         EXPECT_EQ(input.keys[key_right], down ? 1 : 0) << (down ? "press" : "release");

@@ -80,3 +80,19 @@ inline SDL_Event active(int gain, int state) {
     e.active.state = static_cast<Uint8>(state);
     return e;
 }
+
+// The window resized to w x h.
+inline SDL_Event resize(int w, int h) {
+    SDL_Event e = {};
+    e.type = SDL_VIDEORESIZE;
+    e.resize.w = w;
+    e.resize.h = h;
+    return e;
+}
+
+// The window, or a part of it, to be drawn again (shown after being covered).
+inline SDL_Event expose() {
+    SDL_Event e = {};
+    e.type = SDL_VIDEOEXPOSE;
+    return e;
+}
