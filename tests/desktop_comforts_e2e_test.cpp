@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,7 +71,8 @@ TEST(ComfortsE2E, BackOnEveryScreen) {
 
     // Escape never chooses: from the menu, Escape and Return leave the game.
     TempGame game;
-    const std::string script = script_to_menu() + press_key(escape) + press_key(ret) + "wait 10\n" + dump_to(game, "late");
+    const std::string script =
+        script_to_menu() + press_key(escape) + press_key(ret) + "wait 10\n" + dump_to(game, "late");
     TempGame::Result r = game.run({"--fast", "--script", game.script(script)});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(read_file(game.path("late")), "") << "the game ended on \"Exit\"";
@@ -267,17 +267,11 @@ TEST(ComfortsE2E, SoundKeysOnTheStartPictureAndTheQuestion) {
 
 // The loudness of the recorded output in tenths of a second.
 std::vector<double> loudness(const std::string &raw) {
-    const size_t window = 22050 / 10 * 2;  // stereo samples
     std::vector<double> out;
-    const size_t samples = raw.size() / 2;
-    for (size_t at = 0; at + window <= samples; at += window) {
+    for (const std::vector<int16_t> &tenth : tenths_of_a_second(raw)) {
         double sum = 0;
-        for (size_t i = at; i < at + window; ++i) {
-            int16_t v;
-            std::memcpy(&v, raw.data() + 2 * i, 2);
-            sum += static_cast<double>(v) * v;
-        }
-        out.push_back(std::sqrt(sum / window));
+        for (int16_t v : tenth) sum += static_cast<double>(v) * v;
+        out.push_back(std::sqrt(sum / tenth.size()));
     }
     return out;
 }
@@ -290,12 +284,7 @@ TEST(ComfortsE2E, SoundKeysChangeWhatTheDeviceGets) {
     std::string script = script_to_menu(true) + "wait 50\n";
     for (int i = 0; i < 8; ++i) script += press_key(minus);
     script += "wait 50\n" + press_key(m_key) + "wait 50\n" + dump_to(game, "end") + "quit\n";
-    ProgramRun r = run_program({game.path("orchardia"), "--script", game.script(script)},
-                               {{"SDL_VIDEODRIVER", "dummy"},
-                                {"SDL_AUDIODRIVER", "disk"},
-                                {"SDL_DISKAUDIOFILE", raw.c_str()},
-                                {"SDL_DISKAUDIODELAY", "20"}},
-                               false, 60);
+    ProgramRun r = run_with_disk_audio(game, script, raw);
     ASSERT_EQ(r.exit_code, 0) << r.output;
     ASSERT_EQ(read_dump(game.path("end"))["sound_level"], "2");
     const std::vector<double> level = loudness(read_file(raw));

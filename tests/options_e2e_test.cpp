@@ -3,9 +3,9 @@
 // preferences' lines of other games kept as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,16 +28,10 @@ std::string times(const std::string &piece, int n) {
 
 // The loudest sample of each tenth of a second of the recorded output.
 std::vector<int> peaks(const std::string &raw) {
-    const size_t window = 22050 / 10 * 2;  // stereo samples
     std::vector<int> out;
-    const size_t samples = raw.size() / 2;
-    for (size_t at = 0; at + window <= samples; at += window) {
+    for (const std::vector<int16_t> &tenth : tenths_of_a_second(raw)) {
         int peak = 0;
-        for (size_t i = at; i < at + window; ++i) {
-            int16_t v;
-            std::memcpy(&v, raw.data() + 2 * i, 2);
-            peak = std::max(peak, std::abs(static_cast<int>(v)));
-        }
+        for (int16_t v : tenth) peak = std::max(peak, std::abs(static_cast<int>(v)));
         out.push_back(peak);
     }
     return out;
@@ -53,15 +47,6 @@ std::vector<int> bursts(const std::vector<int> &p) {
         if (in) out.back() = std::max(out.back(), v);
     }
     return out;
-}
-
-ProgramRun run_with_disk_audio(const TempGame &game, const std::string &script, const std::string &raw) {
-    return run_program({game.path("orchardia"), "--script", game.script(script)},
-                       {{"SDL_VIDEODRIVER", "dummy"},
-                        {"SDL_AUDIODRIVER", "disk"},
-                        {"SDL_DISKAUDIOFILE", raw.c_str()},
-                        {"SDL_DISKAUDIODELAY", "20"}},
-                       false, 60);
 }
 
 // The music's line softens the music alone; the effects' line plays an

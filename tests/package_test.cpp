@@ -288,8 +288,8 @@ TEST(Deb, ControlFieldsAndDependenciesOfTheLinkedLibraries) {
 // comment above it, is used (lintian reports an unused one), and is named in
 // docs/packaging.md.
 TEST(Deb, LintianFindsNothingButTheOverriddenTagsEachWithItsReason) {
-    ProgramRun r = run_program({"lintian", "--pedantic", "--display-info", "--show-overrides", "--tag-display-limit", "0",
-                                deb_path()});
+    ProgramRun r = run_program(
+        {"lintian", "--pedantic", "--display-info", "--show-overrides", "--tag-display-limit", "0", deb_path()});
     EXPECT_EQ(r.exit_code, 0) << "lintian (Debian package lintian): " << r.output;
     std::set<std::string> overridden;
     for (const std::string &line : lines_of(r.output)) {
@@ -458,7 +458,8 @@ TEST(Deb, ManualPageAndHelpNameTheSameOptionsAndScriptCommands) {
 
     const ChangelogEntry entry = latest_entry(deb.gunzipped("usr/share/doc/orchardia/changelog.gz"));
     EXPECT_EQ(entry.version, version);
-    EXPECT_EQ(page.substr(0, page.find('\n')), ".TH ORCHARDIA 6 \"" + entry.day + "\" \"Orchardia " + version + "\" \"Games\"");
+    EXPECT_EQ(page.substr(0, page.find('\n')),
+              ".TH ORCHARDIA 6 \"" + entry.day + "\" \"Orchardia " + version + "\" \"Games\"");
 }
 
 // The package unpacked into a scratch root: the game started as its desktop

@@ -18,9 +18,8 @@ TEST(StartScreens, StartPictureWaitsForAKeyOrATap) {
     // a fresh Return takes its first answer, "Yes".
     const std::string asked = game.path("asked.dump");
     const std::string script =
-        game.script("wait 40\ndump " + waiting + "\nkey down 13\nwait 3\ndump " + asked +
-                    "\nkey up 13\nwait 10\ndump " + asked + ".2\nkey down 13\nwait 3\nkey up 13\nwait 10\ndump " + after +
-                    "\nquit\n");
+        game.script("wait 40\ndump " + waiting + "\nkey down 13\nwait 3\ndump " + asked + "\nkey up 13\nwait 10\ndump " +
+                    asked + ".2\nkey down 13\nwait 3\nkey up 13\nwait 10\ndump " + after + "\nquit\n");
     TempGame::Result r = game.run({"--fast", "--seed", "5", "--script", script});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     auto w = read_dump(waiting);

@@ -146,3 +146,24 @@ int dump_number(const Dump &dump, const std::string &name) {
     auto it = dump.find(name);
     return it == dump.end() ? -99999 : std::stoi(it->second);
 }
+
+ProgramRun run_with_disk_audio(const TempGame &game, const std::string &script, const std::string &raw) {
+    return run_program({game.path("orchardia"), "--script", game.script(script)},
+                       {{"SDL_VIDEODRIVER", "dummy"},
+                        {"SDL_AUDIODRIVER", "disk"},
+                        {"SDL_DISKAUDIOFILE", raw.c_str()},
+                        {"SDL_DISKAUDIODELAY", "20"}},
+                       false, 60);
+}
+
+std::vector<std::vector<int16_t>> tenths_of_a_second(const std::string &raw) {
+    const size_t window = 22050 / 10 * 2;  // stereo samples
+    std::vector<std::vector<int16_t>> out;
+    const size_t samples = raw.size() / 2;
+    for (size_t at = 0; at + window <= samples; at += window) {
+        std::vector<int16_t> tenth(window);
+        std::memcpy(tenth.data(), raw.data() + 2 * at, 2 * window);
+        out.push_back(tenth);
+    }
+    return out;
+}

@@ -1,11 +1,13 @@
 // Runs the real executable from a temporary game folder with a script, and
 // reads back the files it dumps.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/process.h"
 
 // A private copy of the game folder: the executable copied (it finds media/
 // beside its real path) and every built media file linked, in folders of its
@@ -58,3 +60,10 @@ Dump read_dump(const std::string &path);
 int dump_number(const Dump &dump, const std::string &name);
 // The script line that dumps the state into the game folder's file `name`.
 inline std::string dump_to(const TempGame &game, const std::string &name) { return "dump " + game.path(name) + "\n"; }
+
+// Runs the folder's game with the script, its picture headless and what
+// reaches its audio device recorded in real time by SDL's disk driver into
+// the file `raw`; killed after 60 s.
+ProgramRun run_with_disk_audio(const TempGame &game, const std::string &script, const std::string &raw);
+// Such a recording (16-bit stereo at 22050 Hz) cut into tenths of a second.
+std::vector<std::vector<int16_t>> tenths_of_a_second(const std::string &raw);
