@@ -1,10 +1,13 @@
 // What the web page asks of the game besides keys and taps: the level kept
 // when the page is hidden or left, the page's focus and visibility as the
 // window's, the gamepad, whether the game takes typed text (and the name
-// typed), whether a level is in play, and whether its sound plays.
+// typed), whether a level is in play, whether its sound plays, and the scale
+// of the pictures.
 #include <SDL.h>
 #include <emscripten.h>
 
+#include "app/rescale.h"
+#include "app/settings.h"
 #include "app/states.h"
 #include "game/save.h"
 #include "res/audio.h"
@@ -66,4 +69,10 @@ EMSCRIPTEN_KEEPALIVE int page_in_play() { return StateName == "gra" ? 1 : 0; }
 
 // 1 while the game's music or sounds are on.
 EMSCRIPTEN_KEEPALIVE int page_sound_on() { return music_volume > 0 || sound_volume > 0 ? 1 : 0; }
+
+// The scale of the pictures now, and a larger one asked for once its
+// pictures are in place (a large screen): taken at a frame that draws its
+// picture afresh, as the desktop takes a new scale.
+EMSCRIPTEN_KEEPALIVE int page_scale_now() { return scale; }
+EMSCRIPTEN_KEEPALIVE void page_scale(int n) { request_scale(n); }
 }

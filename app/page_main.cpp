@@ -33,6 +33,14 @@ int passes = 0;
 
 void note_wake(uint32_t ms) { wake_at = SDL_GetTicks() + ms; }
 
+// The page fetches the whole picture pack, the sounds and the levels after
+// the first picture (orchardia-more.data); loading waits for them.
+bool media_arrived = false;
+bool media_ready() {
+    if (!media_arrived) EM_ASM({ Module.mediaWanted(); });
+    return media_arrived;
+}
+
 void finish(int code) {
     phase = Phase::ended;
     shutdown();
@@ -145,6 +153,9 @@ EMSCRIPTEN_KEEPALIVE void page_button(int down, int x, int y) {
     SDL_PushEvent(&e);
 }
 
+// orchardia-more.data's files are in place.
+EMSCRIPTEN_KEEPALIVE void page_media_arrived() { media_arrived = true; }
+
 // The state dump, as a script's dump command writes it.
 EMSCRIPTEN_KEEPALIVE void page_dump(const char *path) { write_dump(path); }
 
@@ -163,6 +174,7 @@ int open_page(int argc, char **argv) {
     if (code >= 0) return code;
     video_fullscreen = false;  // the page goes full screen itself
     set_timer_hooks(nullptr, note_wake);
+    set_media_ready(media_ready);
     begin_start(argc > 0 ? argv[0] : "");
     emscripten_set_main_loop(frame, 0, 0);
     frame();  // start-up and the start picture at once, not an animation frame later

@@ -183,8 +183,17 @@ Pass wait_for_user_step() {
     return Pass::next;
 }
 
+bool (*media_ready)() = nullptr;  // set_media_ready's
+bool media_awaited = false;        // the loading step waits for the media, its picture shown
+
 Pass loading_step() {
-    show_title("loading.jpg");
+    if (!media_awaited) show_title("loading.jpg");
+    if (media_ready) {
+        media_awaited = !media_ready();
+        if (media_awaited) return Pass::wait;
+        // The indexes the first pictures came from may have been replaced.
+        if (!open_packs()) return Pass::fail;
+    }
     if (!load_assets()) return Pass::fail;
     sound_prompt_begin();
     return Pass::next;
@@ -238,6 +247,8 @@ int take_options(int argc, char **argv) {
     video_fullscreen = options.fullscreen;
     return -1;
 }
+
+void set_media_ready(bool (*ready)()) { media_ready = ready; }
 
 void begin_start(const std::string &executable_path) {
     start_path = executable_path;

@@ -28,6 +28,11 @@ void begin_start(const std::string &executable_path);
 // cannot go on). `entered`, when given, is told of each step the sequence
 // moves to, done included.
 StartResult start_pass(void (*entered)(StartStep) = nullptr);
+// For the web page, whose media arrive after its start picture: with `ready`
+// set, the loading step shows its picture and then waits, a frame at a time,
+// until ready() says the files it loads are there, and reads the pack
+// indexes again before loading. The desktop sets none.
+void set_media_ready(bool (*ready)());
 
 // Paths, settings, video, random seed, frame timer; sets running. False, with
 // the message written, when no video mode can be set: the game cannot go on.

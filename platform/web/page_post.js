@@ -75,6 +75,7 @@
     if (!state.firstPictureAt) {
       state.firstPictureAt = performance.now();
       document.getElementById('loading').hidden = true;
+      setTimeout(fetchLater, 0);
     }
     if (state.phase === 'start') audio(false);
     // In play the audio follows the game's sound: M turns it on after "No"
@@ -109,6 +110,89 @@
     audioUpdate();
     controls.hidden = quitMark.hidden = nameBox.hidden = true;
   };
+
+  // ---- The media that come after the first picture ----
+  // orchardia.data holds what the first screens need; orchardia-more.data
+  // the rest, fetched once the first picture shows (the game waits for it at
+  // its loading picture, with the download's progress shown); then, on a
+  // screen where a larger scale's picture fits in CSS pixels, that scale's
+  // pictures (orchardia-scaleN.data), which the game takes once they are in
+  // place. Each data file has a table (.json) of the files it holds, in
+  // order, with their paths inside the media folder and sizes.
+  var later = { wanted: false, got: 0, size: 0, arrived: false };
+  function laterFile(name, progress) {
+    var failed = function (why) { var e = new Error(name + '.data ' + why); e.file = name + '.data'; return e; };
+    return fetch(name + '.json').then(function (r) {
+      if (!r.ok) throw failed(r.status === 404 ? 'is not on the server' : 'could not be downloaded');
+      return r.json();
+    }).then(function (table) {
+      return fetch(name + '.data').then(function (r) {
+        if (!r.ok) throw failed(r.status === 404 ? 'is not on the server' : 'could not be downloaded');
+        var bytes = new Uint8Array(table.size), got = 0, reader = r.body.getReader();
+        return (function more() {
+          return reader.read().then(function (part) {
+            if (part.done) return;
+            if (got + part.value.length > table.size) throw failed('is larger than its table says');
+            bytes.set(part.value, got);
+            got += part.value.length;
+            if (progress) progress(got, table.size);
+            return more();
+          });
+        })().then(function () {
+          if (got < table.size) throw failed('arrived incomplete (' + got + ' of ' + table.size + ' bytes)');
+          var at = 0;
+          table.files.forEach(function (f) {
+            var path = state.mediaDir + f.path;
+            FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+            FS.writeFile(path, bytes.subarray(at, at + f.size));
+            at += f.size;
+          });
+        });
+      });
+    });
+  }
+  function laterProgress() {
+    if (!later.wanted || later.arrived || state.failed) return;
+    var shown = document.getElementById('loading');
+    shown.hidden = false;
+    shown.textContent = 'Loading\u2026 ' + (later.size ? Math.floor((100 * later.got) / later.size) : 0) + ' %';
+  }
+  // The game waits at its loading picture for the rest of the media.
+  Module['mediaWanted'] = function () {
+    if (later.wanted) return;
+    later.wanted = true;
+    laterProgress();
+  };
+  // The largest scale whose picture fits the viewport in CSS pixels; 0 when
+  // the game's own is that.
+  function largerScale() {
+    var now = Module['_page_scale_now'](), best = 0;
+    for (var n = now + 1; n <= 4; n++)
+      if (canvas.width * n / now <= window.innerWidth && canvas.height * n / now <= window.innerHeight) best = n;
+    return best;
+  }
+  function fetchLater() {
+    laterFile('orchardia-more', function (got, size) {
+      later.got = got;
+      later.size = size;
+      laterProgress();
+    }).then(function () {
+      later.arrived = true;
+      Module['_page_media_arrived']();
+      if (later.wanted) document.getElementById('loading').hidden = true;
+      var n = largerScale();
+      if (!n || state.ended || state.away) return;
+      state.scaleFetched = n;
+      return laterFile('orchardia-scale' + n).then(function () {
+        if (!state.ended && !state.away) Module['_page_scale'](n);
+      }, function (e) { console.warn('The pictures of scale ' + n + ' are not there (' + e.message + '); ' +
+                                     'the game plays at its own scale'); });
+    }).catch(function (e) {
+      state.fail('The game\'s pictures and music (' + (e.file || 'orchardia-more.data') + ') ' +
+                 (e.file ? e.message.slice(e.file.length + 1) : 'could not be downloaded') + '.',
+                 'Check the connection and reload the page.');
+    });
+  }
 
   // Browsers start audio only on a gesture, and the game's is its "Yes" to
   // "Enable Sound?": a press while the question is asked resumes the audio

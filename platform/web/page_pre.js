@@ -4,7 +4,8 @@
 //   index.html?seed=N&fast=1&script=LINES  is  orchardia --seed N --fast --script FILE
 // where FILE holds LINES (the script's own text, one command a line).
 (function () {
-  var page = window.orchardia = { out: [], err: [], failed: '' };
+  var page = window.orchardia = { out: [], err: [], failed: '',
+                                  mediaDir: '@CMAKE_INSTALL_FULL_DATADIR@/orchardia/media/' };
 
   // What failed and what to do, in place of the loading notice; the first
   // failure is the one shown.
