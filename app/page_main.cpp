@@ -35,9 +35,12 @@ void note_wake(uint32_t ms) { wake_at = SDL_GetTicks() + ms; }
 
 // The page fetches the whole picture pack, the sounds and the levels after
 // the first picture (orchardia-more.data); loading waits for them.
-bool media_arrived = false;
+// A pass that only waited for them counts as none, and ends a fast frame's
+// passes.
+bool media_arrived = false, media_awaited = false;
 bool media_ready() {
-    if (!media_arrived) EM_ASM({ Module.mediaWanted(); });
+    media_awaited = !media_arrived;
+    if (media_awaited) EM_ASM({ Module.mediaWanted(); });
     return media_arrived;
 }
 
@@ -87,6 +90,12 @@ void step() {
 // The display surface to the canvas, converted to bytes R, G, B, A.
 void show() {
     SDL_Surface *display = SDL_GetVideoSurface();
+    // The game took a larger scale (page_scale): the display, and so the
+    // canvas, take the new picture's size, as a window resized to it.
+    if (display && screen && (display->w != screen->w || display->h != screen->h)) {
+        if (!video_resized(screen->w, screen->h)) return finish(1);
+        display = SDL_GetVideoSurface();
+    }
     if (!display || display->format->BytesPerPixel != 4) return;
     const SDL_PixelFormat *f = display->format;
     rgba.resize(static_cast<size_t>(display->w) * display->h);
@@ -113,7 +122,9 @@ void frame() {
         // As fast as the browser allows: passes for a slice of each frame.
         do {
             const double t = emscripten_get_now();
+            media_awaited = false;
             step();
+            if (media_awaited) break;
             const double spent = emscripten_get_now() - t;
             pass_ms += spent;
             if (spent > worst_pass_ms) worst_pass_ms = spent;
@@ -121,7 +132,12 @@ void frame() {
         } while (phase != Phase::ended && emscripten_get_now() - t0 < 12.0);
     } else {
         if (static_cast<int32_t>(SDL_GetTicks() - wake_at) < 0) return;
+        media_awaited = false;
         step();
+        if (media_awaited) {
+            show();
+            return;
+        }
         const double spent = emscripten_get_now() - t0;
         pass_ms += spent;
         if (spent > worst_pass_ms) worst_pass_ms = spent;

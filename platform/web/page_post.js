@@ -121,18 +121,24 @@
   // order, with their paths inside the media folder and sizes.
   var later = { wanted: false, got: 0, size: 0, arrived: false };
   function laterFile(name, progress) {
-    var failed = function (why) { var e = new Error(name + '.data ' + why); e.file = name + '.data'; return e; };
+    var failed = function (why) {
+      var e = new Error(name + '.data ' + why);
+      e.file = name + '.data';
+      e.why = why;
+      return e;
+    };
+    var notThere = 'could not be downloaded: the server does not have them';
     return fetch(name + '.json').then(function (r) {
-      if (!r.ok) throw failed(r.status === 404 ? 'is not on the server' : 'could not be downloaded');
+      if (!r.ok) throw failed(r.status === 404 ? notThere : 'could not be downloaded');
       return r.json();
     }).then(function (table) {
       return fetch(name + '.data').then(function (r) {
-        if (!r.ok) throw failed(r.status === 404 ? 'is not on the server' : 'could not be downloaded');
+        if (!r.ok) throw failed(r.status === 404 ? notThere : 'could not be downloaded');
         var bytes = new Uint8Array(table.size), got = 0, reader = r.body.getReader();
         return (function more() {
           return reader.read().then(function (part) {
             if (part.done) return;
-            if (got + part.value.length > table.size) throw failed('is larger than its table says');
+            if (got + part.value.length > table.size) throw failed('arrived damaged (larger than the build made them)');
             bytes.set(part.value, got);
             got += part.value.length;
             if (progress) progress(got, table.size);
@@ -179,6 +185,7 @@
     }).then(function () {
       later.arrived = true;
       Module['_page_media_arrived']();
+      state.keepOffline();
       if (later.wanted) document.getElementById('loading').hidden = true;
       var n = largerScale();
       if (!n || state.ended || state.away) return;
@@ -189,8 +196,7 @@
                                      'the game plays at its own scale'); });
     }).catch(function (e) {
       state.fail('The game\'s pictures and music (' + (e.file || 'orchardia-more.data') + ') ' +
-                 (e.file ? e.message.slice(e.file.length + 1) : 'could not be downloaded') + '.',
-                 'Check the connection and reload the page.');
+                 (e.why || 'could not be downloaded') + '.', 'Check the connection and reload the page.');
     });
   }
 

@@ -55,9 +55,13 @@
     }
   };
 
-  // The page's files kept for playing offline (sw.js).
-  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol))
-    navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('No offline play: ' + e); });
+  // The page's files kept for playing offline (sw.js): the worker is
+  // registered once the media have arrived (page_post.js), so that its own
+  // downloads do not slow the first picture's.
+  page.keepOffline = function () {
+    if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol))
+      navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('No offline play: ' + e); });
+  };
 
   var params = new URLSearchParams(window.location.search);
   var args = [];

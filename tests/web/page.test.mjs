@@ -725,6 +725,102 @@ describe('an app', () => {
   });
 });
 
+describe('the media after the first picture', () => {
+  // A server that holds back the files `held` names until release() is
+  // called, and notes when each was asked for.
+  async function holding(held) {
+    let release;
+    const released = new Promise((ok) => { release = ok; });
+    const asked = [];
+    const own = await serve(undefined, 0, { gate: (name) => {
+      asked.push(name);
+      return held.test(name) ? released : undefined;
+    } });
+    return { own, asked, release };
+  }
+  const media = '/usr/local/share/orchardia/media/';
+  // The bytes of the files that had arrived by the first picture.
+  const firstBytes = (page) => page.evaluate(() => performance.getEntriesByType('navigation')
+    .concat(performance.getEntriesByType('resource'))
+    .filter((e) => e.responseEnd <= window.orchardia.firstPictureAt)
+    .reduce((sum, e) => sum + e.transferSize, 0));
+
+  test('the first picture before the rest has arrived; the game waits for it at its loading picture', async () => {
+    const { own, asked, release } = await holding(/^orchardia-more\.data$/);
+    const ctx = await browser.createBrowserContext();
+    try {
+      const page = await ctx.newPage();
+      await page.goto(address(own.url, { seed: 3, fast: true, script: toMenu + 'dump /tmp/menu.dump\nwait 1\n' }));
+      await opened(page);
+      const before = await firstBytes(page);
+      assert.ok(before > 1e6 && before <= 8 * 1024 * 1024, `${before} bytes before the first picture`);
+      assert.ok(!('orchardia-more.data' in own.sent.files), 'the rest came before the first picture');
+      // Past the start picture the game waits at the loading picture, with the download's progress.
+      await until(page, () => !document.getElementById('loading').hidden &&
+                              /Loading.*%/.test(document.getElementById('loading').textContent));
+      const waiting = await page.evaluate((m) => ({ passes: window.orchardia.passes(),
+                                                   sounds: window.orchardia.exists(m + 'msx.pak'),
+                                                   menu: window.orchardia.exists('/tmp/menu.dump') }), media);
+      assert.equal(waiting.sounds, false, 'the sounds are there before their file');
+      assert.equal(waiting.menu, false, 'the menu came before the files it needs');
+      await new Promise((ok) => setTimeout(ok, 500));
+      assert.equal(await page.evaluate(() => window.orchardia.passes()), waiting.passes, 'passes ran while waiting');
+      release();
+      await until(page, () => window.orchardia.exists('/tmp/menu.dump'));
+      const d = parseDump(await page.evaluate(() => window.orchardia.readFile('/tmp/menu.dump')));
+      assert.equal(d.scale, '2');
+      assert.equal(await page.$eval('#loading', (e) => e.hidden), true, 'the loading notice stays');
+      // The sounds and the level file as the build made them.
+      const sizes = await page.evaluate((m) => ['msx.pak', 'data.lvl', 'gfx.pak'].map((f) =>
+        window.orchardia.readBytes(m + f).length), media);
+      const native = ['msx.pak', 'data.lvl', 'gfx.pak'].map((f) => statSync(path.join(nativeDir, 'media', f)).size);
+      assert.deepEqual(sizes, native);
+      // A small viewport asks for no larger scale.
+      await new Promise((ok) => setTimeout(ok, 300));
+      assert.deepEqual(asked.filter((n) => /scale/.test(n)), [], 'a larger scale fetched for a small viewport');
+    } finally {
+      release();
+      await ctx.close();
+      await own.close();
+    }
+  });
+
+  test('a large screen takes the pictures of a larger scale; the game plays and saves while they come', async () => {
+    const { own, asked, release } = await holding(/^orchardia-scale\d\.data$/);
+    const ctx = await browser.createBrowserContext();
+    try {
+      const page = await ctx.newPage();
+      await page.setViewport({ width: 1920, height: 1080 });
+      await page.goto(address(own.url, { seed: 5, fast: true, script: intoLevel }));
+      await opened(page);
+      const before = await firstBytes(page);
+      assert.ok(before > 1e6 && before <= 8 * 1024 * 1024, `${before} bytes before the first picture`);
+      // Into a level at the build's scale while the larger one is held back: it plays, and saves.
+      await until(page, () => /StateName=gra/.test(window.orchardia.dump()) && window.orchardia.passes() > 320);
+      assert.deepEqual(asked.filter((n) => /scale.*data/.test(n)), ['orchardia-scale3.data'],
+                       'scale 3 is the one whose picture fits 1920 x 1080');
+      assert.equal(await page.$eval('#game', (c) => c.width), 480);
+      assert.equal(parseDump(await page.evaluate(() => window.orchardia.dump())).scale, '2');
+      // What hiding the page does: the level saved as the quit dialog's "Yes" saves it, and stored.
+      await page.evaluate(() => { Module._page_leave(0); return window.orchardia.sync(); });
+      assert.ok((await stored(page, savePath)).length > 100, 'no save while the larger scale comes');
+      release();
+      await until(page, () => document.getElementById('game').width === 720 && Module._page_scale_now() === 3);
+      const after = parseDump(await page.evaluate(() => window.orchardia.dump()));
+      assert.equal(after.scale, '3');
+      assert.equal(after.StateName, 'gra', 'the level did not go on at the new scale');
+      const size = await page.$eval('#game', (c) => [c.getBoundingClientRect().height, c.height]);
+      assert.ok(size[0] >= 0.9 * 1080, `the picture is ${size[0]} pixels high`);
+      const n = await page.evaluate(() => window.orchardia.passes());
+      await page.waitForFunction((m) => window.orchardia.passes() > m + 25, {}, n);
+    } finally {
+      release();
+      await ctx.close();
+      await own.close();
+    }
+  });
+});
+
 describe('failures say what failed', () => {
   // A copy of the page with one file changed: removed, or cut to half.
   function pageCopy(file, how) {
@@ -742,7 +838,11 @@ describe('failures say what failed', () => {
                                      ['orchardia.data', 'truncated', /orchardia\.data\) arrived incomplete/],
                                      ['orchardia.wasm', 'missing', /orchardia\.wasm\) could not be downloaded/],
                                      ['orchardia.wasm', 'truncated', /orchardia\.wasm\) could not be downloaded/],
-                                     ['orchardia.js', 'missing', /orchardia\.js\) could not be downloaded/]]) {
+                                     ['orchardia.js', 'missing', /orchardia\.js\) could not be downloaded/],
+                                     ['orchardia-more.data', 'missing',
+                                      /orchardia-more\.data\) could not be downloaded: the server does not have/],
+                                     ['orchardia-more.data', 'truncated',
+                                      /orchardia-more\.data\) arrived incomplete/]]) {
       const dir = pageCopy(file, how);
       const own = await serve(dir);
       const ctx = await browser.createBrowserContext();

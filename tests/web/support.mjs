@@ -20,14 +20,17 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
 
 // Serves the page's folder on 127.0.0.1 at a free port (or the one given);
 // counts the bytes sent. With gzip, files go compressed to a browser that
-// takes them so, as a server set up as docs/web.md says sends them.
-export async function serve(dir = pageDir, port = 0, { gzip = false } = {}) {
+// takes them so, as a server set up as docs/web.md says sends them. gate,
+// when given, is asked for each file's name: a promise it returns holds the
+// file back until it settles (a slow download).
+export async function serve(dir = pageDir, port = 0, { gzip = false, gate } = {}) {
   const sent = { bytes: 0, files: {} };
   const packed = new Map();
   const server = createServer(async (req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
     const file = path.join(dir, path.normalize(name));
     try {
+      if (gate) await gate(name);
       if (!file.startsWith(dir) || !(await stat(file)).isFile()) throw new Error('not a file');
       let body = await readFile(file);
       const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
