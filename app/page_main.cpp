@@ -8,6 +8,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "app/automation.h"
@@ -87,7 +88,11 @@ void step() {
     }
 }
 
-// The display surface to the canvas, converted to bytes R, G, B, A.
+// The display surface to the canvas, converted to bytes R, G, B, A: only
+// the rectangle that holds every pixel changed since the last picture shown
+// (rows compared with a copy of it) is converted and put on the canvas.
+std::vector<Uint32> last;  // the display's pixels last shown, in its own format
+
 void show() {
     SDL_Surface *display = SDL_GetVideoSurface();
     // The game took a larger scale (page_scale): the display, and so the
@@ -98,21 +103,43 @@ void show() {
     }
     if (!display || display->format->BytesPerPixel != 4) return;
     const SDL_PixelFormat *f = display->format;
-    rgba.resize(static_cast<size_t>(display->w) * display->h);
+    const int w = display->w, h = display->h;
+    const size_t n = static_cast<size_t>(w) * h;
+    const bool fresh = rgba.size() != n;
+    if (fresh) {
+        rgba.assign(n, 0);
+        last.assign(n, 0);
+    }
     if (SDL_MUSTLOCK(display) && SDL_LockSurface(display) < 0) return;
-    Uint32 *out = rgba.data();
-    for (int y = 0; y < display->h; y++) {
-        const Uint32 *row = reinterpret_cast<const Uint32 *>(static_cast<const Uint8 *>(display->pixels) + y * display->pitch);
-        for (int x = 0; x < display->w; x++) {
-            const Uint32 p = row[x];
-            const Uint32 r = (p & f->Rmask) >> f->Rshift, g = (p & f->Gmask) >> f->Gshift, b = (p & f->Bmask) >> f->Bshift;
-            *out++ = 0xFF000000u | b << 16 | g << 8 | r;
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; y++) {
+        const Uint8 *bytes = static_cast<const Uint8 *>(display->pixels) + y * display->pitch;
+        const Uint32 *row = reinterpret_cast<const Uint32 *>(bytes);
+        Uint32 *kept = last.data() + static_cast<size_t>(y) * w;
+        if (!fresh && std::memcmp(row, kept, w * sizeof(Uint32)) == 0) continue;
+        int x0 = 0, x1 = w - 1;
+        if (!fresh) {
+            while (row[x0] == kept[x0]) x0++;
+            while (row[x1] == kept[x1]) x1--;
         }
+        Uint32 *out = rgba.data() + static_cast<size_t>(y) * w;
+        for (int x = x0; x <= x1; x++) {
+            const Uint32 p = kept[x] = row[x];
+            const Uint32 r = (p & f->Rmask) >> f->Rshift, g = (p & f->Gmask) >> f->Gshift;
+            const Uint32 b = (p & f->Bmask) >> f->Bshift;
+            out[x] = 0xFF000000u | b << 16 | g << 8 | r;
+        }
+        if (x0 < left) left = x0;
+        if (x1 > right) right = x1;
+        if (y < top) top = y;
+        bottom = y;
     }
     if (SDL_MUSTLOCK(display)) SDL_UnlockSurface(display);
     char *caption = nullptr;
     SDL_WM_GetCaption(&caption, nullptr);
-    EM_ASM({ Module.showFrame($0, $1, $2, $3 ? UTF8ToString($3) : ""); }, rgba.data(), display->w, display->h, caption);
+    const int changed_w = right >= left ? right - left + 1 : 0, changed_h = bottom >= top ? bottom - top + 1 : 0;
+    EM_ASM({ Module.showFrame($0, $1, $2, $3 ? UTF8ToString($3) : "", $4, $5, $6, $7); }, rgba.data(), w, h, caption,
+           left, top, changed_w, changed_h);
 }
 
 void frame() {

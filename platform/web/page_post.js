@@ -5,7 +5,7 @@
   var canvas = document.getElementById('game');
   var ctx = canvas.getContext('2d', { alpha: false });
   var state = Object.assign(window.orchardia, {
-    phase: 'start', ended: false, exitCode: null, frames: 0, firstPictureAt: 0,
+    phase: 'start', ended: false, exitCode: null, frames: 0, firstPictureAt: 0, mediaAt: 0,
     readFile: function (path) { return FS.readFile(path, { encoding: 'utf8' }); },
     readBytes: function (path) { return Array.from(FS.readFile(path)); },
     exists: function (path) { try { FS.stat(path); return true; } catch (e) { return false; } },
@@ -63,13 +63,20 @@
   window.addEventListener('resize', layout);
   layout();
 
-  Module['showFrame'] = function (ptr, w, h, title) {
+  // The game's picture, of which the rectangle x, y, cw, ch changed since the
+  // last one (none when cw is 0): only that is put on the canvas.
+  var image = null;
+  Module['showFrame'] = function (ptr, w, h, title, x, y, cw, ch) {
     if (canvas.width !== w || canvas.height !== h) {
       canvas.width = w;
       canvas.height = h;
       layout();
     }
-    ctx.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h), 0, 0);
+    // A view of the game's memory, made again when the memory grew or moved.
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== ptr || image.width !== w ||
+        image.height !== h)
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h);
+    if (cw > 0 && ch > 0) ctx.putImageData(image, 0, 0, x, y, cw, ch);
     if (title && title !== state.title) document.title = state.title = title;
     state.frames++;
     if (!state.firstPictureAt) {
@@ -184,6 +191,7 @@
       laterProgress();
     }).then(function () {
       later.arrived = true;
+      state.mediaAt = performance.now();
       Module['_page_media_arrived']();
       state.keepOffline();
       if (later.wanted) document.getElementById('loading').hidden = true;

@@ -1,8 +1,9 @@
 // The web page's budgets, measured and printed (docs/web.md):
-// - the bytes a first visit transfers from the page's own server, without
-//   and with gzip;
+// - the bytes a first visit transfers from the page's own server before its
+//   first picture and after it, without and with gzip;
 // - the time from opening the page to its first picture, from a local server
-//   and over an emulated "Fast 4G" connection, without and with gzip;
+//   and over an emulated "Fast 4G" connection, without and with gzip, and to
+//   the arrival of the rest of the media;
 // - a whole frame's CPU time in play at the game's own 25 frames a second: in
 //   the browser, all of Chromium's processes (the game's pass, the picture's
 //   conversion, putImageData, painting, compositing); on the desktop, the
@@ -81,32 +82,44 @@ try {
     const ctx = await browser.createBrowserContext();
     const page = await ctx.newPage();
     if (network) await page.emulateNetworkConditions(network);
-    const before = from.sent.bytes;
     await page.goto(address(from.url, { seed: 1 }));
     const at = await until(page, () => window.orchardia && window.orchardia.firstPictureAt, undefined, 120000);
-    const bytes = from.sent.bytes - before;
+    // The rest of the media, which the game waits for past its start picture.
+    const rest = await until(page, () => window.orchardia.mediaAt, undefined, 120000);
+    // The bytes of the files that had arrived by the first picture.
+    const bytes = await page.evaluate(() => performance.getEntriesByType('navigation')
+      .concat(performance.getEntriesByType('resource'))
+      .filter((e) => e.responseEnd <= window.orchardia.firstPictureAt)
+      .reduce((sum, e) => sum + e.transferSize, 0));
     // The worker then fetches the files again for offline play: not the first picture's, but a profile
     // closed while it does so can take the browser down with it.
     await page.evaluate(() => navigator.serviceWorker.ready);
     await ctx.close();
-    return { at, bytes };
+    return { at, rest, bytes };
   }
-  const local = [], fast4g = [], fast4gGzip = [];
-  let plain = 0, packed = 0;
+  const local = [], fast4g = [], fast4gGzip = [], rest4g = [], rest4gGzip = [], firstBytes = [];
   for (let i = 0; i < runs; i++) {
-    local.push((await firstVisit(server)).at);
-    fast4g.push((await firstVisit(server, PredefinedNetworkConditions['Fast 4G'])).at);
-    fast4gGzip.push((await firstVisit(gzipped, PredefinedNetworkConditions['Fast 4G'])).at);
+    const l = await firstVisit(server), f = await firstVisit(server, PredefinedNetworkConditions['Fast 4G']);
+    const g = await firstVisit(gzipped, PredefinedNetworkConditions['Fast 4G']);
+    local.push(l.at);
+    fast4g.push(f.at);
+    fast4gGzip.push(g.at);
+    rest4g.push(f.rest);
+    rest4gGzip.push(g.rest);
+    firstBytes.push(f.bytes);
   }
-  // The transfer: each file of the page once, as sent and gzipped.
-  const files = ['index.html', 'orchardia.js', 'orchardia.wasm', 'orchardia.data'];
+  // The transfer: each file of the page once, as sent and gzipped: those
+  // before the first picture, the rest of the media after it, and a larger
+  // scale's pictures, which only a large screen fetches.
   const { gzipSync } = await import('node:zlib');
-  const sizes = files.map((f) => {
+  const measure = (files) => files.map((f) => {
     const body = readFileSync(path.join(root, 'build-web/page', f));
     return [f, body.length, gzipSync(body, { level: 9 }).length];
   });
-  plain = sizes.reduce((s, [, a]) => s + a, 0);
-  packed = sizes.reduce((s, [, , b]) => s + b, 0);
+  const first = measure(['index.html', 'orchardia.js', 'orchardia.wasm', 'orchardia.data']);
+  const later = measure(['orchardia-more.data', 'orchardia-scale3.data', 'orchardia-scale4.data']);
+  const sum = (xs, i) => xs.reduce((s, x) => s + x[i], 0);
+  const plain = sum(first, 1), packed = sum(first, 2);
 
   // A whole frame in the browser: all processes' CPU over a scripted game
   // at 25 frames a second, the long run less the short.
@@ -135,15 +148,20 @@ try {
   console.log(`Runs: ${runs} (medians)`);
   console.log('| Budget | Measured | Limit | Within |');
   console.log('|---|---|---|---|');
-  console.log(`| First visit's transfer | ${mb(plain)} (${sizes.map(([f, a]) => `${f} ${(a / 1024).toFixed(0)} KB`)
-    .join(', ')}); gzipped ${mb(packed)} (${sizes.map(([f, , b]) => `${f} ${(b / 1024).toFixed(0)} KB`)
-    .join(', ')}) | 8 MB | ${yes(plain <= budget.bytes)} |`);
+  const kb = (b) => `${(b / 1024).toFixed(0)} KB`;
+  console.log(`| Transfer before the first picture | ${mb(plain)} (${first.map(([f, a]) => `${f} ${kb(a)}`)
+    .join(', ')}); gzipped ${mb(packed)} (${first.map(([f, , b]) => `${f} ${kb(b)}`).join(', ')}); ` +
+              `by Chromium's count ${mb(median(firstBytes))} | 8 MB | ${yes(plain <= budget.bytes)} |`);
+  console.log(`| Transfer after it | ${later.map(([f, a, b]) => `${f} ${kb(a)} (gzipped ${kb(b)})`).join(', ')}` +
+              ' | | |');
   console.log(`| First picture, local server | ${median(local).toFixed(0)} ms ` +
               `(worst ${Math.max(...local).toFixed(0)} ms)` +
               ` | ${budget.firstPictureMs} ms | ${yes(Math.max(...local) <= budget.firstPictureMs)} |`);
   console.log(`| First picture, "Fast 4G" | ${median(fast4g).toFixed(0)} ms; ` +
               `gzipped ${median(fast4gGzip).toFixed(0)} ms` +
               ` | ${budget.fast4gMs} ms | ${yes(median(fast4gGzip) <= budget.fast4gMs)} |`);
+  console.log(`| The rest of the media in, "Fast 4G" | ${median(rest4g).toFixed(0)} ms; ` +
+              `gzipped ${median(rest4gGzip).toFixed(0)} ms | | |`);
   console.log(`| A whole frame of play, CPU | ${w.toFixed(3)} ms in all of Chromium's processes, ${n.toFixed(3)} ms ` +
               `for the desktop game and its X server: ${(w / n).toFixed(2)} times (${passes} frames) ` +
               `| ${budget.cpuRatio} times | ${yes(w / n <= budget.cpuRatio)} |`);
