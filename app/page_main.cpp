@@ -142,6 +142,14 @@ void show() {
            left, top, changed_w, changed_h);
 }
 
+// At the game's pace the callback comes by a timer when the next pass is
+// due, not at every animation frame: the browser then draws 25 frames a
+// second, not its display's rate, while the game draws nothing new.
+void call_when_due() {
+    const int32_t due = static_cast<int32_t>(wake_at - SDL_GetTicks());
+    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, due > 1 ? due : 1);
+}
+
 void frame() {
     if (phase == Phase::ended) return;
     const double t0 = emscripten_get_now();
@@ -158,12 +166,12 @@ void frame() {
             passes++;
         } while (phase != Phase::ended && emscripten_get_now() - t0 < 12.0);
     } else {
-        if (static_cast<int32_t>(SDL_GetTicks() - wake_at) < 0) return;
+        if (static_cast<int32_t>(SDL_GetTicks() - wake_at) < 0) return call_when_due();
         media_awaited = false;
         step();
         if (media_awaited) {
             show();
-            return;
+            return call_when_due();
         }
         const double spent = emscripten_get_now() - t0;
         pass_ms += spent;
@@ -171,6 +179,7 @@ void frame() {
         passes++;
     }
     if (phase != Phase::ended) show();
+    if (!fast_frames && phase != Phase::ended) call_when_due();
 }
 }  // namespace
 
