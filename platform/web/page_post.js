@@ -3,7 +3,9 @@
 // window.orchardia for tests and benchmarks.
 (function () {
   var canvas = document.getElementById('game');
-  var ctx = canvas.getContext('2d', { alpha: false });
+  // Desynchronized: the canvas's pictures go to the screen without waiting
+  // for the page's own rendering, which costs less in every process.
+  var ctx = canvas.getContext('2d', { alpha: false, desynchronized: true });
   var state = Object.assign(window.orchardia, {
     phase: 'start', ended: false, exitCode: null, frames: 0, firstPictureAt: 0, mediaAt: 0,
     readFile: function (path) { return FS.readFile(path, { encoding: 'utf8' }); },
