@@ -701,6 +701,8 @@ describe('an app', () => {
       await own.close();  // the server is gone
       await page.reload();
       await opened(page);
+      // The media after the first picture come from the stored files too.
+      await until(page, () => window.orchardia.mediaAt > 0 || window.orchardia.failed, undefined, 20000);
       assert.equal(await page.evaluate(() => window.orchardia.failed), '');
       const before = await stored();
       assert.equal(before.length, 1);
