@@ -54,6 +54,7 @@ bool same_format(const SDL_PixelFormat *a, const SDL_PixelFormat *b) {
            a->Bmask == b->Bmask;
 }
 
+#ifndef __EMSCRIPTEN__
 // The video drivers that show a window, in the order they are tried when the
 // player names none (SDL_VIDEODRIVER). SDL by itself would go on to drivers
 // that draw the game as text in a terminal or on the console.
@@ -64,14 +65,15 @@ bool unknown_driver(const std::string &error) {
     return error.find("No available video device") != std::string::npos ||
            error.find("not available") != std::string::npos;
 }
+#endif
 
 // Starts SDL's video on the driver the player chose, else on the first
 // driver that shows a window. False with the reason.
 bool start_video(std::string *why) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     SDL_Init(0);
-    const char *chosen = std::getenv("SDL_VIDEODRIVER");
 #ifndef __EMSCRIPTEN__
+    const char *chosen = std::getenv("SDL_VIDEODRIVER");
     if (!chosen || !chosen[0]) {
         std::string errors;
         for (const char *driver : window_drivers) {
