@@ -104,6 +104,21 @@ public:
         return {};
     }
 
+    // Presses `key` in the window until the dump shows `name` with `value`: a
+    // window just back from full screen may not have the keyboard yet on a
+    // busy machine, and the press then never reaches it. The dump then, or an
+    // empty one after three tries.
+    std::map<std::string, std::string> press_until(const std::string &key, const std::string &name,
+                                                   const std::string &value) {
+        for (int attempt = 0; attempt < 3; attempt++) {
+            x_.run({"xdotool", "windowfocus", "--sync", window()});
+            x_.run({"xdotool", "key", key});
+            std::map<std::string, std::string> d = wait_for(name, value, 8);
+            if (!d.empty()) return d;
+        }
+        return {};
+    }
+
 private:
     const VirtualDisplay &x_;
     TempGame game_;
@@ -658,15 +673,12 @@ TEST_F(Window, EverySwitchShowsTheWholePictureAtOnce) {
     auto d = g.wait_for("StateName", "howtoplay");
     ASSERT_FALSE(d.empty()) << g.process().output();
     ASSERT_FALSE(g.wait_for("substate", "").empty());
-    x.run({"xdotool", "windowfocus", "--sync", w});
-    x.run({"xdotool", "key", "F11"});
-    ASSERT_FALSE(g.wait_for("scale", "3", 10).empty()) << g.process().output();
+    ASSERT_FALSE(g.press_until("F11", "scale", "3").empty()) << g.process().output();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::string root_path = g.game().path("root.png");
     x.run({"import", "-window", "root", root_path});
     EXPECT_EQ(differing_pixels(load_picture(root_path), 280, 32, own[3]), 0) << "the rules at scale 3 on show";
-    x.run({"xdotool", "key", "F11"});
-    ASSERT_FALSE(g.wait_for("scale", "2", 10).empty());
+    ASSERT_FALSE(g.press_until("F11", "scale", "2").empty()) << g.process().output();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::string window_path = g.game().path("window.png");
     x.run({"import", "-window", w, window_path});
@@ -674,9 +686,7 @@ TEST_F(Window, EverySwitchShowsTheWholePictureAtOnce) {
 
     // Full screen again, then back to the menu (a fade of one second) and
     // at once back to the window: the fade ends at scale 3, shown whole.
-    x.run({"xdotool", "windowfocus", "--sync", w});  // back in the window, which may not have the keyboard yet
-    x.run({"xdotool", "key", "F11"});
-    ASSERT_FALSE(g.wait_for("scale", "3", 10).empty());
+    ASSERT_FALSE(g.press_until("F11", "scale", "3").empty()) << g.process().output();
     x.run({"xdotool", "key", "Escape", "F11"});
     bool seen = false;
     EXPECT_TRUE(eventually([&] {
