@@ -636,7 +636,8 @@ describe('touch does what keys do', () => {
 describe('replays', () => {
   const replayDir = '/persist/orchardia/';
   const shown = (page, sel) => page.$eval(sel, (e) => !e.hidden);
-  const size = (page, sel) => page.$eval(sel, (e) => [e.getBoundingClientRect().width, e.getBoundingClientRect().height]);
+  const size = (page, sel) => page.$eval(sel, (e) => [e.getBoundingClientRect().width,
+                                                        e.getBoundingClientRect().height]);
 
   test('a game played here is kept, downloaded from the table, checked by the desktop game and watched here',
        async () => {
