@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
@@ -149,6 +150,17 @@ const char *end_of_state(State s) {
     }
 }
 
+// The continue save on the one line the replay gives it: its values are read
+// apart by any white space, so a line break in it (one at its end, as an
+// editor leaves it) is a space there, and none is left at its end.
+std::string save_on_one_line(const std::string &text) {
+    std::string line = text;
+    for (char &c : line)
+        if (std::isspace(static_cast<unsigned char>(c))) c = ' ';
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
 void begin_recording() {
     recorded = Replay();
     recorded.game_version = game_version();
@@ -172,7 +184,7 @@ void begin_recording() {
     recorded.last_key_up = in.last_key_up;
     for (int k = 0; k < 1000; k++)
         if (in.keys[k]) recorded.keys_held.push_back(k);
-    if (recorded.continued) recorded.save = loaded_save_text();
+    if (recorded.continued) recorded.save = save_on_one_line(loaded_save_text());
     begin_replay_log();
     recording = true;
     was_frozen = false;
@@ -248,6 +260,7 @@ void finish_playback(bool left) {
         break;
     case ReplayUse::watch:
     case ReplayUse::demo:
+    case ReplayUse::opened:
         StopMusic();
         for (Sound &sound : sounds) sound.Stop();
         put_back_game();
@@ -501,7 +514,7 @@ bool start_replay(const std::string &path, ReplayUse use, std::string *error) {
         }
         scale_before = back;
     }
-    if (use == ReplayUse::watch || use == ReplayUse::demo) keep_game();
+    if (use == ReplayUse::watch || use == ReplayUse::demo || use == ReplayUse::opened) keep_game();
     pb = Playback();
     pb.on = true;
     pb.use = use;

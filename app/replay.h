@@ -12,6 +12,7 @@ enum class ReplayUse {
     watch,   // an entry of the high scores: back to the table
     demo,    // the title screen's demo: back to the main menu
     verify,  // --verify-replay FILE: headless, as fast as the machine goes
+    opened,  // a file opened on the web page: played as --replay plays it, then back to the main menu
 };
 
 // The main loop's hooks: before the pass's poll, and after its handlers ran

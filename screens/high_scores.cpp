@@ -294,3 +294,10 @@ void high_scores_frame() {
         set_state(State::init_intro);
     }
 }
+
+std::string offered_replay() {
+    if (chosen_entry >= 0 && chosen_entry < static_cast<int>(entry_replays.size())) return entry_replays[chosen_entry];
+    for (const std::string &r : entry_replays)
+        if (!r.empty()) return r;
+    return "";
+}

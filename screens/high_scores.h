@@ -16,4 +16,8 @@ void draw_high_scores();
 // table enters it, with the name as typed so far, or the login name when the
 // name entry was not reached yet. Does nothing on other screens.
 void keep_high_score_on_quit();
-extern std::string typed_name;  // the name as it stands during the entry
+extern std::string typed_name;
+// While the table shows, the replay it offers to take away (the web page's
+// download): the chosen entry's, else the best entry's that has one; empty
+// when no entry has one.
+std::string offered_replay();  // the name as it stands during the entry

@@ -25,8 +25,8 @@ int wait_frames = 0;                // frames left before the wait gives up
 
 // What a line of the page is.
 enum class Kind {
-    music, effects, sound, full_screen, window_scale, early_turns,  // values
-    keys, pad,                                                      // parts
+    music, effects, sound, full_screen, window_scale, early_turns, demo,  // values
+    keys, pad,                                                            // parts
     binding, walk, defaults, back,
 };
 struct Line {
@@ -53,7 +53,7 @@ std::vector<Line> lines_of(OptionsPart part) {
         v.push_back({Kind::window_scale, Action::none});
 #endif
         v.push_back({Kind::early_turns, Action::none});
-        // A line for the title screen's demo goes here once the game has one.
+        v.push_back({Kind::demo, Action::none});
         v.push_back({Kind::keys, Action::none});
         v.push_back({Kind::pad, Action::none});
         break;
@@ -103,6 +103,7 @@ std::string label_of(const Line &l) {
     case Kind::full_screen: return "Full screen";
     case Kind::window_scale: return "Window";
     case Kind::early_turns: return "Early turns";
+    case Kind::demo: return "Demo";
     case Kind::keys: return "Keys";
     case Kind::pad: return "Pad";
     case Kind::binding: return action_label(l.action);
@@ -121,6 +122,7 @@ std::string value_of(const Line &l) {
     case Kind::full_screen: return screen_is_fullscreen() ? "on" : "off";
     case Kind::window_scale: return preferences.scale == 0 ? "fitted" : "scale " + std::to_string(preferences.scale);
     case Kind::early_turns: return preferences.early_turns ? "on" : "off";
+    case Kind::demo: return preferences.demo_enabled ? "on" : "off";
     case Kind::keys: case Kind::pad: return ">";
     case Kind::binding:
         if (waiting_for == l.action) return options_part == OptionsPart::pad ? "press a button" : "press a key";
@@ -235,6 +237,10 @@ void change(const Line &l, int step, bool wraps) {
     }
     case Kind::early_turns:
         preferences.early_turns = !preferences.early_turns;
+        write_preferences();
+        break;
+    case Kind::demo:  // the title screen's demo after 30 seconds without input
+        preferences.demo_enabled = !preferences.demo_enabled;
         write_preferences();
         break;
     case Kind::walk:

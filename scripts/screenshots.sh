@@ -202,7 +202,7 @@ options_pages() {
     key o
     wait_frames 40
     shot "20-options$1"
-    keys 40 6
+    keys 40 7
     key 13 # Keys
     wait_frames 4
     shot "21-options-keys$1"

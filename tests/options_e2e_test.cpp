@@ -98,11 +98,12 @@ TEST(OptionsE2E, EachVolumeChangesWhatTheDeviceGets) {
 TEST(OptionsE2E, ChoicesAreRememberedAcrossRuns) {
     TempGame game;
     // Music 7, effects 5, full screen, the window at scale 3, early turns,
-    // F7 for up; then back to the menu.
+    // no demo, F7 for up; then back to the menu.
     const std::string script = script_to_menu(true) + open_options + times(press_key("left"), 3) + press_key("down") +
                                times(press_key("left"), 5) + times(press_key("down"), 2) + press_key("return") +
                                "wait 5\n" + press_key("down") + times(press_key("right"), 3) + press_key("down") +
-                               press_key("return") + press_key("down") + press_key("return") + press_key("return") +
+                               press_key("return") + press_key("down") + press_key("return") + press_key("down") +
+                               press_key("return") + press_key("return") +
                                press_key("f7") + press_key("escape") + press_key("escape") + "wait 40\n" +
                                dump_to(game, "first") + "quit\n";
     TempGame::Result r = game.run({"--fast", "--script", game.script(script)});
@@ -111,7 +112,8 @@ TEST(OptionsE2E, ChoicesAreRememberedAcrossRuns) {
     EXPECT_EQ(first["StateName"], "intro");
     EXPECT_EQ(first["screen_fullscreen"], "1");
     EXPECT_EQ(read_file(game.media("preferences.txt")),
-              "volume 7\nmute 0\nscale 3\neffects_volume 5\nfullscreen 1\nearly_turns 1\nkeys.up 288 273 119 264 50\n");
+              "volume 7\nmute 0\nscale 3\neffects_volume 5\nfullscreen 1\nearly_turns 1\ndemo_enabled 0\n"
+              "keys.up 288 273 119 264 50\n");
 
     r = game.run({"--fast", "--script", game.script(script_to_menu(true) + dump_to(game, "second") + "quit\n")});
     ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -124,6 +126,31 @@ TEST(OptionsE2E, ChoicesAreRememberedAcrossRuns) {
     EXPECT_EQ(second["preferences.early_turns"], "1");
     EXPECT_EQ(second["binding.keys.up"], "288 273 119 264 50");
     EXPECT_EQ(r.err.find("preferences"), std::string::npos) << r.err;
+}
+
+// The demo's line, worked by a tap, turns the title screen's demo off: the
+// menu then stays as it is past 30 seconds; turned on again, the demo plays
+// and the preferences say nothing of it.
+TEST(OptionsE2E, TheDemoLineTurnsTheTitleScreensDemoOff) {
+    TempGame game;
+    const int demo_line = 6;  // below music, effects, sound, full screen, window and early turns
+    const std::string at = screen_point(120, 40 + demo_line * 20 + 10);
+    const std::string tap = "stylus down " + at + "\nwait 2\nstylus up " + at + "\nwait 4\n";
+    const std::string idle = "wait " + std::to_string(30 * 25 + 100) + "\n";
+    std::string script = script_to_menu(true) + open_options + tap + dump_to(game, "page") +
+                         press_key("escape") + "wait 40\n" + idle + dump_to(game, "off") + open_options + tap +
+                         press_key("escape") + "wait 40\n" + idle + dump_to(game, "on") + "quit\n";
+    TempGame::Result r = game.run({"--fast", "--seed", "8", "--script", game.script(script)});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    Dump page = read_dump(game.path("page"));
+    EXPECT_EQ(page["StateName"], "options");
+    EXPECT_EQ(page["options.line"], std::to_string(demo_line));
+    Dump off = read_dump(game.path("off"));
+    EXPECT_EQ(off["StateName"], "intro");
+    EXPECT_EQ(off["replay_playing"], "0") << "no demo when it is off";
+    Dump on = read_dump(game.path("on"));
+    EXPECT_EQ(on["replay_playing"], "1") << "the demo once it is on again";
+    EXPECT_EQ(read_file(game.media("preferences.txt")), "volume 10\nmute 0\nscale 0\n");
 }
 
 // The window's line sets the scale of the game in a window at once: the

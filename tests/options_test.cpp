@@ -322,7 +322,7 @@ TEST_F(Options, OpenedByOFromTheMenuAndWorkedByKeys) {
     pass();
     std::vector<screen_fixture::Text> texts = screen_fixture::read_texts();
     for (const char *label :
-         {"Music", "Effects", "Sound", "Full screen", "Window", "Early turns", "Keys", "Pad", "Back"})
+         {"Music", "Effects", "Sound", "Full screen", "Window", "Early turns", "Demo", "Keys", "Pad", "Back"})
         EXPECT_NE(screen_fixture::find_text(texts, label).x, -1) << label;
     EXPECT_NE(screen_fixture::find_text(texts, "fitted").x, -1);
 
@@ -358,6 +358,14 @@ TEST_F(Options, OpenedByOFromTheMenuAndWorkedByKeys) {
     go_to_line(line_of("Early turns"));
     tap_key(SDLK_RETURN);
     EXPECT_TRUE(preferences.early_turns);
+    // The title screen's demo: choose turns it off, left and right turn it over.
+    go_to_line(line_of("Demo"));
+    tap_key(SDLK_RETURN);
+    EXPECT_FALSE(preferences.demo_enabled);
+    tap_key(SDLK_RIGHT);
+    EXPECT_TRUE(preferences.demo_enabled);
+    tap_key(SDLK_LEFT);
+    EXPECT_FALSE(preferences.demo_enabled);
 
     // The keys: choose "Up", press F7, and F7 walks up.
     go_to_line(line_of("Keys"));
@@ -405,7 +413,7 @@ TEST_F(Options, EveryLineIsATapTargetTwentyDesignPixelsHigh) {
     pass_with(mouse(true, 230, 310));
     pass_with(mouse(false, 230, 310));
     until_page_live();
-    const int music = line_of("Music"), sound = line_of("Sound"), keys = line_of("Keys");
+    const int music = line_of("Music"), sound = line_of("Sound"), demo = line_of("Demo"), keys = line_of("Keys");
     // Both edges of a line hit it: its top pixel and its last.
     tap_line(music, 0, 200);
     EXPECT_EQ(music_level, 10) << "the right half steps up, and 10 is the top";
@@ -417,6 +425,14 @@ TEST_F(Options, EveryLineIsATapTargetTwentyDesignPixelsHigh) {
     tap_line(sound, options_line_height - 1);
     EXPECT_FALSE(sound_muted);
     EXPECT_EQ(options_line, sound);
+    tap_line(demo, options_line_height - 1, 30);
+    EXPECT_FALSE(preferences.demo_enabled) << "a tap on either half turns the demo over";
+    bool shown_off = false;
+    for (const auto &t : screen_fixture::read_texts())
+        shown_off |= t.text == "off" && (t.y - options_top) / options_line_height == demo;
+    EXPECT_TRUE(shown_off) << "the line reads off";
+    tap_line(demo, 0, 200);
+    EXPECT_TRUE(preferences.demo_enabled);
     // A part and back, by taps; a tap while waiting for a key gives up.
     tap_line(keys);
     EXPECT_EQ(options_part, OptionsPart::keys);

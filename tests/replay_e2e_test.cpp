@@ -252,6 +252,25 @@ TEST(ReplayE2E, AGameOverIsKeptWithItsTableEntryAndVerified) {
     EXPECT_NE(v.out.find("did not end as recorded"), std::string::npos) << v.out;
 }
 
+// A save the game reads whatever white space parts its values (one a line,
+// a line break at its end, as an editor may leave it) is recorded on the
+// replay's one line: the replay reads back and checks.
+TEST(ReplayE2E, ASaveOfSeveralLinesIsRecordedOnOneLine) {
+    OverGame g;
+    play_to_game_over(&g);
+    if (HasFatalFailure()) return;
+    std::string lines = g.save;
+    for (char &c : lines)
+        if (c == ' ') c = '\n';
+    write_file(g.game.media("cont.tll"), lines + "\r\n");
+    continue_to_game_over(&g, 0);
+    if (HasFatalFailure()) return;
+    const std::string entry = read_file(g.game.media("score1.replay"));
+    EXPECT_NE(entry.find("\nsave " + g.save + "\nname "), std::string::npos) << entry.substr(0, 400);
+    TempGame::Result v = g.game.run({"--verify-replay", g.game.media("score1.replay")});
+    EXPECT_EQ(v.exit_code, 0) << v.out << v.err;
+}
+
 TEST(ReplayE2E, TheTablesEntryIsWatchedAndTheTableComesBack) {
     OverGame g;
     play_to_game_over(&g);

@@ -633,6 +633,115 @@ describe('touch does what keys do', () => {
   });
 });
 
+describe('replays', () => {
+  const replayDir = '/persist/orchardia/';
+  const shown = (page, sel) => page.$eval(sel, (e) => !e.hidden);
+  const size = (page, sel) => page.$eval(sel, (e) => [e.getBoundingClientRect().width,
+                                                        e.getBoundingClientRect().height]);
+
+  test('a game played here is kept, downloaded from the table, checked by the desktop game and watched here',
+       async () => {
+    const downloads = mkdtempSync(path.join(tmpdir(), 'orchardia-downloads-'));
+    const ctx = await browser.createBrowserContext();
+    let page = await toNameEntry(ctx);
+    assert.equal(await shown(page, '#download-replay'), false, 'a download before the game is in the table');
+    await pressUntil(page, 'Enter', () => window.orchardia.dump().includes('StateName=high_scores'));
+    // The table's entry has its replay, in the stored folder.
+    await until(page, () => !document.getElementById('download-replay').hidden);
+    const kept = await page.evaluate((p) => window.orchardia.readFile(p), replayDir + 'score1.replay');
+    assert.match(kept, /^orchardia replay 1\n[^]*\nstart continue\n[^]*\nname Player\n[^]*\nend gameover\n/);
+    // Each file in IndexedDB on its own, once the pass that wrote it is stored.
+    for (const f of ['score1.replay', 'last.replay']) {
+      for (let i = 0; i < 100 && (await stored(page, replayDir + f)) !== kept; i++) await passes(page, 2);
+      assert.equal(await stored(page, replayDir + f), kept, `${f} is not stored`);
+    }
+    assert.equal(await shown(page, '#open-replay'), false, 'a replay opened over the table');
+    const [w, h] = await size(page, '#download-replay');
+    assert.ok(w >= 48 && h >= 48, `the download button is ${w} x ${h}`);
+
+    // Downloaded as a file of its own.
+    const cdp = await browser.target().createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads,
+                                                    browserContextId: ctx.id });
+    await page.click('#download-replay');
+    const deadline = Date.now() + 20000;
+    let files = [];
+    while (Date.now() < deadline && !(files = readdirSync(downloads).filter((f) => /\.replay$/.test(f))).length)
+      await new Promise((ok) => setTimeout(ok, 100));
+    await cdp.detach();
+    assert.deepEqual(files, [`orchardia-Player-${parseDump(await page.evaluate(() => window.orchardia.dump()))[
+      'high_score.0.score']}.replay`]);
+    const file = path.join(downloads, files[0]);
+    assert.equal(readFileSync(file, 'utf8'), kept);
+
+    // The desktop game checks it and plays it.
+    const env = { ...process.env, SDL_AUDIODRIVER: 'dummy', SDL_VIDEODRIVER: 'dummy' };
+    const verified = spawnSync(path.join(game, 'orchardia'), ['--verify-replay', file], { env, encoding: 'utf8',
+                                                                                          timeout: 60000 });
+    assert.equal(verified.status, 0, verified.stdout + verified.stderr);
+    assert.match(verified.stdout, /^score \d+\nlevel \d+\nended as recorded\n$/);
+    const played = spawnSync(path.join(game, 'orchardia'), ['--fast', '--replay', file], { env, encoding: 'utf8',
+                                                                                           timeout: 60000 });
+    assert.equal(played.status, 0, played.stderr);
+    await page.close();
+
+    // A new page has it, and opens the downloaded file: it plays as the
+    // desktop's --replay plays it, changes nothing, and the menu comes back.
+    page = (await openPage({ seed: 2, script: toMenu }, ctx)).page;
+    await until(page, () => !document.getElementById('open-replay').hidden);
+    assert.equal(await page.evaluate((p) => window.orchardia.readFile(p), replayDir + 'score1.replay'), kept,
+                 'the replay did not survive the reload');
+    const [ow, oh] = await size(page, '#open-replay');
+    assert.ok(ow >= 48 && oh >= 48, `the open button is ${ow} x ${oh}`);
+    const before = await page.evaluate((d) => ['scores.txt', 'cont.tll', 'last.replay']
+      .map((f) => window.orchardia.exists(d + f) ? window.orchardia.readFile(d + f) : null), replayDir);
+    const cursor = (await dump(page)).menu_cursor;
+    const open = async (what) => {
+      const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open-replay')]);
+      await chooser.accept([what]);
+    };
+    await open(file);
+    await until(page, () => { const d = window.orchardia.dump();
+                              return d.includes('replay_playing=1') && d.includes('StateName=gra'); });
+    assert.equal(await shown(page, '#open-replay'), false);
+    assert.equal(await shown(page, '#replay-notice'), false);
+    await until(page, () => window.orchardia.dump().includes('StateName=gameover'), undefined, 60000);
+    await until(page, () => { const d = window.orchardia.dump();
+                              return d.includes('replay_playing=0') && d.includes('StateName=intro'); },
+                undefined, 60000);
+    await until(page, () => !document.getElementById('open-replay').hidden);
+    assert.equal((await dump(page)).menu_cursor, cursor, 'the menu points elsewhere');
+    assert.deepEqual(await page.evaluate((d) => ['scores.txt', 'cont.tll', 'last.replay']
+      .map((f) => window.orchardia.exists(d + f) ? window.orchardia.readFile(d + f) : null), replayDir), before,
+                     'watching changed a file');
+
+    // A replay of another level file is named so, and nothing else happens.
+    const other = path.join(downloads, 'other.replay');
+    writeFileSync(other, kept.replace(/^levels .*$/m, 'levels 0123456789abcdef'));
+    await open(other);
+    await until(page, () => !document.getElementById('replay-notice').hidden);
+    assert.match(await page.$eval('#replay-notice', (e) => e.textContent),
+                 /^other\.replay cannot be played: .*recorded with another data\.lvl\.$/);
+    await passes(page, 10);
+    let d = await dump(page);
+    assert.equal(d.replay_playing, '0');
+    assert.equal(d.StateName, 'intro');
+    // One larger than the game reads is refused before it is read in.
+    const large = path.join(downloads, 'large.replay');
+    writeFileSync(large, kept + ' '.repeat(16 * 1024 * 1024));
+    await page.$eval('#replay-notice', (e) => { e.hidden = true; });
+    await open(large);
+    await until(page, () => !document.getElementById('replay-notice').hidden);
+    assert.match(await page.$eval('#replay-notice', (e) => e.textContent),
+                 /^large\.replay cannot be played: .*larger than 16777216 bytes\.$/);
+    d = await dump(page);
+    assert.equal(d.replay_playing, '0');
+    assert.equal(d.StateName, 'intro');
+    await ctx.close();
+    rmSync(downloads, { recursive: true, force: true });
+  });
+});
+
 describe('an app', () => {
   // A PNG's width and height.
   const pngSize = (bytes) => [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
