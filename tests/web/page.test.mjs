@@ -31,8 +31,9 @@ function nativeCopy() {
   for (const f of readdirSync(path.join(nativeDir, 'media'))) {
     const from = path.join(nativeDir, 'media', f);
     // What the game writes there itself (a save, the preferences, the table and their lock, temporary and
-    // set-aside copies) is left behind: the copy starts as a new player's.
-    if (statSync(from).isFile() && !/^(cont\.tll|preferences\.txt|scores\.txt)/.test(f)) {
+    // set-aside copies, the replays of its games) is left behind: the copy starts as a new player's.
+    const written = /^(cont\.tll|preferences\.txt|scores\.txt|last\.replay|score\d+\.replay)/;
+    if (statSync(from).isFile() && !written.test(f)) {
       copyFileSync(from, path.join(dir, 'media', f));
     }
   }
