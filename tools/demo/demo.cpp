@@ -18,10 +18,12 @@
 #include <SDL.h>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,7 +61,8 @@ struct GameFolder {
         link_folder(media, dir + "/media");
     }
     ~GameFolder() {
-        if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
+        std::error_code ignored;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);  // the links, never what they name
     }
     static void link_folder(const std::string &from, const std::string &to) {
         DIR *d = opendir(from.c_str());
@@ -195,6 +198,33 @@ int golden_score(const std::string &path, const std::string &skill, int level) {
     return found;
 }
 
+// Runs GAME --verify-replay REPLAY with no shell between (a folder's name is
+// never a command); what it prints in *out. 0 when it exits 0.
+int verify(const std::string &game, const std::string &replay, std::string *out) {
+    int fds[2];
+    if (pipe(fds) != 0) return 1;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return 1;
+    }
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        execl(game.c_str(), game.c_str(), "--verify-replay", replay.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char buffer[256];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out->append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return 1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+}
+
 int check(const std::string &golden, const std::string &skill, int levels, const std::string &media,
           const std::string &game) {
     char dir[] = "/tmp/orchardia-golden-XXXXXX";
@@ -204,12 +234,10 @@ int check(const std::string &golden, const std::string &skill, int levels, const
     const int want = golden_score(golden, skill, levels);
     std::string out;
     if (code == 0) {
-        FILE *p = popen(("'" + game + "' --verify-replay '" + replay + "'").c_str(), "r");
-        char buffer[256];
-        while (p && std::fgets(buffer, sizeof buffer, p)) out += buffer;
-        code = p && pclose(p) == 0 ? 0 : 1;
+        code = verify(game, replay, &out);
     }
-    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
     const std::string expected = "score " + std::to_string(want) + "\nlevel " + std::to_string(levels + 1) +
                                  "\nended as recorded\n";
     if (code != 0 || want < 0 || out != expected) {
