@@ -290,23 +290,13 @@ void draw_caption() {
     if (!screen || current_state() != State::play || pb.use == ReplayUse::verify) return;
     const std::string who = pb.replay.name.empty() ? "" : ": " + pb.replay.name;
     const std::string text = std::string(pb.paused ? "Replay paused" : pb.fast ? "Replay x4" : "Replay") + who;
-    SDL_Rect strip = {0, static_cast<Sint16>(270 * scale), static_cast<Uint16>(screen->w),
-                      static_cast<Uint16>(18 * scale)};
-    SDL_Surface *under = SDL_CreateRGBSurface(SDL_SWSURFACE, strip.w, strip.h, screen->format->BitsPerPixel,
-                                              screen->format->Rmask, screen->format->Gmask, screen->format->Bmask,
-                                              screen->format->Amask);
-    if (under) SDL_BlitSurface(screen, &strip, under, nullptr);
-    const int style = small_font.style;
-    small_font.style = 1;
-    small_font.y = static_cast<float>(271 * scale);
-    small_font.Print(text.c_str(), 1, 0, 0);
-    small_font.style = style;
-    flip();
-    if (under) {
-        SDL_Rect back = strip;
-        SDL_BlitSurface(under, nullptr, screen, &back);
-        SDL_FreeSurface(under);
-    }
+    flip_with_overlay(270 * scale, 18 * scale, [&] {
+        const int style = small_font.style;
+        small_font.style = 1;
+        small_font.y = static_cast<float>(271 * scale);
+        small_font.Print(text.c_str(), 1, 0, 0);
+        small_font.style = style;
+    });
 }
 
 // The demo: the best game of the table when its replay is there, else the

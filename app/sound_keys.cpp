@@ -42,27 +42,18 @@ void sound_keys_frame() {
 void draw_sound_notice() {
     if (sound_notice_frames <= 0 || !screen) return;
     --sound_notice_frames;
-    // The strip under the notice is kept and put back after presenting, so a
-    // screen that does not redraw every frame shows no trace of it later.
-    SDL_Rect strip = {0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(22 * scale)};
-    SDL_Surface *kept = SDL_CreateRGBSurface(SDL_SWSURFACE, strip.w, strip.h, screen->format->BitsPerPixel,
-                                             screen->format->Rmask, screen->format->Gmask,
-                                             screen->format->Bmask, screen->format->Amask);
-    if (kept) SDL_BlitSurface(screen, &strip, kept, nullptr);
-    const int style = small_font.style;
-    small_font.style = 1;
-    // On the pop-ups' panel, so that it reads over any picture.
-    const int panel_w = small_font.TextWidth(sound_notice.c_str()) + 16 * scale;
-    draw_panel(screen, (screen->w - panel_w) / 2, 0, panel_w, 21 * scale, scale);
-    small_font.y = static_cast<float>(2 * scale);
-    small_font.Print(sound_notice.c_str(), 1, 0, 0);
-    small_font.style = style;
-    flip();
-    if (kept) {
-        SDL_Rect back = strip;
-        SDL_BlitSurface(kept, nullptr, screen, &back);
-        SDL_FreeSurface(kept);
-    }
+    // The strip under the notice is put back after presenting, so a screen
+    // that does not redraw every frame shows no trace of it later.
+    flip_with_overlay(0, 22 * scale, [&] {
+        const int style = small_font.style;
+        small_font.style = 1;
+        // On the pop-ups' panel, so that it reads over any picture.
+        const int panel_w = small_font.TextWidth(sound_notice.c_str()) + 16 * scale;
+        draw_panel(screen, (screen->w - panel_w) / 2, 0, panel_w, 21 * scale, scale);
+        small_font.y = static_cast<float>(2 * scale);
+        small_font.Print(sound_notice.c_str(), 1, 0, 0);
+        small_font.style = style;
+    });
     // The notice's last frame: the picture without it goes on show.
     if (sound_notice_frames == 0) flip();
 }

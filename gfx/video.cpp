@@ -470,6 +470,22 @@ void flip() {
     SDL_UpdateRects(display, 1, &r);
 }
 
+void flip_with_overlay(int top, int height, const std::function<void()> &draw) {
+    if (!screen) return;
+    SDL_Rect strip = {0, static_cast<Sint16>(top), static_cast<Uint16>(screen->w), static_cast<Uint16>(height)};
+    SDL_Surface *kept = SDL_CreateRGBSurface(SDL_SWSURFACE, strip.w, strip.h, screen->format->BitsPerPixel,
+                                             screen->format->Rmask, screen->format->Gmask, screen->format->Bmask,
+                                             screen->format->Amask);
+    if (kept) SDL_BlitSurface(screen, &strip, kept, nullptr);
+    draw();
+    flip();
+    if (kept) {
+        SDL_Rect back = strip;
+        SDL_BlitSurface(kept, nullptr, screen, &back);
+        SDL_FreeSurface(kept);
+    }
+}
+
 void screen_screen2(int n) {
     SDL_Rect dst = {0, 0, 0, 0};
     if (SDL_UpperBlit(screen, nullptr, screen2[n], &dst) < 0)

@@ -1,6 +1,7 @@
 // The game's picture, the display it is shown on, the three back buffers and
 // the copies between them.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "gfx/present.h"
@@ -97,6 +98,10 @@ void set_window_title(const std::string &title);
 // The square and landscape rules for a display whose current size is given.
 void apply_display_size(int current_w, int current_h);
 void flip();
+// Draws `draw` over the picture's rows `top` to `top + height`, shows the
+// picture, then puts those rows back: a notice seen for one frame leaves no
+// trace on a screen that does not redraw.
+void flip_with_overlay(int top, int height, const std::function<void()> &draw);
 void screen_screen2(int n);
 void screen2_screen(int n);
 void screen2_screen(int n, int pos_x, int pos_y);
