@@ -213,9 +213,7 @@ void set_up_playback(const Replay &r) {
     reset_game();
     unlocked_levels = r.unlocked;
     preferences.early_turns = r.early_turns;
-    for (int s = 0; s < 3; s++) {
-        static const char *const names[3] = {"easy", "medium", "hard"};
-        if (r.skill != names[s]) continue;
+    if (const int s = skill_of_word(r.skill); s >= 0) {
         std::copy(skill_sets[s].speed, skill_sets[s].speed + 10, kind_speed);
         std::copy(skill_sets[s].chase, skill_sets[s].chase + 10, kind_chase);
     }

@@ -27,12 +27,9 @@ int high_score_new = -1;
 namespace {
 const char *const file_name = "scores.txt";
 constexpr size_t size_limit = 64 * 1024;  // ten lines of under 60 bytes
-const char *const skill_words[4] = {"easy", "medium", "hard", "other"};
 
 bool is_skill(const std::string &w) {
-    for (const char *s : skill_words)
-        if (w == s) return true;
-    return false;
+    return skill_of_word(w) >= 0 || w == "other";
 }
 
 bool valid_name(const std::string &n) {
@@ -259,7 +256,7 @@ std::string current_skill_name() {
         if (std::equal(kind_speed, kind_speed + 10, skill_sets[i].speed) &&
             std::equal(kind_chase, kind_chase + 10, skill_sets[i].chase))
             return skill_words[i];
-    return skill_words[3];
+    return "other";
 }
 
 std::string high_score_date(std::time_t when) {

@@ -19,6 +19,14 @@ Opponent opponents[14] = {
 };
 const int opponent_anim_div = 4;
 
+const char *const skill_words[3] = {"easy", "medium", "hard"};
+
+int skill_of_word(const std::string &word) {
+    for (int s = 0; s < 3; s++)
+        if (word == skill_words[s]) return s;
+    return -1;
+}
+
 const SkillSet skill_sets[3] = {
     {{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 1.0f, 1.0f}, {1, 1, 1, 4, 2, 3, 3, 4, 1, 3}},
     {{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}, {1, 1, 2, 6, 2, 4, 5, 7, 1, 5}},

@@ -17,6 +17,9 @@ struct SkillSet {
     int chase[10];
 };
 extern const SkillSet skill_sets[3];  // easy, medium, hard
+extern const char *const skill_words[3];  // "easy", "medium", "hard": the table's, the replay's, the tools' word
+// The skill named by its word, or -1.
+int skill_of_word(const std::string &word);
 extern float kind_speed[10];
 extern int kind_chase[10];
 

@@ -52,7 +52,6 @@
 
 namespace {
 
-const char *const skill_names[3] = {"easy", "medium", "hard"};
 const int frame_limit = 25 * 180;  // three minutes of play
 
 struct RunResult {
@@ -407,7 +406,7 @@ std::vector<std::string> check_targets(const Config &cfg, const std::vector<Cell
             double a = st.rate[k - 1][s] / 10, b = st.rate[k][s] / 10;
             if (b - a > 0.05 + 1e-9) {
                 rise_ok = false;
-                std::snprintf(line, sizeof line, " (%s: %d-%d rises by %.3f)", skill_names[s], k * 10 + 1, k * 10 + 10,
+                std::snprintf(line, sizeof line, " (%s: %d-%d rises by %.3f)", skill_words[s], k * 10 + 1, k * 10 + 10,
                               b - a);
                 worst += line;
             }

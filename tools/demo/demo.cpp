@@ -36,6 +36,7 @@
 #include "app/startup.h"
 #include "app/states.h"
 #include "game/level_setup.h"
+#include "game/opponents.h"
 #include "game/round.h"
 #include "game/statistics.h"
 #include "tools/balance/bot.h"
@@ -175,13 +176,6 @@ int play(const std::string &media, const std::string &out, int levels, int skill
     return 0;
 }
 
-const char *const skill_names[3] = {"easy", "medium", "hard"};
-
-int skill_of(const std::string &name) {
-    for (int s = 0; s < 3; s++)
-        if (name == skill_names[s]) return s;
-    return -1;
-}
 
 // The score of the golden games' line for this skill and level, or -1.
 int golden_score(const std::string &path, const std::string &skill, int level) {
@@ -230,7 +224,7 @@ int check(const std::string &golden, const std::string &skill, int levels, const
     char dir[] = "/tmp/orchardia-golden-XXXXXX";
     if (!mkdtemp(dir)) return 1;
     const std::string replay = std::string(dir) + "/game.replay";
-    int code = play(media, replay, levels, skill_of(skill));
+    int code = play(media, replay, levels, skill_of_word(skill));
     const int want = golden_score(golden, skill, levels);
     std::string out;
     if (code == 0) {
@@ -255,10 +249,10 @@ int main(int argc, char **argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 6 && args[0] == "--check" && skill_of(args[2]) >= 0)
+    if (args.size() == 6 && args[0] == "--check" && skill_of_word(args[2]) >= 0)
         return check(args[1], args[2], std::atoi(args[3].c_str()), args[4], args[5]);
-    if (args.size() == 3 || (args.size() == 4 && skill_of(args[3]) >= 0))
-        return play(args[0], args[1], std::atoi(args[2].c_str()), args.size() == 4 ? skill_of(args[3]) : 1);
+    if (args.size() == 3 || (args.size() == 4 && skill_of_word(args[3]) >= 0))
+        return play(args[0], args[1], std::atoi(args[2].c_str()), args.size() == 4 ? skill_of_word(args[3]) : 1);
     std::fprintf(stderr, "usage: demo MEDIA OUT LEVELS [SKILL] | demo --check GOLDEN SKILL LEVELS MEDIA GAME\n");
     return 2;
 }

@@ -33,6 +33,7 @@
 #include "app/startup.h"
 #include "app/states.h"
 #include "game/level_setup.h"
+#include "game/opponents.h"
 #include "game/player.h"
 #include "game/round.h"
 #include "game/statistics.h"
@@ -42,7 +43,6 @@
 
 namespace {
 
-const char *const skill_names[3] = {"easy", "medium", "hard"};
 const int game_seed = 2027;
 const int level_frame_limit = 25 * 600;  // ten minutes of play: the bot is stuck
 const int levels_in_a_game = 60;
@@ -57,7 +57,7 @@ struct Game {
 std::string level_line(int skill, int level, int given) {
     char line[160];
     std::snprintf(line, sizeof line, "%-6s %2d  score %6d  steps %4d  frames %5d  lives %2d  bonus %3d  given %2d\n",
-                  skill_names[skill], level, score, level_steps, level_frames, lives, exit_countdown, given);
+                  skill_words[skill], level, score, level_steps, level_frames, lives, exit_countdown, given);
     return line;
 }
 
@@ -142,12 +142,6 @@ Game play_game(int skill) {
     return g;
 }
 
-int skill_of(const std::string &name) {
-    for (int s = 0; s < 3; s++)
-        if (name == skill_names[s]) return s;
-    return -1;
-}
-
 std::string read_text(const std::string &path, bool *ok) {
     std::ifstream in(path);
     std::stringstream text;
@@ -174,17 +168,17 @@ int check(const std::string &path, int skill) {
         std::fprintf(stderr, "golden: cannot read %s\n", path.c_str());
         return 1;
     }
-    const std::vector<std::string> expected = lines_of(expected_text, skill_names[skill]);
+    const std::vector<std::string> expected = lines_of(expected_text, skill_words[skill]);
     const Game g = play_game(skill);
-    const std::vector<std::string> played = lines_of(g.lines, skill_names[skill]);
+    const std::vector<std::string> played = lines_of(g.lines, skill_words[skill]);
     int faults = 0;
     if (!g.error.empty()) {
-        std::fprintf(stderr, "golden: %s game: %s\n", skill_names[skill], g.error.c_str());
+        std::fprintf(stderr, "golden: %s game: %s\n", skill_words[skill], g.error.c_str());
         faults++;
     }
     if (expected.size() != static_cast<size_t>(levels_in_a_game)) {
         std::fprintf(stderr, "golden: %s holds %zu lines for %s, not %d\n", path.c_str(), expected.size(),
-                     skill_names[skill], levels_in_a_game);
+                     skill_words[skill], levels_in_a_game);
         faults++;
     }
     for (size_t i = 0; i < expected.size() || i < played.size(); i++) {
@@ -193,15 +187,15 @@ int check(const std::string &path, int skill) {
         if (want == got) continue;
         // The first level that differs is the one to look at; later ones follow from it.
         std::fprintf(stderr, "golden: the %s game differs first at level %zu\n  expected: %s\n  played:   %s\n",
-                     skill_names[skill], i + 1, want.c_str(), got.c_str());
+                     skill_words[skill], i + 1, want.c_str(), got.c_str());
         faults++;
         break;
     }
     if (!faults) {
-        std::printf("golden: the %s game plays as %s says\n", skill_names[skill], path.c_str());
+        std::printf("golden: the %s game plays as %s says\n", skill_words[skill], path.c_str());
         return 0;
     }
-    std::fprintf(stderr, "golden: the %s game as played:\n%s", skill_names[skill], g.lines.c_str());
+    std::fprintf(stderr, "golden: the %s game as played:\n%s", skill_words[skill], g.lines.c_str());
     std::fprintf(stderr, "golden: if the change of behaviour is meant, remake the file: "
                          "cmake --build build --target golden_games\n");
     return 1;
@@ -247,7 +241,7 @@ int write(const std::string &path) {
         int status = 0;
         waitpid(pids[s], &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            std::fprintf(stderr, "golden: the %s game failed: %s", skill_names[s], part.c_str());
+            std::fprintf(stderr, "golden: the %s game failed: %s", skill_words[s], part.c_str());
             ok = false;
         }
         text += part;
@@ -269,10 +263,10 @@ int main(int argc, char **argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 3 && args[0] == "--check" && skill_of(args[2]) >= 0) return check(args[1], skill_of(args[2]));
+    if (args.size() == 3 && args[0] == "--check" && skill_of_word(args[2]) >= 0) return check(args[1], skill_of_word(args[2]));
     if (args.size() == 2 && args[0] == "--write") return write(args[1]);
-    if (args.size() == 1 && skill_of(args[0]) >= 0) {
-        const Game g = play_game(skill_of(args[0]));
+    if (args.size() == 1 && skill_of_word(args[0]) >= 0) {
+        const Game g = play_game(skill_of_word(args[0]));
         std::fputs(g.lines.c_str(), stdout);
         if (!g.error.empty()) std::fprintf(stderr, "golden: %s\n", g.error.c_str());
         return g.error.empty() ? 0 : 1;
