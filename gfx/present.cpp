@@ -155,6 +155,90 @@ bool present_picture(SDL_Surface *picture, SDL_Surface *display, const Placement
     return true;
 }
 
+#ifdef __EMSCRIPTEN__
+bool present_changes_only = false;  // the page compares and converts the display itself
+#else
+bool present_changes_only = true;
+#endif
+
+namespace {
+// The first and one past the last byte at which two rows differ; first ==
+// last when they are the same. Whole rows and blocks are compared with
+// memcmp, which the library does many bytes at a time.
+void differing_span(const uint8_t *a, const uint8_t *b, size_t n, size_t *first, size_t *last) {
+    *first = *last = n;
+    if (std::memcmp(a, b, n) == 0) return;
+    constexpr size_t block = 64;
+    size_t i = 0;
+    while (i + block <= n && std::memcmp(a + i, b + i, block) == 0) i += block;
+    while (a[i] == b[i]) i++;  // they differ somewhere from here on
+    size_t j = n;
+    while (j >= i + block && std::memcmp(a + j - block, b + j - block, block) == 0) j -= block;
+    while (a[j - 1] == b[j - 1]) j--;
+    *first = i;
+    *last = j;
+}
+}  // namespace
+
+int present_changes(SDL_Surface *picture, SDL_Surface *display, const Placement &at, SDL_Rect *rects,
+                    int max_rects) {
+    if (!picture || !display || !rects || max_rects < 1) return -1;
+    const SDL_PixelFormat *a = picture->format, *b = display->format;
+    if (a->BytesPerPixel != b->BytesPerPixel || a->Rmask != b->Rmask || a->Gmask != b->Gmask ||
+        a->Bmask != b->Bmask)
+        return -1;
+    if (at.zoom != 1 || at.w != picture->w || at.h != picture->h || at.x < 0 || at.y < 0 ||
+        at.x + at.w > display->w || at.y + at.h > display->h)
+        return -1;
+    if (SDL_MUSTLOCK(picture) || SDL_MUSTLOCK(display)) return -1;
+    const int bpp = a->BytesPerPixel;
+    const size_t row_bytes = static_cast<size_t>(picture->w) * bpp;
+    int n = 0;
+    bool open = false;
+    int top = 0, left = 0, right = 0;
+    auto close = [&](int bottom) {
+        open = false;
+        SDL_Rect r = {static_cast<Sint16>(at.x + left), static_cast<Sint16>(at.y + top),
+                      static_cast<Uint16>(right - left), static_cast<Uint16>(bottom - top)};
+        if (n < max_rects) {
+            rects[n++] = r;
+            return;
+        }
+        // No room: the last rectangle grows over this one.
+        SDL_Rect &l = rects[n - 1];
+        const int x0 = l.x < r.x ? l.x : r.x, y0 = l.y < r.y ? l.y : r.y;
+        const int x1 = l.x + l.w > r.x + r.w ? l.x + l.w : r.x + r.w;
+        const int y1 = l.y + l.h > r.y + r.h ? l.y + l.h : r.y + r.h;
+        l = {static_cast<Sint16>(x0), static_cast<Sint16>(y0), static_cast<Uint16>(x1 - x0),
+             static_cast<Uint16>(y1 - y0)};
+    };
+    for (int y = 0; y < picture->h; y++) {
+        const uint8_t *in = static_cast<const uint8_t *>(picture->pixels) + static_cast<size_t>(y) * picture->pitch;
+        uint8_t *out = static_cast<uint8_t *>(display->pixels) + static_cast<size_t>(at.y + y) * display->pitch +
+                       static_cast<size_t>(at.x) * bpp;
+        size_t first, last;
+        differing_span(in, out, row_bytes, &first, &last);
+        if (first == row_bytes) {
+            if (open) close(y);
+            continue;
+        }
+        const int x0 = static_cast<int>(first / bpp), x1 = static_cast<int>((last + bpp - 1) / bpp);
+        std::memcpy(out + static_cast<size_t>(x0) * bpp, in + static_cast<size_t>(x0) * bpp,
+                    static_cast<size_t>(x1 - x0) * bpp);
+        if (!open) {
+            open = true;
+            top = y;
+            left = x0;
+            right = x1;
+        } else {
+            if (x0 < left) left = x0;
+            if (x1 > right) right = x1;
+        }
+    }
+    if (open) close(picture->h);
+    return n;
+}
+
 bool display_to_picture(const Placement &at, int pic_w, int pic_h, int x, int y, int *px, int *py) {
     const int zoom = at.zoom < 1 ? 1 : at.zoom;
     const int dx = x - at.x, dy = y - at.y;

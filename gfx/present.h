@@ -4,6 +4,7 @@
 #pragma once
 
 struct SDL_Surface;
+struct SDL_Rect;
 
 // The picture's place on the display: its top-left corner and zoom. The
 // shown size is the picture's size times the zoom, or less where the
@@ -38,6 +39,20 @@ Fit best_fit(int unit_w, int unit_h, int area_w, int area_h, unsigned scales = 0
 // clear set, first paints the whole display black. Returns false when a
 // surface cannot be locked or the formats differ.
 bool present_picture(SDL_Surface *picture, SDL_Surface *display, const Placement &at, bool clear);
+
+// The unzoomed copy of what changed: compares each row of the picture with
+// the display's pixels under it and copies only the span of a row that
+// differs, so that the display ends up byte for byte as a whole copy leaves
+// it. Writes into `rects` the display's rectangles that changed (rows that
+// differ, side by side, make one; beyond max_rects the last takes in the
+// rest) and returns how many; 0 when nothing changed. -1 when it cannot:
+// a zoomed or shrunk picture, a picture not wholly on the display, other
+// formats or a surface that must be locked (present_picture then).
+int present_changes(SDL_Surface *picture, SDL_Surface *display, const Placement &at, SDL_Rect *rects,
+                    int max_rects);
+// Off: flip copies the whole picture every time (the benchmark's run as the
+// game drew before).
+extern bool present_changes_only;
 
 // The picture pixel under a display point; false when the point lies
 // outside the picture (on the black around it).

@@ -48,6 +48,8 @@ bool maximised(const WindowPlace &p) { return p.maximised_horz || p.maximised_ve
 Placement placement;
 int placed_display_w = -1, placed_display_h = -1, placed_pic_w = -1, placed_pic_h = -1;
 bool clear_display = true;  // the black around the picture must be painted
+// At most this many rectangles handed to the window system a picture.
+constexpr int max_changed_rects = 16;
 
 bool same_format(const SDL_PixelFormat *a, const SDL_PixelFormat *b) {
     return a->BitsPerPixel == b->BitsPerPixel && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
@@ -452,6 +454,17 @@ void flip() {
     if (!screen || !display) return;
     place();
     const bool whole = clear_display;
+    // Unzoomed, only what differs from the last picture shown is copied and
+    // handed on: a frame changes a few figures' worth of a picture that the
+    // window system copies again for every rectangle it is given.
+    if (!whole && present_changes_only) {
+        SDL_Rect changed[max_changed_rects];
+        const int n = present_changes(screen, display, placement, changed, max_changed_rects);
+        if (n >= 0) {
+            SDL_UpdateRects(display, n, changed);
+            return;
+        }
+    }
     if (!present_picture(screen, display, placement, whole)) {
         report_repeating("No flip");
         return;

@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 
 #include "app/event_pump.h"
@@ -149,6 +151,101 @@ TEST(DisplayCopy, EveryPixelRepeatedZoomTimesAndBlackAround) {
         SDL_Surface *other = surface(17, 13, bpp == 16 ? 32 : 16);
         EXPECT_FALSE(present_picture(picture, other, place_picture(5, 4, 17, 13), true));
         for (SDL_Surface *s : {picture, display, small, other}) SDL_FreeSurface(s);
+    }
+}
+
+// The copy of what changed leaves the display as a whole copy does, and the
+// rectangles it hands on hold every pixel that changed.
+TEST(DisplayCopy, ChangedPartsOnlyLeaveTheWholeCopysPixels) {
+    std::mt19937 random(7);
+    auto bytes_of = [](SDL_Surface *s, int x, int y) {
+        return static_cast<Uint8 *>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    };
+    auto scribble = [&](SDL_Surface *s, int x, int y, int w, int h) {
+        for (int j = y; j < y + h; j++)
+            for (int i = x; i < x + w; i++)
+                for (int k = 0; k < s->format->BytesPerPixel; k++) bytes_of(s, i, j)[k] = random() & 0xff;
+    };
+    for (int bpp : {16, 32}) {
+        // Picture widths around the 64-byte blocks the rows are compared in.
+        for (int pic_w : {1, 15, 16, 17, 37, 240}) {
+            const int pic_h = 23, disp_w = pic_w + 9, disp_h = pic_h + 5;
+            SDL_Surface *picture = surface(pic_w, pic_h, bpp);
+            SDL_Surface *display = surface(disp_w, disp_h, bpp);
+            SDL_Surface *whole = surface(disp_w, disp_h, bpp);
+            ASSERT_TRUE(picture && display && whole);
+            scribble(picture, 0, 0, pic_w, pic_h);
+            Placement at = place_picture(pic_w, pic_h, pic_w, pic_h);
+            at.x = 4;  // off the display's corner, as full screen places it
+            at.y = 3;
+            ASSERT_TRUE(present_picture(picture, display, at, true));
+            for (int round = 0; round < 60; round++) {
+                // A few spots changed: single bytes (the fourth of a pixel too), whole rows, blocks.
+                const int spots = round % 7;
+                for (int k = 0; k < spots; k++) {
+                    const int x = static_cast<int>(random() % pic_w), y = static_cast<int>(random() % pic_h);
+                    const int w = 1 + static_cast<int>(random() % (pic_w - x));
+                    const int h = 1 + static_cast<int>(random() % 4);
+                    if (k % 3 == 0)
+                        bytes_of(picture, x, y)[random() % picture->format->BytesPerPixel] ^= 0x80;
+                    else
+                        scribble(picture, x, y, w, y + h > pic_h ? pic_h - y : h);
+                }
+                SDL_Rect cover = {0, 0, static_cast<Uint16>(disp_w), static_cast<Uint16>(disp_h)};
+                SDL_BlitSurface(display, nullptr, whole, &cover);
+                ASSERT_TRUE(present_picture(picture, whole, at, false));
+                SDL_Surface *before = surface(disp_w, disp_h, bpp);
+                SDL_Rect all = {0, 0, 0, 0};
+                SDL_BlitSurface(display, nullptr, before, &all);
+                const int max_rects = 1 + round % 4;
+                SDL_Rect rects[4];
+                const int n = present_changes(picture, display, at, rects, max_rects);
+                ASSERT_GE(n, 0);
+                ASSERT_LE(n, max_rects);
+                const std::string what = std::to_string(bpp) + " bpp, " + std::to_string(pic_w) + " wide, round " +
+                                         std::to_string(round);
+                bool changed_any = false;
+                for (int y = 0; y < disp_h; y++) {
+                    const size_t row = static_cast<size_t>(disp_w) * display->format->BytesPerPixel;
+                    ASSERT_EQ(std::memcmp(bytes_of(display, 0, y), bytes_of(whole, 0, y), row), 0)
+                        << what << ", row " << y;
+                    for (int x = 0; x < disp_w; x++) {
+                        const int size = display->format->BytesPerPixel;
+                        if (std::memcmp(bytes_of(before, x, y), bytes_of(display, x, y), size) == 0) continue;
+                        changed_any = true;
+                        bool inside = false;
+                        for (int i = 0; i < n; i++)
+                            inside = inside || (x >= rects[i].x && x < rects[i].x + rects[i].w && y >= rects[i].y &&
+                                                y < rects[i].y + rects[i].h);
+                        ASSERT_TRUE(inside) << what << ": " << x << "," << y << " changed outside the rectangles";
+                    }
+                }
+                EXPECT_EQ(n > 0, changed_any) << what;
+                for (int i = 0; i < n; i++) {
+                    EXPECT_TRUE(rects[i].w > 0 && rects[i].h > 0) << what;
+                    EXPECT_TRUE(rects[i].x >= at.x && rects[i].y >= at.y &&
+                                rects[i].x + rects[i].w <= at.x + pic_w && rects[i].y + rects[i].h <= at.y + pic_h)
+                        << what << ": a rectangle beyond the picture";
+                }
+                SDL_FreeSurface(before);
+            }
+            SDL_Rect one;
+            EXPECT_EQ(present_changes(picture, display, at, &one, 1), 0) << "nothing changed since";
+            // What it does not do, present_picture does.
+            Placement zoomed = place_picture(pic_w, pic_h, disp_w * 3, disp_h * 3);
+            SDL_Surface *big = surface(disp_w * 3, disp_h * 3, bpp);
+            ASSERT_GT(zoomed.zoom, 1);
+            EXPECT_EQ(present_changes(picture, big, zoomed, &one, 1), -1) << "zoomed";
+            SDL_Surface *small = surface(pic_w, pic_h - 1, bpp);
+            EXPECT_EQ(present_changes(picture, small, place_picture(pic_w, pic_h, pic_w, pic_h - 1), &one, 1), -1)
+                << "shrunk";
+            Placement beyond = at;
+            beyond.x = disp_w - pic_w + 1;
+            EXPECT_EQ(present_changes(picture, display, beyond, &one, 1), -1) << "not wholly on the display";
+            SDL_Surface *other = surface(disp_w, disp_h, bpp == 16 ? 32 : 16);
+            EXPECT_EQ(present_changes(picture, other, at, &one, 1), -1) << "another format";
+            for (SDL_Surface *s : {picture, display, whole, big, small, other}) SDL_FreeSurface(s);
+        }
     }
 }
 

@@ -55,6 +55,7 @@
 #include "game/statistics.h"
 #include "gfx/blit.h"
 #include "gfx/fade.h"
+#include "gfx/present.h"
 #include "gfx/sprite.h"
 #include "gfx/video.h"
 #include "res/assets.h"
@@ -860,6 +861,13 @@ int check_pictures(const std::string &media) {
             p.own = stem + "_own.txt";
             p.sdl = stem + "_sdl.txt";
             pairs.push_back(p);
+            if (n == 3) {
+                // Full screen on 1920 x 1080 too: the picture in the middle of the display.
+                p.c.full = true;
+                p.own = stem + "_full_own.txt";
+                p.sdl = stem + "_full_sdl.txt";
+                pairs.push_back(p);
+            }
         }
     for (Pair &p : pairs) {
         p.a = start_run(media, p.c, p.own, false, "");
@@ -868,7 +876,8 @@ int check_pictures(const std::string &media) {
     int r = 0;
     for (Pair &p : pairs) {
         const int ra = finish_run(p.a), rb = finish_run(p.b);
-        const std::string what = std::to_string(p.c.depth) + " bits, scale " + std::to_string(p.c.scale);
+        const std::string what = std::to_string(p.c.depth) + " bits, scale " + std::to_string(p.c.scale) +
+                                 (p.c.full ? " full screen" : "");
         std::vector<std::string> a = read_lines(p.own), b = read_lines(p.sdl);
         if (ra != 0 || rb != 0) {
             std::fprintf(stderr, "bench_frames: a run of the scenario failed (%s)\n", what.c_str());
@@ -1035,6 +1044,7 @@ int main(int argc, char **argv) {
                 blit_own_loops = false;
                 maze_layer_enabled = false;
                 keep_pictures_compact = false;
+                present_changes_only = false;
             } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
                 run.scale = std::atoi(argv[++i]);
             } else if (std::strcmp(argv[i], "--depth") == 0 && i + 1 < argc) {
