@@ -5,6 +5,9 @@
 
 #include "app/settings.h"
 #include "game/level_setup.h"
+#include "game/round.h"
+#include "game/statistics.h"
+#include "gfx/bitmap_font.h"
 #include "gfx/kept_picture.h"
 #include "gfx/sprite.h"
 #include "gfx/video.h"
@@ -15,13 +18,18 @@ bool maze_layer_enabled = true;
 namespace {
 
 // Everything the layer's pixels depend on: how each of its pictures looked
-// when it was drawn, the scale, the display and the board.
+// when it was drawn, the scale, the display and the board; then the status
+// bar's labels and figures, when it holds them: the font and the values.
 struct LayerKey {
     PictureLook pictures[5];
     int scale;
     DisplayLook display;
     int tile[18][18];
     int variant[18][18];
+    int bar_figures;
+    int score, lives;
+    PictureLook bar_font_look;
+    int bar_style, bar_line_h;
 };
 
 bool layer_used = false;
@@ -29,7 +37,7 @@ LayerKey drawn;  // what the layer shows; meaningful while the kept picture exis
 
 sprite *const layer_pictures[5] = {&background, &wall_shadow, &wall, &fruits_picture, &status_picture};
 
-LayerKey current_key() {
+LayerKey current_key(bool bar_figures) {
     LayerKey k;
     std::memset(&k, 0, sizeof k);  // padding too: keys are compared bytewise
     for (int i = 0; i < 5; i++) look_of(*layer_pictures[i], &k.pictures[i]);
@@ -37,6 +45,14 @@ LayerKey current_key() {
     look_of_display(&k.display);
     std::memcpy(k.tile, play_map.tile, sizeof k.tile);
     std::memcpy(k.variant, play_map.variant, sizeof k.variant);
+    if (bar_figures) {
+        k.bar_figures = 1;
+        k.score = score;
+        k.lives = lives;
+        look_of(bar_font, &k.bar_font_look);
+        k.bar_style = bar_font.style;
+        k.bar_line_h = bar_font.line_h;
+    }
     return k;
 }
 
@@ -45,9 +61,10 @@ bool frames_fit(const sprite &p) { return p.frame_w > 0.0f && static_cast<float>
 // The layer replaces every pixel of the picture only when the background and
 // the bar's picture are opaque and cover it, and every picture is there to be
 // drawn (a missing one is reported by each frame's drawing, as it always was).
-bool layer_can_stand_in() {
+bool layer_can_stand_in(bool bar_figures) {
     for (const sprite *p : layer_pictures)
         if (!p->image) return false;
+    if (bar_figures && !bar_font.image) return false;
     if (!frames_fit(wall) || !frames_fit(wall_shadow) || !frames_fit(fruits_picture)) return false;
     if (!opaque(background) || !opaque(status_picture)) return false;
     DisplayLook display;
@@ -91,9 +108,26 @@ void draw_directly() {
     status_picture.Blit();
 }
 
+// Whether the layer's drawing takes in the bar's labels and figures.
+bool with_bar_figures = false;
+
+void draw_layer_contents() {
+    draw_directly();
+    if (with_bar_figures) draw_bar_figures();
+}
+
 // Draws the still picture into the layer within `area` (clipped further by
 // the display's clip rectangle).
-void draw_into_layer(const Area &area) { draw_kept_picture(area, draw_directly); }
+void draw_into_layer(const Area &area) { draw_kept_picture(area, draw_layer_contents); }
+
+// The status bar's part of the picture: everything the bar's labels and
+// figures can touch (they are drawn below the field, which ends at 240).
+Area bar_area() {
+    DisplayLook display;
+    look_of_display(&display);
+    const int top = 240 * scale;
+    return {0, top, display.w, display.h > top ? display.h - top : 0};
+}
 
 // The pixels a tile's pictures can touch: its wall or fruit, and the wall's
 // shadow moved 2 x scale right and down.
@@ -106,12 +140,12 @@ Area tile_area(int x, int y) {
     return {(x - 1) * 16 * s, (y - 1) * 16 * s, static_cast<int>(w), static_cast<int>(h)};
 }
 
-// True when the layer and `now` differ only in a few tiles of the board,
-// which are then drawn again alone (a fruit eaten); tiles outside 1-15 are
-// never drawn.
-bool redraw_changed_tiles(const LayerKey &now) {
+// True when the layer and `now` differ only in a few tiles of the board
+// (a fruit eaten) and in the bar's labels and figures, which are then drawn
+// again alone; tiles outside 1-15 are never drawn.
+bool redraw_changed_parts(const LayerKey &now) {
     if (std::memcmp(&now, &drawn, offsetof(LayerKey, tile)) != 0) return false;
-    Area areas[8];
+    Area areas[9];
     int n = 0;
     for (int x = 1; x <= 15; x++)
         for (int y = 1; y <= 15; y++)
@@ -119,8 +153,12 @@ bool redraw_changed_tiles(const LayerKey &now) {
                 if (n == 8) return false;
                 areas[n++] = tile_area(x, y);
             }
+    const size_t bar = offsetof(LayerKey, bar_figures);
+    if (std::memcmp(reinterpret_cast<const char *>(&now) + bar, reinterpret_cast<const char *>(&drawn) + bar,
+                    sizeof now - bar) != 0)
+        areas[n++] = bar_area();
     for (int i = 0; i < n; i++) draw_into_layer(areas[i]);
-    drawn = current_key();
+    drawn = now;
     return true;
 }
 
@@ -131,27 +169,29 @@ bool redraw_layer() {
     DisplayLook display;
     look_of_display(&display);
     draw_into_layer({0, 0, display.w, display.h});
-    drawn = current_key();
+    drawn = current_key(with_bar_figures);
     return true;
 }
 
 }  // namespace
 
-void draw_maze_layer() {
+bool draw_maze_layer(bool bar_figures) {
     layer_used = false;
-    if (!maze_layer_enabled || !screen || !layer_can_stand_in()) {
+    if (!maze_layer_enabled || !screen || !layer_can_stand_in(bar_figures)) {
         draw_directly();
-        return;
+        return false;
     }
-    const LayerKey now = current_key();
+    const LayerKey now = current_key(bar_figures);
     const bool kept = kept_picture_exists();
     if (!kept || std::memcmp(&now, &drawn, sizeof now) != 0) {
-        if (!(kept && redraw_changed_tiles(now)) && !redraw_layer()) {
+        with_bar_figures = bar_figures;
+        if (!(kept && redraw_changed_parts(now)) && !redraw_layer()) {
             draw_directly();
-            return;
+            return false;
         }
     }
     layer_used = show_kept_picture();
+    return layer_used && bar_figures;
 }
 
 bool maze_layer_used() { return layer_used; }

@@ -108,6 +108,7 @@ bool boxes_touch(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh)
 
 // The still picture comes from the kept layer; the figures are drawn over it.
 void draw_level_screen() { draw_maze_layer(); }
+bool draw_level_screen_with_bar() { return draw_maze_layer(true); }
 
 void start_puff(int x, int y) {
     for (PuffSlot &slot : puffs) {
@@ -228,8 +229,7 @@ void play_frame() {
         sounds[snd_enemy_in].Play(1, false);
         substate = "fade_in_enemy";
     } else if (substate == "fade_in_enemy") {
-        draw_level_screen();
-        draw_status_bar();
+        draw_status_bar(!draw_level_screen_with_bar());
         draw_puffs();
         phase_count += 1;
         if (static_cast<float>(phase_count) > fps * 1.5f) {
@@ -243,8 +243,7 @@ void play_frame() {
     } else if (is_statistics_phase()) {
         statistics_frame();
     } else if (substate == "fade_in_ja") {
-        draw_level_screen();
-        draw_status_bar();
+        draw_status_bar(!draw_level_screen_with_bar());
         draw_opponents();
         draw_puffs();
         arrival_picture.x = static_cast<float>((player.tile_x - 1) * 16 * s - 4 * s);
@@ -258,10 +257,12 @@ void play_frame() {
     } else {
         if (!quit_dialog_open && !play_paused) level_frames += 1;
         // The scene shows the positions at the start of the frame.
-        draw_level_screen();
+        // The bar's figures lie below the field, out of the player's and the
+        // opponents' way: the kept still picture may bring them.
+        const bool bar = draw_level_screen_with_bar();
         draw_player();
         draw_opponents();
-        draw_status_bar();
+        draw_status_bar(!bar);
         draw_score_popups();
         player_sparks.Update();
         player_sparks.Draw(spark_picture);

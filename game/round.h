@@ -41,6 +41,10 @@ bool play_draws_afresh();
 // True while play_frame runs the level itself (no fade, arrival or statistics).
 bool play_is_live();
 void draw_level_screen();
+// The same with the status bar's labels and figures over it: true when they
+// came with the kept still picture, so that draw_status_bar(false) adds only
+// the rest; false when draw_status_bar must draw them.
+bool draw_level_screen_with_bar();
 void draw_puffs();
 void start_puff(int x, int y);   // in the first free puff slot; dropped when all are busy
 // True when a touch with no life left has ended the game (the game-over screen is entered).

@@ -59,19 +59,20 @@ void print_quit_mark() {
     small_font.Print("X", 2, 0, 0);
 }
 
-void print_bar_figures() {
-    print_at(bar_font, 10, 302, "score");
-    print_at(bar_font, 60, 302, number_text(score));
-    print_at(bar_font, 180, 302, "lives");
-    print_at(bar_font, 220, 302, number_text(lives));
-}
 
 // Step 4 of the statistics; the bonus life is counted only when asked, as
 // the step is drawn once per level end.
 void draw_statistics_page(int step, bool count_bonus);
 }  // namespace
 
-void draw_status_bar() {
+void draw_bar_figures() {
+    print_at(bar_font, 10, 302, "score");
+    print_at(bar_font, 60, 302, number_text(score));
+    print_at(bar_font, 180, 302, "lives");
+    print_at(bar_font, 220, 302, number_text(lives));
+}
+
+void draw_status_bar(bool figures) {
     print_quit_mark();
     if (!quit_dialog_open && (small_font.Contains(input.click_x, input.click_y) || quit_key_pressed())) {
         hold_input();
@@ -80,7 +81,7 @@ void draw_status_bar() {
         menu_cursor = 0;
         quit_dialog_open = true;
     }
-    print_bar_figures();
+    if (figures) draw_bar_figures();
 }
 
 void level_end() {
@@ -115,7 +116,7 @@ bool redraw_statistics() {
     if (substate != stat_phases[4] || !screen_fade.done) return false;
     draw_statistics_page(4, false);
     print_quit_mark();
-    print_bar_figures();
+    draw_bar_figures();
     return true;
 }
 

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "gfx/blit.h"
 
 Placement place_picture(int pic_w, int pic_h, int area_w, int area_h) {
@@ -162,21 +166,44 @@ bool present_changes_only = true;
 #endif
 
 namespace {
-// The first and one past the last byte at which two rows differ; first ==
-// last when they are the same. Whole rows and blocks are compared with
-// memcmp, which the library does many bytes at a time.
+// The first byte from 0 at which two rows of n bytes differ; n when none.
+size_t first_difference(const uint8_t *a, const uint8_t *b, size_t n) {
+    size_t i = 0;
+#ifdef __SSE2__
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+        const unsigned differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xffffu;
+        if (differ) return i + static_cast<size_t>(__builtin_ctz(differ));
+    }
+#endif
+    while (i < n && a[i] == b[i]) i++;
+    return i;
+}
+
+// One past the last byte below n and from `from` on at which two rows
+// differ; `from` when none.
+size_t last_difference(const uint8_t *a, const uint8_t *b, size_t from, size_t n) {
+    size_t j = n;
+#ifdef __SSE2__
+    for (; j >= from + 16; j -= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + j - 16));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + j - 16));
+        const unsigned differ = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xffffu;
+        if (differ) return j - 16 + static_cast<size_t>(31 - __builtin_clz(differ)) + 1;
+    }
+#endif
+    while (j > from && a[j - 1] == b[j - 1]) j--;
+    return j;
+}
+
+// The first and one past the last byte at which two rows differ; both n
+// when they are the same (which memcmp, many bytes at a time, tells first).
 void differing_span(const uint8_t *a, const uint8_t *b, size_t n, size_t *first, size_t *last) {
     *first = *last = n;
     if (std::memcmp(a, b, n) == 0) return;
-    constexpr size_t block = 64;
-    size_t i = 0;
-    while (i + block <= n && std::memcmp(a + i, b + i, block) == 0) i += block;
-    while (a[i] == b[i]) i++;  // they differ somewhere from here on
-    size_t j = n;
-    while (j >= i + block && std::memcmp(a + j - block, b + j - block, block) == 0) j -= block;
-    while (a[j - 1] == b[j - 1]) j--;
-    *first = i;
-    *last = j;
+    *first = first_difference(a, b, n);
+    *last = last_difference(a, b, *first + 1, n);
 }
 }  // namespace
 

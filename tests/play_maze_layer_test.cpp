@@ -1,7 +1,7 @@
 // The level's still picture kept in one surface: after every kind of change
 // it shows (the board, a picture loaded anew, the display's clip rectangle,
-// pictures that do not cover the screen), the picture copied from it must
-// be byte for byte the one drawn directly.
+// pictures that do not cover the screen, the status bar's figures), the
+// picture copied from it must be byte for byte the one drawn directly.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "game/maze_layer.h"
+#include "game/round.h"
+#include "game/statistics.h"
 #include "gfx/video.h"
 #include "res/assets.h"
 #include "tests/support/files.h"
+#include "tests/support/picture_fixture.h"
 #include "tests/support/play_fixture.h"
 #include "tests/support/video_fixture.h"
 
@@ -139,6 +142,79 @@ TEST_F(MazeLayerTest, KeptPictureIsTheDirectOneAfterEveryChange) {
         EXPECT_EQ(first, kept.size()) << step.what << ": byte " << first << " differs (row "
                                       << (first < kept.size() ? first / screen->pitch : 0) << ")";
     }
+}
+
+// In play the kept surface holds the status bar's labels and figures too:
+// after each change of the score, the lives, the font or the board, and
+// between drawings with and without them (the level's fade-in has none),
+// the picture is the one drawn directly with the figures over it.
+TEST_F(MazeLayerTest, BarFiguresKeptWithTheStillPicture) {
+    const std::string chars = "scorelivs0123456789";
+    std::vector<GlyphBox> glyphs;
+    for (size_t i = 0; i < chars.size(); i++) glyphs.push_back({chars[i], static_cast<int>(i) * 10, 0, 9, 16});
+    dir.write("font.txt", metrics_text(glyphs));
+    write_sheet(dir.file("font.bmp"), 200, 40, 5, 9);
+    write_sheet(dir.file("font2.bmp"), 200, 40, 7, 10);
+    auto load_font = [this](const char *name) {
+        load(bar_font, name, true, false, 20);
+        bar_font.LoadMetrics(dir.path().c_str(), "font.txt", 6, 20);
+    };
+    load_font("font.bmp");
+    score = 0;
+    lives = 3;
+    // Drawn over noise with the kept surface or directly, the figures over
+    // the still picture unless the kept one brought them.
+    auto bar_picture = [this](bool kept, bool figures, bool *brought) {
+        std::vector<Uint8> noise = surface_bytes(screen);
+        for (size_t i = 0; i < noise.size(); i++) noise[i] = static_cast<Uint8>(i * 71 + 3);
+        set_surface_bytes(screen, noise);
+        maze_layer_enabled = kept;
+        *brought = draw_maze_layer(figures);
+        maze_layer_enabled = true;
+        if (figures && !*brought) draw_bar_figures();
+        return surface_bytes(screen);
+    };
+    const SDL_Rect clip = {20, 500, 300, 100};
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        bool figures;
+    };
+    const Step steps[] = {
+        {"the first picture", [] {}, true},
+        {"the same again", [] {}, true},
+        {"the score up", [] { score = 150; }, true},
+        {"a life lost", [] { lives = 2; }, true},
+        {"a fruit eaten and its points at once", [] { play_map.tile[2][2] = 0; score = 160; }, true},
+        {"the level without the figures", [] {}, false},
+        {"the figures again", [] {}, true},
+        {"a wider score", [] { score = 1234567890; }, true},
+        {"the font loaded anew", [&] { load_font("font2.bmp"); }, true},
+        {"the font's other style", [] { bar_font.style = 1; }, true},
+        {"the display clipped", [&] { SDL_SetClipRect(screen, &clip); }, true},
+        {"the score changed while clipped", [] { score = 7; }, true},
+        {"the clip let go", [] { SDL_SetClipRect(screen, nullptr); }, true},
+    };
+    for (const Step &step : steps) {
+        step.change();
+        bool direct_brought = true, kept_brought = false;
+        const std::vector<Uint8> direct = bar_picture(false, step.figures, &direct_brought);
+        const std::vector<Uint8> kept = bar_picture(true, step.figures, &kept_brought);
+        EXPECT_FALSE(direct_brought) << step.what << ": drawn directly, the figures are the caller's";
+        EXPECT_EQ(kept_brought, step.figures) << step.what;
+        ASSERT_EQ(kept.size(), direct.size());
+        size_t first = 0;
+        while (first < kept.size() && kept[first] == direct[first]) first++;
+        EXPECT_EQ(first, kept.size()) << step.what << ": byte " << first << " differs (row "
+                                      << (first < kept.size() ? first / screen->pitch : 0) << ")";
+    }
+    // Without its font the bar is drawn by the caller, as the font reports what it lacks.
+    SDL_FreeSurface(bar_font.image);
+    bar_font.image = nullptr;
+    bool brought = true;
+    bar_picture(true, true, &brought);
+    EXPECT_FALSE(brought);
+    bar_font.style = 0;
 }
 
 // The wall shadows' alpha is set where they are drawn: after another use of
