@@ -164,7 +164,7 @@ TEST_F(MazeLayerTest, BarFiguresKeptWithTheStillPicture) {
     lives = 3;
     // Drawn over noise with the kept surface or directly, the figures over
     // the still picture unless the kept one brought them.
-    auto bar_picture = [this](bool kept, bool figures, bool *brought) {
+    auto bar_picture = [](bool kept, bool figures, bool *brought) {
         std::vector<Uint8> noise = surface_bytes(screen);
         for (size_t i = 0; i < noise.size(); i++) noise[i] = static_cast<Uint8>(i * 71 + 3);
         set_surface_bytes(screen, noise);
