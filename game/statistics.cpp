@@ -59,7 +59,6 @@ void print_quit_mark() {
     small_font.Print("X", 2, 0, 0);
 }
 
-
 // Step 4 of the statistics; the bonus life is counted only when asked, as
 // the step is drawn once per level end.
 void draw_statistics_page(int step, bool count_bonus);

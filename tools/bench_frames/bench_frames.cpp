@@ -840,7 +840,8 @@ std::vector<std::string> read_lines(const std::string &path) {
 // The whole scenario once as the game draws (its own blit loops, the kept
 // still picture, the compact pictures made when drawn), and once as it drew
 // before (SDL's blitters alone drawing everything afresh, every picture kept
-// made from its load on), at 16 and 32 bits and at every scale: every
+// made from its load on, the whole picture copied to the display each time),
+// at 16 and 32 bits and at every scale (scale 3 full screen too): every
 // picture shown must be the same.
 // The runs go side by side.
 int check_pictures(const std::string &media) {
