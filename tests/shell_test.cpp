@@ -485,6 +485,9 @@ TEST(Video, TheThirdBackBufferIsMadeOnItsFirstUse) {
         }
     }
     EXPECT_EQ(screen2.made(2)->w, 100);
+    // The picture's size steers the keys (a landscape one turns them): the
+    // tests after this one find it as the others leave it.
+    ASSERT_TRUE(resize_picture(240, 320));
     free_screens();
     for (int n = 0; n < 3; n++) EXPECT_EQ(screen2[n], nullptr) << "nothing is owed after free_screens";
     SDL_FreeSurface(screen);
