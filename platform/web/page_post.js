@@ -439,11 +439,14 @@
     e.preventDefault();
     tapKey(13);
   });
+  // Set only when they change: an element's attribute written, even to
+  // the value it has, makes the page work out its style again.
   function touchControls() {
     var takes = !!Module['_page_takes_text']();
     if (takes !== typing) nameEntry(takes);
-    quitMark.hidden = !Module['_page_in_play']();
-    controls.hidden = takes;
+    var noMark = !Module['_page_in_play']();
+    if (quitMark.hidden !== noMark) quitMark.hidden = noMark;
+    if (controls.hidden !== takes) controls.hidden = takes;
   }
 
   // The first gamepad, polled each frame, as the desktop's joystick: the left

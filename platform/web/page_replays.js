@@ -78,12 +78,13 @@
     });
   });
 
-  // Each frame: the buttons that apply where the game stands.
+  // Each frame: the buttons that apply where the game stands, set only when
+  // that changes (a written attribute makes the page work out its style).
   var shown = Module['showFrame'];
   Module['showFrame'] = function () {
     shown.apply(this, arguments);
     var place = Module['_page_replay_place']();
-    open.hidden = place !== 1;
-    download.hidden = place !== 2;
+    if (open.hidden !== (place !== 1)) open.hidden = place !== 1;
+    if (download.hidden !== (place !== 2)) download.hidden = place !== 2;
   };
 })();
