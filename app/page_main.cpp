@@ -26,7 +26,6 @@ enum class Phase { starting, play, ended };
 Phase phase = Phase::starting;
 bool asked = false;  // the sound question was asked
 uint32_t wake_at = 0;  // the tick count the next pass is due at
-std::vector<Uint32> rgba;  // the display's pixels in the canvas's byte order
 
 // Time spent in passes, for the page's benchmark.
 double pass_ms = 0.0, worst_pass_ms = 0.0;
@@ -88,10 +87,33 @@ void step() {
     }
 }
 
-// The display surface to the canvas, converted to bytes R, G, B, A: only
-// the rectangle that holds every pixel changed since the last picture shown
-// (rows compared with a copy of it) is converted and put on the canvas.
-std::vector<Uint32> last;  // the display's pixels last shown, in its own format
+// The display surface to the canvas. The display holds red, green and blue
+// in bytes 0, 1 and 2 as the canvas does (gfx/video.cpp); its fourth byte is
+// the canvas's alpha, which must be opaque and which the game's loops leave
+// 0, or set, as it comes. So `shown` holds what the canvas shows, the
+// display's pixels with the fourth byte set: only the rectangle that holds
+// every pixel changed since the last picture shown (rows compared with it,
+// eight bytes at a time) is copied there and put on the canvas.
+std::vector<Uint32> shown;
+constexpr Uint32 opaque = 0xff000000u;
+
+bool canvas_order(const SDL_PixelFormat *f) {
+    return f->BytesPerPixel == 4 && f->Rmask == 0x000000ff && f->Gmask == 0x0000ff00 && f->Bmask == 0x00ff0000;
+}
+
+// The first pixel from `x` on at which `row`, made opaque, and `kept`
+// differ; w when none does.
+int first_change(const Uint32 *row, const Uint32 *kept, int x, int w) {
+    constexpr uint64_t opaque2 = static_cast<uint64_t>(opaque) << 32 | opaque;
+    for (; x + 2 <= w; x += 2) {
+        uint64_t a, b;
+        std::memcpy(&a, row + x, sizeof a);
+        std::memcpy(&b, kept + x, sizeof b);
+        if ((a | opaque2) != b) break;
+    }
+    while (x < w && (row[x] | opaque) == kept[x]) x++;
+    return x;
+}
 
 void show() {
     SDL_Surface *display = SDL_GetVideoSurface();
@@ -101,34 +123,24 @@ void show() {
         if (!video_resized(screen->w, screen->h)) return finish(1);
         display = SDL_GetVideoSurface();
     }
-    if (!display || display->format->BytesPerPixel != 4) return;
-    const SDL_PixelFormat *f = display->format;
+    if (!display || !canvas_order(display->format)) return;
     const int w = display->w, h = display->h;
     const size_t n = static_cast<size_t>(w) * h;
-    const bool fresh = rgba.size() != n;
-    if (fresh) {
-        rgba.assign(n, 0);
-        last.assign(n, 0);
-    }
+    const bool fresh = shown.size() != n;
+    if (fresh) shown.assign(n, 0);
     if (SDL_MUSTLOCK(display) && SDL_LockSurface(display) < 0) return;
     int left = w, right = -1, top = h, bottom = -1;
     for (int y = 0; y < h; y++) {
         const Uint8 *bytes = static_cast<const Uint8 *>(display->pixels) + y * display->pitch;
         const Uint32 *row = reinterpret_cast<const Uint32 *>(bytes);
-        Uint32 *kept = last.data() + static_cast<size_t>(y) * w;
-        if (!fresh && std::memcmp(row, kept, w * sizeof(Uint32)) == 0) continue;
+        Uint32 *kept = shown.data() + static_cast<size_t>(y) * w;
         int x0 = 0, x1 = w - 1;
         if (!fresh) {
-            while (row[x0] == kept[x0]) x0++;
-            while (row[x1] == kept[x1]) x1--;
+            x0 = first_change(row, kept, 0, w);
+            if (x0 == w) continue;
+            while ((row[x1] | opaque) == kept[x1]) x1--;
         }
-        Uint32 *out = rgba.data() + static_cast<size_t>(y) * w;
-        for (int x = x0; x <= x1; x++) {
-            const Uint32 p = kept[x] = row[x];
-            const Uint32 r = (p & f->Rmask) >> f->Rshift, g = (p & f->Gmask) >> f->Gshift;
-            const Uint32 b = (p & f->Bmask) >> f->Bshift;
-            out[x] = 0xFF000000u | b << 16 | g << 8 | r;
-        }
+        for (int x = x0; x <= x1; x++) kept[x] = row[x] | opaque;
         if (x0 < left) left = x0;
         if (x1 > right) right = x1;
         if (y < top) top = y;
@@ -138,8 +150,8 @@ void show() {
     char *caption = nullptr;
     SDL_WM_GetCaption(&caption, nullptr);
     const int changed_w = right >= left ? right - left + 1 : 0, changed_h = bottom >= top ? bottom - top + 1 : 0;
-    EM_ASM({ Module.showFrame($0, $1, $2, $3 ? UTF8ToString($3) : "", $4, $5, $6, $7); }, rgba.data(), w, h, caption,
-           left, top, changed_w, changed_h);
+    EM_ASM({ Module.showFrame($0, $1, $2, $3 ? UTF8ToString($3) : "", $4, $5, $6, $7); }, shown.data(), w, h,
+           caption, left, top, changed_w, changed_h);
 }
 
 // At the game's pace the callback comes by a timer when the next pass is

@@ -195,30 +195,41 @@ describe('the same game as the desktop', () => {
   });
 
   test("the canvas shows the desktop's picture of the same frame", async () => {
-    // The main menu after its fade: photographs, sprites, fonts.
-    const script = toMenu + 'wait 110\n';
-    const shot = path.join(game, 'native.bmp');
-    await runNative(script + `shot ${shot}\nquit\n`, { seed: 3, x11: true });
-    const desktop = bmpPixels(readFileSync(shot));
-    const { ctx, page } = await openPage({ seed: 3, fast: true, script: script + 'shot /tmp/web.bmp\nwait 1\n' });
-    await until(page, () => window.orchardia.exists('/tmp/web.bmp') && window.orchardia.passes() > 0);
-    // The game's own shot of the frame, and what the canvas shows.
-    const web = bmpPixels(await page.evaluate(() => window.orchardia.readBytes('/tmp/web.bmp')));
-    const canvas = await page.evaluate(() => {
-      const c = document.getElementById('game');
-      return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
-    });
-    await ctx.close();
-    assert.equal(web.w, desktop.w);
-    assert.equal(web.h, desktop.h);
-    let shown = 0;
-    for (let i = 0; i < web.w * web.h; i++)
-      for (let c = 0; c < 3; c++) if (canvas[i * 4 + c] !== web.px[i * 3 + c]) shown++;
-    assert.equal(shown, 0, 'the canvas differs from the frame the game drew');
-    // The same decoders and blitters as the desktop's: the same pixels.
-    let differ = 0;
-    for (let i = 0; i < web.px.length; i++) if (web.px[i] !== desktop.px[i]) differ++;
-    assert.equal(differ, 0, `${differ} channel values differ from the desktop's picture`);
+    // The main menu after its fade (photographs, sprites, fonts), and a
+    // level in play with the figure walking (the maze, the status bar,
+    // sprites blended and keyed): the page's display holds its colours in
+    // another byte order than an X display's, through the same loops. The
+    // menu stands still, so the canvas still shows the frame of the shot;
+    // play goes on after it.
+    const frames = [['the main menu', toMenu + 'wait 110\n', true],
+                    ['a level in play', intoLevel + press(39) + 'wait 12\n' + press(40) + 'wait 30\n', false]];
+    for (const [what, script, still] of frames) {
+      const shot = path.join(game, 'native.bmp');
+      await runNative(script + `shot ${shot}\nquit\n`, { seed: 3, x11: true });
+      const desktop = bmpPixels(readFileSync(shot));
+      const { ctx, page } = await openPage({ seed: 3, fast: true, script: script + 'shot /tmp/web.bmp\nwait 1\n' });
+      await until(page, () => window.orchardia.exists('/tmp/web.bmp') && window.orchardia.passes() > 0);
+      // The game's own shot of the frame, and what the canvas shows.
+      const web = bmpPixels(await page.evaluate(() => window.orchardia.readBytes('/tmp/web.bmp')));
+      const canvas = await page.evaluate(() => {
+        const c = document.getElementById('game');
+        return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
+      });
+      await ctx.close();
+      assert.equal(web.w, desktop.w);
+      assert.equal(web.h, desktop.h);
+      let shown = 0, transparent = 0;
+      for (let i = 0; i < web.w * web.h; i++) {
+        for (let c = 0; c < 3; c++) if (still && canvas[i * 4 + c] !== web.px[i * 3 + c]) shown++;
+        if (canvas[i * 4 + 3] !== 255) transparent++;
+      }
+      assert.equal(shown, 0, `${what}: the canvas differs from the frame the game drew`);
+      assert.equal(transparent, 0, `${what}: the canvas has pixels that are not opaque`);
+      // The same decoders and blitters as the desktop's: the same pixels.
+      let differ = 0;
+      for (let i = 0; i < web.px.length; i++) if (web.px[i] !== desktop.px[i]) differ++;
+      assert.equal(differ, 0, `${what}: ${differ} channel values differ from the desktop's picture`);
+    }
   });
 });
 
