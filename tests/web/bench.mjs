@@ -9,7 +9,8 @@
 //   conversion, putImageData, painting, compositing); on the desktop, the
 //   game and its X display server (Xvfb, depth 24: 32-bit pixels, as the page
 //   draws them).
-// Run after scripts/web-build.sh and a native build:  node tests/web/bench.mjs [RUNS]
+// Run after scripts/web-build.sh and a native build:  node tests/web/bench.mjs [RUNS] [frame]
+// (`frame`: only the whole frame's CPU time).
 import { spawn } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync }
   from 'node:fs';
@@ -19,6 +20,7 @@ import { PredefinedNetworkConditions } from 'puppeteer-core';
 import { address, launch, root, serve, startXvfb, until } from './support.mjs';
 
 const runs = Number(process.argv[2] || 3);
+const frameOnly = process.argv[3] === 'frame';
 const budget = { bytes: 8 * 1024 * 1024, firstPictureMs: 2000, fast4gMs: 2500, cpuRatio: 3 };
 const press = (code) => `key down ${code}\nwait 3\nkey up ${code}\n`;
 // Into the first level, "No" to sound on both builds so that neither mixes
@@ -73,9 +75,14 @@ const server = await serve();
 const gzipped = await serve(undefined, 0, { gzip: true });
 const browser = await launch();
 const cdp = await browser.target().createCDPSession();
-// All of Chromium's processes' CPU milliseconds so far.
+// Chromium's processes' CPU milliseconds so far, by the kind of process
+// (browser, renderer, GPU, utility), and all of them (all).
 const chromiumCpu = async () => (await cdp.send('SystemInfo.getProcessInfo')).processInfo
-  .reduce((sum, p) => sum + p.cpuTime * 1000, 0);
+  .reduce((sum, p) => {
+    sum[p.type] = (sum[p.type] || 0) + p.cpuTime * 1000;
+    sum.all += p.cpuTime * 1000;
+    return sum;
+  }, { all: 0 });
 try {
   // First visits: a fresh profile each, nothing cached.
   async function firstVisit(from, network) {
@@ -98,7 +105,7 @@ try {
     return { at, rest, bytes };
   }
   const local = [], fast4g = [], fast4gGzip = [], rest4g = [], rest4gGzip = [], firstBytes = [];
-  for (let i = 0; i < runs; i++) {
+  for (let i = 0; i < runs && !frameOnly; i++) {
     const l = await firstVisit(server), f = await firstVisit(server, PredefinedNetworkConditions['Fast 4G']);
     const g = await firstVisit(gzipped, PredefinedNetworkConditions['Fast 4G']);
     local.push(l.at);
@@ -128,40 +135,54 @@ try {
     const page = await ctx.newPage();
     const c0 = await chromiumCpu();
     await page.goto(address(server.url, { seed: 5, script: scenario(frames) }));
-    await until(page, () => window.orchardia && window.orchardia.ended, undefined, frames * 80 + 60000);
+    // Asked once a second, so that the asking adds next to nothing to the
+    // renderer's time.
+    await page.waitForFunction(() => window.orchardia && window.orchardia.ended,
+                               { timeout: frames * 80 + 60000, polling: 1000 });
     const c1 = await chromiumCpu();
-    const passes = await page.evaluate(() => window.orchardia.passes());
+    const [passes, passMs] = await page.evaluate(() => [window.orchardia.passes(), window.orchardia.passMs()]);
     await ctx.close();
-    return [c1 - c0, passes];
+    const cpu = {};
+    for (const kind of Object.keys(c1)) cpu[kind] = c1[kind] - (c0[kind] || 0);
+    return { cpu, passes, passMs };
   }
-  const web = [], native = [];
+  const web = [], native = [], kinds = {}, pass = [];
   let passes = 0;
   for (let i = 0; i < runs; i++) {
-    const [a, pa] = await webMs(short), [b, pb] = await webMs(long);
-    passes = pb - pa;
-    web.push((b - a) / passes);
+    const a = await webMs(short), b = await webMs(long);
+    passes = b.passes - a.passes;
+    web.push((b.cpu.all - a.cpu.all) / passes);
+    for (const kind of Object.keys(b.cpu))
+      if (kind !== 'all') (kinds[kind] = kinds[kind] || []).push((b.cpu[kind] - (a.cpu[kind] || 0)) / passes);
+    pass.push((b.passMs - a.passMs) / passes);
     native.push(((await nativeCpu(long)) - (await nativeCpu(short))) / passes);
   }
   const w = median(web), n = median(native);
+  const each = (xs) => xs.map((x) => x.toFixed(3)).join(', ');
+  console.log(`A frame in the browser, each run: ${each(web)} ms; the desktop's: ${each(native)} ms`);
+  console.log('By process: ' + Object.keys(kinds).sort().map((k) => `${k} ${median(kinds[k]).toFixed(3)} ms`)
+    .join(', ') + `; the game's pass (wasm, in the renderer) ${median(pass).toFixed(3)} ms`);
   const mb = (b) => (b / 1048576).toFixed(2) + ' MB';
   const yes = (ok) => (ok ? 'yes' : 'NO');
   console.log(`Runs: ${runs} (medians)`);
   console.log('| Budget | Measured | Limit | Within |');
   console.log('|---|---|---|---|');
   const kb = (b) => `${(b / 1024).toFixed(0)} KB`;
-  console.log(`| Transfer before the first picture | ${mb(plain)} (${first.map(([f, a]) => `${f} ${kb(a)}`)
-    .join(', ')}); gzipped ${mb(packed)} (${first.map(([f, , b]) => `${f} ${kb(b)}`).join(', ')}); ` +
-              `by Chromium's count ${mb(median(firstBytes))} | 8 MB | ${yes(plain <= budget.bytes)} |`);
-  console.log(`| Transfer after it | ${later.map(([f, a, b]) => `${f} ${kb(a)} (gzipped ${kb(b)})`).join(', ')}` +
-              ' | | |');
-  console.log(`| First picture, local server | ${median(local).toFixed(0)} ms ` +
-              `(worst ${Math.max(...local).toFixed(0)} ms)` +
-              ` | ${budget.firstPictureMs} ms | ${yes(Math.max(...local) <= budget.firstPictureMs)} |`);
-  console.log(`| First picture, "Fast 4G" | ${median(fast4g).toFixed(0)} ms; ` +
-              `gzipped ${median(fast4gGzip).toFixed(0)} ms` +
-              ` | ${budget.fast4gMs} ms | ${yes(median(fast4gGzip) <= budget.fast4gMs)} |`);
-  console.log(`| The rest of the media in, "Fast 4G" | ${median(rest4g).toFixed(0)} ms; ` +
-              `gzipped ${median(rest4gGzip).toFixed(0)} ms | | |`);
+  if (!frameOnly) {
+    console.log(`| Transfer before the first picture | ${mb(plain)} (${first.map(([f, a]) => `${f} ${kb(a)}`)
+      .join(', ')}); gzipped ${mb(packed)} (${first.map(([f, , b]) => `${f} ${kb(b)}`).join(', ')}); ` +
+                `by Chromium's count ${mb(median(firstBytes))} | 8 MB | ${yes(plain <= budget.bytes)} |`);
+    console.log(`| Transfer after it | ${later.map(([f, a, b]) => `${f} ${kb(a)} (gzipped ${kb(b)})`).join(', ')}` +
+                ' | | |');
+    console.log(`| First picture, local server | ${median(local).toFixed(0)} ms ` +
+                `(worst ${Math.max(...local).toFixed(0)} ms)` +
+                ` | ${budget.firstPictureMs} ms | ${yes(Math.max(...local) <= budget.firstPictureMs)} |`);
+    console.log(`| First picture, "Fast 4G" | ${median(fast4g).toFixed(0)} ms; ` +
+                `gzipped ${median(fast4gGzip).toFixed(0)} ms` +
+                ` | ${budget.fast4gMs} ms | ${yes(median(fast4gGzip) <= budget.fast4gMs)} |`);
+    console.log(`| The rest of the media in, "Fast 4G" | ${median(rest4g).toFixed(0)} ms; ` +
+                `gzipped ${median(rest4gGzip).toFixed(0)} ms | | |`);
+  }
   console.log(`| A whole frame of play, CPU | ${w.toFixed(3)} ms in all of Chromium's processes, ${n.toFixed(3)} ms ` +
               `for the desktop game and its X server: ${(w / n).toFixed(2)} times (${passes} frames) ` +
               `| ${budget.cpuRatio} times | ${yes(w / n <= budget.cpuRatio)} |`);

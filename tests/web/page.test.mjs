@@ -23,6 +23,11 @@ let server, browser, game;
 
 // A private copy of the desktop game with the media the page has, so that
 // its saves land in a folder of its own.
+// What the desktop game writes into its media folder itself (a save, the
+// preferences, the table and their lock, temporary and set-aside copies,
+// the replays of its games).
+const gameWritten = /^(cont\.tll|preferences\.txt|scores\.txt|last\.replay|score\d+\.replay)/;
+
 function nativeCopy() {
   const dir = mkdtempSync(path.join(tmpdir(), 'orchardia-native-'));
   mkdirSync(path.join(dir, 'media'));
@@ -30,10 +35,8 @@ function nativeCopy() {
   execFileSync('chmod', ['755', path.join(dir, 'orchardia')]);
   for (const f of readdirSync(path.join(nativeDir, 'media'))) {
     const from = path.join(nativeDir, 'media', f);
-    // What the game writes there itself (a save, the preferences, the table and their lock, temporary and
-    // set-aside copies, the replays of its games) is left behind: the copy starts as a new player's.
-    const written = /^(cont\.tll|preferences\.txt|scores\.txt|last\.replay|score\d+\.replay)/;
-    if (statSync(from).isFile() && !written.test(f)) {
+    // What the game writes there itself is left behind: the copy starts as a new player's.
+    if (statSync(from).isFile() && !gameWritten.test(f)) {
       copyFileSync(from, path.join(dir, 'media', f));
     }
   }
@@ -204,6 +207,10 @@ describe('the same game as the desktop', () => {
     const frames = [['the main menu', toMenu + 'wait 110\n', true],
                     ['a level in play', intoLevel + press(39) + 'wait 12\n' + press(40) + 'wait 30\n', false]];
     for (const [what, script, still] of frames) {
+      // As a new player, as the page's fresh profile is (an earlier game
+      // quit in a level left its save, which the menu would continue).
+      for (const f of readdirSync(path.join(game, 'media')))
+        if (gameWritten.test(f)) rmSync(path.join(game, 'media', f), { force: true });
       const shot = path.join(game, 'native.bmp');
       await runNative(script + `shot ${shot}\nquit\n`, { seed: 3, x11: true });
       const desktop = bmpPixels(readFileSync(shot));
