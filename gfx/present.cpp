@@ -160,7 +160,7 @@ bool present_picture(SDL_Surface *picture, SDL_Surface *display, const Placement
 }
 
 #ifdef __EMSCRIPTEN__
-bool present_changes_only = false;  // the page compares and converts the display itself
+bool present_changes_only = false;  // the page compares the display itself (app/page_main.cpp)
 #else
 bool present_changes_only = true;
 #endif
