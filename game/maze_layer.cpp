@@ -34,6 +34,10 @@ struct LayerKey {
 
 bool layer_used = false;
 LayerKey drawn;  // what the layer shows; meaningful while the kept picture exists
+// The parts of the layer drawn again this frame, which the copy onto the
+// picture must take in; -1: all of it.
+Area changed_areas[9];
+int changed_count = 0;
 
 sprite *const layer_pictures[5] = {&background, &wall_shadow, &wall, &fruits_picture, &status_picture};
 
@@ -157,7 +161,11 @@ bool redraw_changed_parts(const LayerKey &now) {
     if (std::memcmp(reinterpret_cast<const char *>(&now) + bar, reinterpret_cast<const char *>(&drawn) + bar,
                     sizeof now - bar) != 0)
         areas[n++] = bar_area();
-    for (int i = 0; i < n; i++) draw_into_layer(areas[i]);
+    for (int i = 0; i < n; i++) {
+        draw_into_layer(areas[i]);
+        changed_areas[i] = areas[i];
+    }
+    changed_count = n;
     drawn = now;
     return true;
 }
@@ -169,6 +177,7 @@ bool redraw_layer() {
     DisplayLook display;
     look_of_display(&display);
     draw_into_layer({0, 0, display.w, display.h});
+    changed_count = -1;
     drawn = current_key(with_bar_figures);
     return true;
 }
@@ -183,6 +192,7 @@ bool draw_maze_layer(bool bar_figures) {
     }
     const LayerKey now = current_key(bar_figures);
     const bool kept = kept_picture_exists();
+    changed_count = 0;
     if (!kept || std::memcmp(&now, &drawn, sizeof now) != 0) {
         with_bar_figures = bar_figures;
         if (!(kept && redraw_changed_parts(now)) && !redraw_layer()) {
@@ -190,7 +200,7 @@ bool draw_maze_layer(bool bar_figures) {
             return false;
         }
     }
-    layer_used = show_kept_picture();
+    layer_used = show_kept_picture(changed_areas, changed_count);
     return layer_used && bar_figures;
 }
 

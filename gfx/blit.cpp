@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "gfx/kept_picture.h"
+
 bool blit_own_loops = true;
 
 namespace {
@@ -506,19 +508,55 @@ inline __attribute__((always_inline)) void draw_rect(Mode mode, const SDL_Surfac
         break;
     }
 }
+
+// A piece of exactly W x H pixels that lies wholly inside the picture and
+// the target's clip rectangle (so clip_blit would leave it as it is), drawn
+// with the one-pixel steps unrolled: the particles' squares of 2 x 2 and
+// 3 x 3 pixels.
+template <int W, int H>
+inline __attribute__((always_inline)) void draw_fixed(Mode mode, const Uint8 *sp, int spitch, Uint8 *dp,
+                                                      int dpitch, uint32_t key, Uint8 alpha, bool wide,
+                                                      const Shifts &sh) {
+    constexpr int w = W, h = H;
+    if (wide) {
+        switch (mode) {
+        case Mode::copy: SMALL_ROWS(uint32_t, uint32_t, for (int i = 0; i < w; i++) d[i] = s[i]) break;
+        case Mode::key: SMALL_ROWS(uint32_t, uint32_t, copy_key(s, d, w, key)) break;
+        case Mode::key_alpha: SMALL_ROWS(uint32_t, uint32_t, blend_key_alpha(s, d, w, key, alpha, sh)) break;
+        case Mode::surface_alpha: SMALL_ROWS(uint32_t, uint32_t, blend_surface_alpha(s, d, w, alpha)) break;
+        case Mode::pixel_alpha: SMALL_ROWS(uint32_t, uint32_t, blend_pixel_alpha(s, d, w)) break;
+        case Mode::none: break;
+        }
+        return;
+    }
+    switch (mode) {
+    case Mode::copy: SMALL_ROWS(uint16_t, uint16_t, for (int i = 0; i < w; i++) d[i] = s[i]) break;
+    case Mode::key: SMALL_ROWS(uint16_t, uint16_t, copy_key(s, d, w, key)) break;
+    case Mode::key_alpha: SMALL_ROWS(uint16_t, uint16_t, blend_key_alpha(s, d, w, key, alpha)) break;
+    case Mode::surface_alpha: SMALL_ROWS(uint16_t, uint16_t, blend_surface_alpha(s, d, w, alpha)) break;
+    case Mode::pixel_alpha: SMALL_ROWS(uint32_t, uint16_t, blend_pixel_alpha(s, d, w)) break;
+    case Mode::none: break;
+    }
+}
 #undef SMALL_ROWS
 
 }  // namespace
 
 int blit_surface(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect *dstrect) {
-    if (!src || !dst || src->locked || dst->locked || src == dst) return SDL_UpperBlit(src, srcrect, dst, dstrect);
-    const Mode mode = mode_for(src, dst);
-    if (mode == Mode::none) return SDL_UpperBlit(src, srcrect, dst, dstrect);
     SDL_Rect full = {0, 0, 0, 0};
     if (!dstrect) dstrect = &full;
+    const Mode mode = !src || !dst || src->locked || dst->locked || src == dst ? Mode::none : mode_for(src, dst);
+    if (mode == Mode::none) {
+        // SDL leaves in dstrect what it drew, as the loops below do.
+        const int r = SDL_UpperBlit(src, srcrect, dst, dstrect);
+        if (dst) note_drawn(dst, dstrect->x, dstrect->y, dstrect->w, dstrect->h);
+        return r;
+    }
     int sx, sy;
-    if (clip_blit(src, srcrect, dst->clip_rect, dstrect, &sx, &sy))
+    if (clip_blit(src, srcrect, dst->clip_rect, dstrect, &sx, &sy)) {
         draw_rect(mode, src, sx, sy, dst, *dstrect, src->format->alpha, false);
+        note_drawn(dst, dstrect->x, dstrect->y, dstrect->w, dstrect->h);
+    }
     return 0;
 }
 
@@ -538,9 +576,27 @@ bool PieceBlit::Start(SDL_Surface *src, SDL_Surface *dst) {
 
 void PieceBlit::Draw(int sx, int sy, int w, int h, int x, int y, unsigned char alpha) {
     const Mode mode = static_cast<Mode>(alpha == SDL_ALPHA_OPAQUE ? plain_ : blended_);
+    // The particles' squares wholly inside: no clipping to do, the rows unrolled.
+    const SDL_Rect &clip = dst_->clip_rect;
+    if (w == h && (w == 2 || w == 3) && sx >= 0 && sy >= 0 && sx + w <= src_->w && sy + h <= src_->h &&
+        x >= clip.x && y >= clip.y && x + w <= clip.x + clip.w && y + h <= clip.y + clip.h) {
+        const SDL_PixelFormat *f = src_->format;
+        const int sbpp = f->BytesPerPixel, dbpp = dst_->format->BytesPerPixel;
+        const Uint8 *sp = static_cast<const Uint8 *>(src_->pixels) + sy * src_->pitch + sx * sbpp;
+        Uint8 *dp = static_cast<Uint8 *>(dst_->pixels) + y * dst_->pitch + x * dbpp;
+        const Shifts sh = {f->Rshift, f->Gshift, f->Bshift};
+        if (w == 3)
+            draw_fixed<3, 3>(mode, sp, src_->pitch, dp, dst_->pitch, f->colorkey, alpha, dbpp == 4, sh);
+        else
+            draw_fixed<2, 2>(mode, sp, src_->pitch, dp, dst_->pitch, f->colorkey, alpha, dbpp == 4, sh);
+        note_drawn(dst_, x, y, w, h);
+        return;
+    }
     SDL_Rect from = {static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(w), static_cast<Uint16>(h)};
     SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
     int fx, fy;
-    if (clip_blit(src_, &from, dst_->clip_rect, &at, &fx, &fy))
+    if (clip_blit(src_, &from, dst_->clip_rect, &at, &fx, &fy)) {
         draw_rect(mode, src_, fx, fy, dst_, at, alpha, at.w < 8);
+        note_drawn(dst_, at.x, at.y, at.w, at.h);
+    }
 }

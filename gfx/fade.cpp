@@ -8,6 +8,7 @@
 
 #include "app/settings.h"
 #include "app/states.h"
+#include "gfx/kept_picture.h"
 #include "gfx/video.h"
 #include "platform/error_output.h"
 
@@ -33,6 +34,7 @@ void fill_pixels(SDL_Surface *surface, int w, int h, uint32_t color) {
     if (w > surface->w) w = surface->w;
     if (h > surface->h) h = surface->h;
     if (w <= 0 || h <= 0 || bpp < 1 || bpp > 4) return;
+    note_drawn(surface, 0, 0, w, h);
     Uint8 *first = static_cast<Uint8 *>(surface->pixels);
     switch (bpp) {
     case 1:
@@ -152,6 +154,7 @@ uint32_t map_rgb(int r, int g, int b) {
 
 void put_pixel(int px, int py, uint32_t color, SDL_Surface *surface) {
     if (!surface || px < 0 || py < 0 || px >= surface->w || py >= surface->h) return;
+    note_drawn(surface, px, py, 1, 1);
     int bpp = surface->format->BytesPerPixel;
     Uint8 *p = static_cast<Uint8 *>(surface->pixels) + py * surface->pitch + px * bpp;
     switch (bpp) {

@@ -44,7 +44,38 @@ bool kept_picture_ready();
 // within the display's clip rectangle; nothing when they do not meet.
 void draw_kept_picture(const Area &area, void (*draw)());
 // Copies the kept picture onto the display; false when that failed.
-bool show_kept_picture();
+// Where what was drawn over the picture since the kept picture was last
+// copied onto it is known (below), only those parts and `changed` (the parts
+// of the kept picture drawn again since) are copied, which leaves the same
+// pixels; else the whole of it (always with n_changed below 0: the kept
+// picture was drawn again whole).
+bool show_kept_picture(const Area *changed = nullptr, int n_changed = 0);
+
+// What was drawn over the kept picture. From show_kept_picture to the next
+// flip every draw onto the picture it was copied onto is noted in cells of
+// 16 x 16 pixels: blit_surface and PieceBlit note what they drew, the few
+// drawings that write pixels themselves note the whole picture. Trusted at
+// the next show_kept_picture only when the frame in between was noted from
+// its start to its flip and nothing drew onto the picture after that flip.
+struct SDL_Surface;
+extern const SDL_Surface *noted_picture;  // the picture being noted; nullptr: none
+void note_drawn_area(int x, int y, int w, int h);
+// Something drew onto `picture` without saying where.
+void note_drawn_unknown(const SDL_Surface *picture);
+// A draw onto `picture` within (x, y, w, h), already clipped to it.
+inline void note_drawn(const SDL_Surface *picture, int x, int y, int w, int h) {
+    if (picture == noted_picture && noted_picture) note_drawn_area(x, y, w, h);
+}
+// For flip, before it shows the picture: where the picture can differ from
+// the last one shown, as a span of pixels [x0, x1) a row in spans (two ints a
+// row of the picture); false when it may differ anywhere (then spans is
+// untouched).
+bool picture_changes_known(const SDL_Surface *picture, int *spans);
+// For flip, after it showed the picture (`shown`: the display holds it
+// whole now): the frame's noting ends.
+void picture_shown(bool shown);
+// Turns the noting off: every copy of the kept picture is whole (tests that compare both).
+extern bool kept_picture_restores_parts;
 // Lets the kept picture go.
 void forget_kept_picture();
 // Whether a kept picture exists.

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "gfx/kept_picture.h"
+
 namespace {
 // The mask of a colour channel without its two lowest bits, so that
 // shifting a pixel right by two cannot carry one channel's bits into the next.
@@ -20,6 +22,7 @@ void draw_panel(SDL_Surface *surface, int x, int y, int w, int h, int frame) {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + w, surface->w), y1 = std::min(y + h, surface->h);
     if (x0 >= x1 || y0 >= y1) return;
+    note_drawn(surface, x0, y0, x1 - x0, y1 - y0);
     const SDL_PixelFormat *f = surface->format;
     const int bpp = f->BytesPerPixel;
     if (bpp >= 2) {
@@ -71,6 +74,7 @@ void KeptPixels::put_back(SDL_Surface *to) {
     if (pixels_ && to) {
         SDL_Rect at = {static_cast<Sint16>(x_), static_cast<Sint16>(y_), 0, 0};
         SDL_BlitSurface(pixels_, nullptr, to, &at);
+        note_drawn_unknown(to);
     }
     drop();
 }

@@ -208,7 +208,7 @@ void differing_span(const uint8_t *a, const uint8_t *b, size_t n, size_t *first,
 }  // namespace
 
 int present_changes(SDL_Surface *picture, SDL_Surface *display, const Placement &at, SDL_Rect *rects,
-                    int max_rects) {
+                    int max_rects, const int *spans) {
     if (!picture || !display || !rects || max_rects < 1) return -1;
     const SDL_PixelFormat *a = picture->format, *b = display->format;
     if (a->BytesPerPixel != b->BytesPerPixel || a->Rmask != b->Rmask || a->Gmask != b->Gmask ||
@@ -244,7 +244,24 @@ int present_changes(SDL_Surface *picture, SDL_Surface *display, const Placement 
         uint8_t *out = static_cast<uint8_t *>(display->pixels) + static_cast<size_t>(at.y + y) * display->pitch +
                        static_cast<size_t>(at.x) * bpp;
         size_t first, last;
-        differing_span(in, out, row_bytes, &first, &last);
+        if (spans) {
+            // Only the span that may differ; a row outside every span is the same.
+            const int s0 = spans[2 * y] < 0 ? 0 : spans[2 * y];
+            const int s1 = spans[2 * y + 1] > picture->w ? picture->w : spans[2 * y + 1];
+            first = last = row_bytes;
+            if (s1 > s0) {
+                const size_t from = static_cast<size_t>(s0) * bpp, n = static_cast<size_t>(s1 - s0) * bpp;
+                differing_span(in + from, out + from, n, &first, &last);
+                if (first == n) {
+                    first = last = row_bytes;
+                } else {
+                    first += from;
+                    last += from;
+                }
+            }
+        } else {
+            differing_span(in, out, row_bytes, &first, &last);
+        }
         if (first == row_bytes) {
             if (open) close(y);
             continue;

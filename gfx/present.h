@@ -48,8 +48,10 @@ bool present_picture(SDL_Surface *picture, SDL_Surface *display, const Placement
 // rest) and returns how many; 0 when nothing changed. -1 when it cannot:
 // a zoomed or shrunk picture, a picture not wholly on the display, other
 // formats or a surface that must be locked (present_picture then).
+// With `spans` (two ints a row of the picture, [x0, x1)) only those pixels
+// are compared: the caller knows the rest is as the display shows it.
 int present_changes(SDL_Surface *picture, SDL_Surface *display, const Placement &at, SDL_Rect *rects,
-                    int max_rects);
+                    int max_rects, const int *spans = nullptr);
 // Off: flip copies the whole picture every time (the benchmark's run as the
 // game drew before).
 extern bool present_changes_only;

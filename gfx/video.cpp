@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/settings.h"
 #include "gfx/blit.h"
+#include "gfx/kept_picture.h"
 #include "gfx/sprite.h"
 #include "gfx/x11_window.h"
 #include "platform/error_output.h"
@@ -292,6 +294,7 @@ bool video_open(const char *caption, int width, int height, int zoom) {
     if (video_fullscreen) full_size(&w, &h);
     set_icon();  // SDL takes the icon only before the first mode
     // The picture and back buffers of an earlier opening go with the old mode.
+    note_drawn_unknown(screen);
     if (screen) SDL_FreeSurface(screen);
     screen = nullptr;
     free_screens();
@@ -345,6 +348,7 @@ bool resize_picture(int width, int height) {
             if (buffer) SDL_FreeSurface(buffer);
         return false;
     }
+    note_drawn_unknown(screen);
     SDL_FreeSurface(screen);
     screen = picture;
     free_screens();
@@ -485,16 +489,25 @@ void flip() {
     // window system copies again for every rectangle it is given.
     if (!whole && present_changes_only) {
         SDL_Rect changed[max_changed_rects];
-        const int n = present_changes(screen, display, placement, changed, max_changed_rects);
+        // Where the picture can differ from the one shown last, when that is
+        // known (what was drawn over the kept still picture): only there.
+        static std::vector<int> spans;
+        spans.resize(static_cast<size_t>(screen->h) * 2);
+        const bool known = picture_changes_known(screen, spans.data());
+        const int n = present_changes(screen, display, placement, changed, max_changed_rects,
+                                      known ? spans.data() : nullptr);
         if (n >= 0) {
             SDL_UpdateRects(display, n, changed);
+            picture_shown(true);
             return;
         }
     }
     if (!present_picture(screen, display, placement, whole)) {
+        picture_shown(false);
         report_repeating("No flip");
         return;
     }
+    picture_shown(true);
     clear_display = false;
     // Only the picture's part of the display changed, unless the black
     // around it was painted too.
@@ -521,6 +534,7 @@ void flip_with_overlay(int top, int height, const std::function<void()> &draw) {
     if (kept) {
         SDL_Rect back = strip;
         SDL_BlitSurface(kept, nullptr, screen, &back);
+        note_drawn_unknown(screen);
         SDL_FreeSurface(kept);
     }
 }

@@ -310,6 +310,14 @@ TEST(Blit, PiecesMatchSdlAtEveryEdge) {
         {0, 28, 4, 4, 5, 5, "partly beyond the picture's bottom"}, {0, 40, 4, 4, 5, 5, "wholly below the picture"},
         {0, 0, 40, 30, -20, -10, "the whole picture across a corner"}, {0, 0, 0, 3, 5, 5, "empty"},
         {-2, -1, 4, 4, 8, 8, "from before the picture's corner"}, {0, 0, 3, 3, -32000, 5, "far off"},
+        // The squares drawn unrolled when wholly inside: at each edge of the
+        // target and of the clip rectangle from inside, and one pixel over.
+        {4, 2, 2, 2, 12, 14, "two pixels inside"}, {0, 0, 3, 3, 61, 45, "in the far corner"},
+        {0, 0, 2, 2, 0, 46, "in the near bottom corner"}, {37, 27, 3, 3, 5, 6, "from the picture's far corner"},
+        {38, 28, 2, 2, 23, 34, "in the clip's far corner"}, {0, 0, 3, 3, 22, 33, "in the clip's far corner"},
+        {0, 0, 3, 3, 23, 33, "one over the clip's right"}, {0, 0, 2, 2, 5, 5, "one over the clip's top"},
+        {38, 0, 3, 3, 10, 10, "one beyond the picture's side"}, {0, 28, 3, 3, 10, 10, "one below the picture"},
+        {0, 0, 3, 2, 10, 10, "three by two"},
     };
     const SDL_Rect clips[] = {{0, 0, 64, 48}, {5, 6, 20, 30}};
     const int alphas[] = {0, 1, 77, 128, 131, 254, 255};
