@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -13,6 +14,10 @@
 #include "game/maze_layer.h"
 #include "game/round.h"
 #include "game/statistics.h"
+#include "gfx/blit.h"
+#include "gfx/fade.h"
+#include "gfx/kept_picture.h"
+#include "gfx/panel.h"
 #include "gfx/video.h"
 #include "res/assets.h"
 #include "tests/support/files.h"
@@ -224,6 +229,116 @@ TEST_F(MazeLayerTest, ShadowAlphaChangedElsewhereIsDrawnAgain) {
     wall_shadow.Alpha(50);
     EXPECT_EQ(picture(true), first);
     EXPECT_EQ(picture(false), first);
+}
+
+// From frame to frame only what was drawn over the kept picture is put back
+// and compared with the display: figures moving over it, pieces, a fruit
+// eaten, a panel, drawings after the flip, another flip, a clip rectangle,
+// the kept pixels of a dialog put back, an overlay. After each frame's copy
+// the picture is the still one drawn directly, and after each flip the
+// display shows the picture.
+TEST_F(MazeLayerTest, OnlyWhatWasDrawnOverIsPutBack) {
+    std::mt19937 rng(11);
+    auto make = [&](int w, int h) {
+        const SDL_PixelFormat *f = screen->format;
+        SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, 0);
+        Uint8 *p = static_cast<Uint8 *>(s->pixels);
+        for (int i = 0; i < s->pitch * s->h; i++) p[i] = static_cast<Uint8>(rng());
+        return s;
+    };
+    SDL_Surface *figure = make(30, 26), *piece = make(6, 3), *scratch = make(screen->w, screen->h);
+    SDL_SetAlpha(piece, SDL_SRCALPHA, 140);
+    // The still picture drawn directly elsewhere, leaving the kept one and its noting alone.
+    auto still = [&] {
+        SDL_Surface *shown = screen;
+        screen = scratch;
+        maze_layer_enabled = false;
+        draw_level_screen();
+        maze_layer_enabled = true;
+        screen = shown;
+        return surface_bytes(scratch);
+    };
+    auto display_shows_picture = [] {
+        SDL_Surface *d = SDL_GetVideoSurface();
+        const size_t row = static_cast<size_t>(screen->w) * screen->format->BytesPerPixel;
+        for (int y = 0; y < screen->h; y++)
+            if (std::memcmp(static_cast<Uint8 *>(d->pixels) + y * d->pitch,
+                            static_cast<Uint8 *>(screen->pixels) + y * screen->pitch, row) != 0)
+                return y;
+        return -1;
+    };
+    const SDL_Rect clip = {40, 60, 200, 300};
+    KeptPixels dialog;
+    struct Step {
+        const char *what;
+        std::function<void()> before, during, after;
+        bool clipped;
+    };
+    auto none = [] {};
+    const Step steps[] = {
+        {"the first frame", none, none, none, false},
+        {"figures moved", none, none, none, false},
+        {"figures moved again", none, none, none, false},
+        {"a fruit eaten", [] { play_map.tile[3][3] = 0; }, none, none, false},
+        {"a panel over the field", none, [] { draw_panel(screen, 100, 200, 90, 70, 2); }, none, false},
+        {"the frame after the panel", none, none, none, false},
+        {"a figure drawn after the flip", none, none,
+         [&] {
+             SDL_Rect at = {300, 100, 0, 0};
+             blit_surface(figure, nullptr, screen, &at);
+         },
+         false},
+        {"the frame after it", none, none, none, false},
+        {"a fill after the flip", none, none, [] { fill_pixels(screen, 50, 40, 0x123456); }, false},
+        {"a panel after the flip", none, none, [] { draw_panel(screen, 10, 400, 60, 60, 3); }, false},
+        {"a dialog's pixels kept", none, [&] { dialog.keep(screen, 200, 300, 100, 80); }, none, false},
+        {"and put back after the flip", none, none, [&] { dialog.put_back(screen); }, false},
+        {"two flips", none, [] { flip(); }, none, false},
+        {"an overlay shown", none, [] { flip_with_overlay(500, 40, [] { draw_panel(screen, 0, 500, 480, 40, 2); }); },
+         none, false},
+        {"the display clipped at the copy", [&] { SDL_SetClipRect(screen, &clip); },
+         [] { SDL_SetClipRect(screen, nullptr); }, none, true},
+        {"the frame after the clip", none, none, none, false},
+        {"a row of fruits eaten", [] { for (int x = 2; x <= 14; x++) play_map.tile[x][12] = 0; }, none, none, false},
+        {"the last frame", none, none, none, false},
+    };
+    int frame = 0;
+    for (const Step &step : steps) {
+        step.before();
+        const std::vector<Uint8> expected = still();
+        draw_level_screen();
+        ASSERT_TRUE(maze_layer_used()) << step.what;
+        if (!step.clipped) {
+            const std::vector<Uint8> got = surface_bytes(screen);
+            size_t first = 0;
+            while (first < got.size() && got[first] == expected[first]) first++;
+            EXPECT_EQ(first, got.size()) << step.what << ": row " << first / screen->pitch << " not put back";
+        }
+        // Figures across each other and the cells' edges, pieces of every size the particles draw.
+        for (int i = 0; i < 6; i++) {
+            SDL_Rect at = {static_cast<Sint16>((frame * 37 + i * 71) % 470 - 10),
+                           static_cast<Sint16>((frame * 53 + i * 97) % 630 - 10), 0, 0};
+            blit_surface(figure, nullptr, screen, &at);
+        }
+        PieceBlit pieces;
+        ASSERT_TRUE(pieces.Start(piece, screen));
+        for (int i = 0; i < 40; i++)
+            pieces.Draw(i % 2 * 3, 0, 2 + i % 2, 2 + i % 2, (frame * 29 + i * 13) % 482 - 1, (frame * 41 + i * 17) % 642 - 1,
+                        static_cast<unsigned char>(i * 7));
+        // And across each edge, which is clipped.
+        const int along = frame * 23 % 400;
+        for (const SDL_Rect &e : {SDL_Rect{-1, static_cast<Sint16>(along), 0, 0},
+                                  SDL_Rect{479, static_cast<Sint16>(along + 100), 0, 0},
+                                  SDL_Rect{static_cast<Sint16>(along), -2, 0, 0},
+                                  SDL_Rect{static_cast<Sint16>(along + 30), 638, 0, 0}})
+            pieces.Draw(0, 0, 3, 3, e.x, e.y, 90);
+        step.during();
+        flip();
+        EXPECT_EQ(display_shows_picture(), -1) << step.what << ": the display's row differs from the picture's";
+        step.after();
+        frame++;
+    }
+    for (SDL_Surface *s : {figure, piece, scratch}) SDL_FreeSurface(s);
 }
 
 }  // namespace
