@@ -131,16 +131,18 @@ ROW_LOOP void blend_key_alpha(const uint16_t *s, uint16_t *d, int w, uint32_t ke
         u32x8 keyed = (u32x8)(sp == key);
         store8(d + i, (keyed & dp) | (~keyed & out));
     }
+    // One pixel at a time the same blend as s * a + d * (256 - a) + 255 >> 8,
+    // which never goes below 0 (what wraps above lies outside the 16 bits
+    // kept): red and blue widened side by side in one word, green alone.
+    const unsigned na = 256 - a;
     for (; i < w; i++) {
-        uint32_t sp = s[i];
+        const uint32_t sp = s[i];
         if (sp == key) continue;
-        uint32_t dp = d[i];
-        unsigned sr = (sp >> 11) << 3, sg = ((sp >> 5) & 63) << 2, sb = (sp & 31) << 3;
-        unsigned dr = (dp >> 11) << 3, dg = ((dp >> 5) & 63) << 2, db = (dp & 31) << 3;
-        dr = (((sr - dr) * a + 255) >> 8) + dr;
-        dg = (((sg - dg) * a + 255) >> 8) + dg;
-        db = (((sb - db) * a + 255) >> 8) + db;
-        d[i] = static_cast<uint16_t>(((dr >> 3) << 11) | ((dg >> 2) << 5) | (db >> 3));
+        const uint32_t dp = d[i];
+        const uint32_t srb = (sp >> 11) << 19 | (sp & 31) << 3, drb = (dp >> 11) << 19 | (dp & 31) << 3;
+        const uint32_t rb = (srb * a + drb * na + 0x00ff00ff) >> 8;
+        const uint32_t g = ((sp >> 5 & 63) * a * 4 + (dp >> 5 & 63) * na * 4 + 255) >> 8;
+        d[i] = static_cast<uint16_t>((rb >> 19 & 31) << 11 | (g >> 2) << 5 | (rb & 255) >> 3);
     }
 }
 
@@ -246,16 +248,20 @@ ROW_LOOP void blend_key_alpha(const uint32_t *s, uint32_t *d, int w, uint32_t ke
         out = (keyed & dp) | (~keyed & out);
         __builtin_memcpy(d + i, &out, sizeof out);
     }
+    // One pixel at a time the same blend as s * a + d * (256 - a) + 255 >> 8
+    // for each byte, the outer two side by side in one word (each sum stays
+    // within 16 bits); the byte at shift 0 that blends downwards by more than
+    // the rounding takes back sets bit 24 as the wrapped arithmetic does, the
+    // others carry out of the pixel.
+    const uint32_t na = 256 - a;
     for (; i < w; i++) {
         const uint32_t sp = s[i];
         if (sp == key) continue;
         const uint32_t dp = d[i];
-        uint32_t sr = sp >> sh.r & 255, sg = sp >> sh.g & 255, sb = sp >> sh.b & 255;
-        uint32_t dr = dp >> sh.r & 255, dg = dp >> sh.g & 255, db = dp >> sh.b & 255;
-        dr = (((sr - dr) * a + 255) >> 8) + dr;
-        dg = (((sg - dg) * a + 255) >> 8) + dg;
-        db = (((sb - db) * a + 255) >> 8) + db;
-        d[i] = (dr << sh.r) | (dg << sh.g) | (db << sh.b);
+        const uint32_t rb = ((sp & 0xff00ff) * a + (dp & 0xff00ff) * na + 0x00ff00ff) >> 8 & 0xff00ff;
+        const uint32_t g = ((sp & 0xff00) * a + (dp & 0xff00) * na + 0xff00) >> 8 & 0xff00;
+        const int down = (static_cast<int>(dp & 255) - static_cast<int>(sp & 255)) * static_cast<int>(a);
+        d[i] = rb | g | (down > 255 ? 0x01000000u : 0u);
     }
 }
 

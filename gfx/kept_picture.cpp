@@ -27,7 +27,9 @@ bool now_unknown = false;   // something drew this frame without saying where
 bool whole_copy = false;    // this frame's copy was whole
 bool before_known = false;  // drawn_before holds all that the last picture shown has over the kept one
 
-void mark_cells(std::vector<unsigned char> &cells, int x, int y, int w, int h) {
+// Marks the cells that (x, y, w, h) touches; a particle's square touches one
+// to four.
+inline void mark_cells(std::vector<unsigned char> &cells, int x, int y, int w, int h) {
     int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
     int x1 = x + w > noted_w ? noted_w : x + w, y1 = y + h > noted_h ? noted_h : y + h;
     if (x1 <= x0 || y1 <= y0) return;
@@ -35,7 +37,9 @@ void mark_cells(std::vector<unsigned char> &cells, int x, int y, int w, int h) {
     y0 /= cell;
     x1 = (x1 - 1) / cell;
     y1 = (y1 - 1) / cell;
-    for (int r = y0; r <= y1; r++) std::memset(&cells[static_cast<size_t>(r) * cells_w + x0], 1, x1 - x0 + 1);
+    unsigned char *row = cells.data() + static_cast<size_t>(y0) * cells_w;
+    for (int r = y0; r <= y1; r++, row += cells_w)
+        for (int c = x0; c <= x1; c++) row[c] = 1;
 }
 
 bool whole_clip(const SDL_Surface *s) {

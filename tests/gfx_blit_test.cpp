@@ -371,6 +371,63 @@ TEST(Blit, PiecesMatchSdlAtEveryEdge) {
     }
 }
 
+// The particles' squares side by side over every pair of channel values
+// (as the every-alpha tests lay them out, one square of 2 x 2 or 3 x 3 at a
+// time: the one-pixel steps, which those tests' rows of eight do not reach),
+// keyed or not, at every alpha: as SDL blends the whole picture.
+TEST(Blit, PiecesBlendEveryPairAsSdlForEveryAlpha) {
+    for (auto make : {make_565, make_rgb32, make_bgr32}) {
+        std::mt19937 rng(8);
+        const bool wide = make != make_565;
+        const int n = wide ? 258 : 66;  // whole squares of either size
+        SDL_Surface *src = make(n, n), *dst = make(n, n);
+        if (wide) {
+            fill_pairs32(src, dst, rng);
+        } else {
+            // Source value y against target value x, 6 bits of green and so 5 of red and blue.
+            for (int y = 0; y < n; y++)
+                for (int x = 0; x < n; x++) {
+                    const int a = y & 63, b = x & 63;
+                    Uint16 *s = reinterpret_cast<Uint16 *>(static_cast<Uint8 *>(src->pixels) + y * src->pitch);
+                    Uint16 *d = reinterpret_cast<Uint16 *>(static_cast<Uint8 *>(dst->pixels) + y * dst->pitch);
+                    s[x] = static_cast<Uint16>(((a >> 1) << 11) | (a << 5) | (a & 31));
+                    d[x] = static_cast<Uint16>(((b >> 1) << 11) | (b << 5) | (b & 31));
+                }
+        }
+        const Uint32 key = wide ? static_cast<Uint32 *>(src->pixels)[300] : static_cast<Uint16 *>(src->pixels)[70];
+        const std::vector<Uint8> target = surface_bytes(dst);
+        const std::string kind = wide ? (src->format->Rshift == 0 ? "BGR" : "RGB") : "565";
+        for (int alpha = 0; alpha <= 255; alpha++)
+            for (bool keyed : {false, true}) {
+                SDL_SetColorKey(src, keyed ? SDL_SRCCOLORKEY : 0, key);
+                SDL_SetAlpha(src, SDL_SRCALPHA, static_cast<Uint8>(alpha));
+                set_surface_bytes(dst, target);
+                blit_own_loops = false;
+                SDL_Rect at = {0, 0, 0, 0};
+                ASSERT_EQ(blit_surface(src, nullptr, dst, &at), 0);
+                blit_own_loops = true;
+                const std::vector<Uint8> by_sdl = surface_bytes(dst);
+                for (int side : {2, 3}) {
+                    set_surface_bytes(dst, target);
+                    PieceBlit pieces;
+                    ASSERT_TRUE(pieces.Start(src, dst));
+                    for (int y = 0; y < n; y += side)
+                        for (int x = 0; x < n; x += side)
+                            pieces.Draw(x, y, side, side, x, y, static_cast<unsigned char>(alpha));
+                    const std::vector<Uint8> own = surface_bytes(dst);
+                    size_t first = 0;
+                    while (first < own.size() && own[first] == by_sdl[first]) first++;
+                    ASSERT_EQ(first, own.size()) << kind << (keyed ? " keyed" : "") << ", alpha " << alpha << ", "
+                                                 << side << " x " << side << ": pixel "
+                                                 << first % dst->pitch / dst->format->BytesPerPixel << ", "
+                                                 << first / dst->pitch;
+                }
+            }
+        SDL_FreeSurface(src);
+        SDL_FreeSurface(dst);
+    }
+}
+
 // Where blit_surface would go to SDL, PieceBlit does not start: the caller
 // then draws each piece through blit_surface.
 TEST(Blit, PiecesStartOnlyWhereTheGamesLoopsDraw) {
