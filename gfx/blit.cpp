@@ -595,7 +595,7 @@ void PieceBlit::Draw(int sx, int sy, int w, int h, int x, int y, unsigned char a
             draw_fixed<3, 3>(mode, sp, src_->pitch, dp, dst_->pitch, f->colorkey, alpha, dbpp == 4, sh);
         else
             draw_fixed<2, 2>(mode, sp, src_->pitch, dp, dst_->pitch, f->colorkey, alpha, dbpp == 4, sh);
-        note_drawn(dst_, x, y, w, h);
+        note_drawn_small(dst_, x, y, w, h);
         return;
     }
     SDL_Rect from = {static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(w), static_cast<Uint16>(h)};

@@ -11,6 +11,8 @@
 
 const SDL_Surface *noted_picture = nullptr;
 bool kept_picture_restores_parts = true;
+unsigned char *noted_cells = nullptr;
+int noted_cells_w = 0;
 
 namespace {
 SDL_Surface *kept = nullptr;
@@ -150,6 +152,7 @@ bool show_kept_picture(const Area *changed, int n_changed) {
         SDL_Rect at = {0, 0, 0, 0};
         if (blit_surface(kept, nullptr, screen, &at) != 0) {
             noted_picture = nullptr;
+            noted_cells = nullptr;
             noting = false;
             before_known = false;
             return false;
@@ -161,6 +164,8 @@ bool show_kept_picture(const Area *changed, int n_changed) {
     cells_w = (noted_w + cell - 1) / cell;
     cells_h = (noted_h + cell - 1) / cell;
     drawn_now.assign(static_cast<size_t>(cells_w) * cells_h, 0);
+    noted_cells = drawn_now.data();
+    noted_cells_w = cells_w;
     noting = true;
     whole_copy = !parts;
     // A copy under a clip rectangle leaves the rest as it was: nothing
@@ -181,6 +186,8 @@ void note_drawn_area(int x, int y, int w, int h) {
 
 void note_drawn_unknown(const SDL_Surface *picture) {
     if (!picture || picture != noted_picture) return;
+    // The picture may not even be the one the cells were counted for.
+    noted_cells = nullptr;
     if (noting)
         now_unknown = true;
     else
@@ -214,12 +221,14 @@ void picture_shown(bool shown) {
     before_known = shown && noting && !now_unknown;
     if (before_known) drawn_before.swap(drawn_now);
     noting = false;
+    noted_cells = nullptr;
 }
 
 void forget_kept_picture() {
     if (kept) SDL_FreeSurface(kept);
     kept = nullptr;
     noted_picture = nullptr;
+    noted_cells = nullptr;
     noting = false;
     before_known = false;
 }

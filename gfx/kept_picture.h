@@ -66,6 +66,23 @@ void note_drawn_unknown(const SDL_Surface *picture);
 inline void note_drawn(const SDL_Surface *picture, int x, int y, int w, int h) {
     if (picture == noted_picture && noted_picture) note_drawn_area(x, y, w, h);
 }
+// The cells of this frame's noting while it lasts (else nullptr): one byte a
+// cell of 16 x 16 pixels, noted_cells_w a row.
+extern unsigned char *noted_cells;
+extern int noted_cells_w;
+// The same for a square of at most 16 pixels wholly inside the picture: one
+// to four cells marked in place.
+inline void note_drawn_small(const SDL_Surface *picture, int x, int y, int w, int h) {
+    if (picture != noted_picture || !noted_picture) return;
+    if (!noted_cells) {
+        note_drawn_area(x, y, w, h);
+        return;
+    }
+    unsigned char *row = noted_cells + (y >> 4) * noted_cells_w;
+    const int c0 = x >> 4, c1 = (x + w - 1) >> 4;
+    row[c0] = row[c1] = 1;
+    if (((y + h - 1) >> 4) != (y >> 4)) row[noted_cells_w + c0] = row[noted_cells_w + c1] = 1;
+}
 // For flip, before it shows the picture: where the picture can differ from
 // the last one shown, as a span of pixels [x0, x1) a row in spans (two ints a
 // row of the picture); false when it may differ anywhere (then spans is

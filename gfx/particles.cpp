@@ -108,17 +108,16 @@ void ParticleEmitter::Update() {
             since_emit = 0;
         }
     }
-    for (Particle *p = particles; p; p = p->next) {
+    // Each particle moves on, and goes once its life is over: one pass.
+    Particle **link = &particles;
+    while (*link) {
+        Particle *p = *link;
         p->vx += gravity_x;
         p->vy += gravity_y;
         p->x += p->vx * p->speed;
         p->y += p->vy * p->speed;
         p->life -= 1;
         if (p->life < fade_start) p->alpha -= static_cast<int>(p->fade_step);
-    }
-    Particle **link = &particles;
-    while (*link) {
-        Particle *p = *link;
         if (p->life < 0) {
             *link = p->next;
             delete p;
@@ -167,14 +166,26 @@ bool ParticleEmitter::DrawPieces(sprite &picture) {
     const int columns = static_cast<int>(static_cast<float>(picture.width) / frame_w);
     const int w = static_cast<Uint16>(static_cast<int>(frame_w)), h = static_cast<Uint16>(static_cast<int>(frame_h));
     Uint8 shown = image->format->alpha;
+    // Where each of the first frames lies in the picture, worked out once
+    // an emitter instead of twice a particle (two divisions each).
+    constexpr int listed = 16;
+    int frame_x[listed], frame_y[listed];
+    for (int n = 0; n < listed; n++) {
+        frame_x[n] = static_cast<Sint16>(static_cast<int>(static_cast<float>(n % columns) * frame_w));
+        frame_y[n] = static_cast<Sint16>(static_cast<int>(static_cast<float>(n / columns) * frame_h));
+    }
     for (Particle *p = particles; p; p = p->next) {
         picture.x = same_scale ? p->x : p->x * zoom;
         picture.y = same_scale ? p->y : p->y * zoom;
         if (alpha_var != 0 || p->fade_step != 0.0f) shown = static_cast<Uint8>((p->alpha / 4) & 255);
         const int number = FrameOf(*p);
         if (number < 0) continue;
-        const int sx = static_cast<Sint16>(static_cast<int>(static_cast<float>(number % columns) * frame_w));
-        const int sy = static_cast<Sint16>(static_cast<int>(static_cast<float>(number / columns) * frame_h));
+        const int sx = number < listed ? frame_x[number]
+                                       : static_cast<Sint16>(static_cast<int>(
+                                             static_cast<float>(number % columns) * frame_w));
+        const int sy = number < listed ? frame_y[number]
+                                       : static_cast<Sint16>(static_cast<int>(
+                                             static_cast<float>(number / columns) * frame_h));
         pieces.Draw(sx, sy, w, h, static_cast<Sint16>(static_cast<int>(picture.x)),
                     static_cast<Sint16>(static_cast<int>(picture.y)), shown);
     }
