@@ -146,7 +146,8 @@ bool show_kept_picture(const Area *changed, int n_changed) {
                        whole_clip(screen) && !(kept->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA));
     if (parts) {
         restored = drawn_before;
-        for (int i = 0; i < n_changed; i++) mark_cells(restored, changed[i].x, changed[i].y, changed[i].w, changed[i].h);
+        for (int i = 0; i < n_changed; i++)
+            mark_cells(restored, changed[i].x, changed[i].y, changed[i].w, changed[i].h);
         copy_cells(restored);
     } else {
         SDL_Rect at = {0, 0, 0, 0};

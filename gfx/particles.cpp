@@ -166,26 +166,33 @@ bool ParticleEmitter::DrawPieces(sprite &picture) {
     const int columns = static_cast<int>(static_cast<float>(picture.width) / frame_w);
     const int w = static_cast<Uint16>(static_cast<int>(frame_w)), h = static_cast<Uint16>(static_cast<int>(frame_h));
     Uint8 shown = image->format->alpha;
-    // Where each of the first frames lies in the picture, worked out once
-    // an emitter instead of twice a particle (two divisions each).
+    // Where a frame lies in the picture, worked out the first time an
+    // emitter's particle shows it instead of for every particle (two
+    // divisions each).
     constexpr int listed = 16;
     int frame_x[listed], frame_y[listed];
-    for (int n = 0; n < listed; n++) {
-        frame_x[n] = static_cast<Sint16>(static_cast<int>(static_cast<float>(n % columns) * frame_w));
-        frame_y[n] = static_cast<Sint16>(static_cast<int>(static_cast<float>(n / columns) * frame_h));
-    }
+    bool known[listed] = {};
+    auto place_of = [&](int number, int *sx, int *sy) {
+        *sx = static_cast<Sint16>(static_cast<int>(static_cast<float>(number % columns) * frame_w));
+        *sy = static_cast<Sint16>(static_cast<int>(static_cast<float>(number / columns) * frame_h));
+    };
     for (Particle *p = particles; p; p = p->next) {
         picture.x = same_scale ? p->x : p->x * zoom;
         picture.y = same_scale ? p->y : p->y * zoom;
         if (alpha_var != 0 || p->fade_step != 0.0f) shown = static_cast<Uint8>((p->alpha / 4) & 255);
         const int number = FrameOf(*p);
         if (number < 0) continue;
-        const int sx = number < listed ? frame_x[number]
-                                       : static_cast<Sint16>(static_cast<int>(
-                                             static_cast<float>(number % columns) * frame_w));
-        const int sy = number < listed ? frame_y[number]
-                                       : static_cast<Sint16>(static_cast<int>(
-                                             static_cast<float>(number / columns) * frame_h));
+        int sx, sy;
+        if (number >= listed) {
+            place_of(number, &sx, &sy);
+        } else {
+            if (!known[number]) {
+                place_of(number, &frame_x[number], &frame_y[number]);
+                known[number] = true;
+            }
+            sx = frame_x[number];
+            sy = frame_y[number];
+        }
         pieces.Draw(sx, sy, w, h, static_cast<Sint16>(static_cast<int>(picture.x)),
                     static_cast<Sint16>(static_cast<int>(picture.y)), shown);
     }

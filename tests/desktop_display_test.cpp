@@ -7,12 +7,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/event_pump.h"
 #include "app/frame_timer.h"
@@ -182,15 +184,46 @@ TEST(DisplayCopy, ChangedPartsOnlyLeaveTheWholeCopysPixels) {
             for (int round = 0; round < 60; round++) {
                 // A few spots changed: single bytes (the fourth of a pixel too), whole rows, blocks.
                 const int spots = round % 7;
+                // Where they are, a span a row, for the odd rounds, which
+                // hand present_changes the spans that may differ.
+                std::vector<int> spans(static_cast<size_t>(pic_h) * 2, 0);
+                auto spot = [&](int x, int y, int w, int h) {
+                    for (int j = y; j < y + h; j++) {
+                        int &x0 = spans[2 * j], &x1 = spans[2 * j + 1];
+                        if (x1 <= x0) {
+                            x0 = x;
+                            x1 = x + w;
+                        } else {
+                            x0 = std::min(x0, x);
+                            x1 = std::max(x1, x + w);
+                        }
+                    }
+                };
                 for (int k = 0; k < spots; k++) {
                     const int x = static_cast<int>(random() % pic_w), y = static_cast<int>(random() % pic_h);
                     const int w = 1 + static_cast<int>(random() % (pic_w - x));
-                    const int h = 1 + static_cast<int>(random() % 4);
-                    if (k % 3 == 0)
+                    int h = 1 + static_cast<int>(random() % 4);
+                    if (y + h > pic_h) h = pic_h - y;
+                    if (k % 3 == 0) {
                         bytes_of(picture, x, y)[random() % picture->format->BytesPerPixel] ^= 0x80;
-                    else
-                        scribble(picture, x, y, w, y + h > pic_h ? pic_h - y : h);
+                        spot(x, y, 1, 1);
+                    } else {
+                        scribble(picture, x, y, w, h);
+                        spot(x, y, w, h);
+                    }
                 }
+                // Wider than the changes, or a span over a row that did not change.
+                for (int j = 0; j < pic_h; j++) {
+                    int &x0 = spans[2 * j], &x1 = spans[2 * j + 1];
+                    if (x1 > x0) {
+                        x0 = std::max(0, x0 - static_cast<int>(random() % 3));
+                        x1 = std::min(pic_w, x1 + static_cast<int>(random() % 3));
+                    } else if (random() % 4 == 0) {
+                        x0 = static_cast<int>(random() % pic_w);
+                        x1 = x0 + 1 + static_cast<int>(random() % (pic_w - x0));
+                    }
+                }
+                const bool with_spans = round % 2 == 1;
                 SDL_Rect cover = {0, 0, static_cast<Uint16>(disp_w), static_cast<Uint16>(disp_h)};
                 SDL_BlitSurface(display, nullptr, whole, &cover);
                 ASSERT_TRUE(present_picture(picture, whole, at, false));
@@ -198,9 +231,20 @@ TEST(DisplayCopy, ChangedPartsOnlyLeaveTheWholeCopysPixels) {
                 SDL_Rect all = {0, 0, 0, 0};
                 SDL_BlitSurface(display, nullptr, before, &all);
                 const int max_rects = 1 + round % 4;
-                SDL_Rect rects[4];
-                const int n = present_changes(picture, display, at, rects, max_rects);
+                SDL_Rect rects[4], without[4];
+                SDL_Surface *other = surface(disp_w, disp_h, bpp);
+                SDL_BlitSurface(display, nullptr, other, &all);
+                const int n_without = present_changes(picture, other, at, without, max_rects);
+                SDL_FreeSurface(other);
+                const int n =
+                    present_changes(picture, display, at, rects, max_rects, with_spans ? spans.data() : nullptr);
                 ASSERT_GE(n, 0);
+                // Spans that take in every change give what comparing every row gives.
+                ASSERT_EQ(n, n_without);
+                for (int i = 0; i < n; i++)
+                    ASSERT_TRUE(rects[i].x == without[i].x && rects[i].y == without[i].y &&
+                                rects[i].w == without[i].w && rects[i].h == without[i].h)
+                        << "rectangle " << i;
                 ASSERT_LE(n, max_rects);
                 const std::string what = std::to_string(bpp) + " bpp, " + std::to_string(pic_w) + " wide, round " +
                                          std::to_string(round);

@@ -323,8 +323,8 @@ TEST_F(MazeLayerTest, OnlyWhatWasDrawnOverIsPutBack) {
         PieceBlit pieces;
         ASSERT_TRUE(pieces.Start(piece, screen));
         for (int i = 0; i < 40; i++)
-            pieces.Draw(i % 2 * 3, 0, 2 + i % 2, 2 + i % 2, (frame * 29 + i * 13) % 482 - 1, (frame * 41 + i * 17) % 642 - 1,
-                        static_cast<unsigned char>(i * 7));
+            pieces.Draw(i % 2 * 3, 0, 2 + i % 2, 2 + i % 2, (frame * 29 + i * 13) % 482 - 1,
+                        (frame * 41 + i * 17) % 642 - 1, static_cast<unsigned char>(i * 7));
         // And across each edge, which is clipped.
         const int along = frame * 23 % 400;
         for (const SDL_Rect &e : {SDL_Rect{-1, static_cast<Sint16>(along), 0, 0},
