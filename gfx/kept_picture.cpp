@@ -10,7 +10,6 @@
 #include "gfx/video.h"
 
 const SDL_Surface *noted_picture = nullptr;
-bool kept_picture_restores_parts = true;
 unsigned char *noted_cells = nullptr;
 int noted_cells_w = 0;
 
@@ -140,7 +139,7 @@ bool show_kept_picture(const Area *changed, int n_changed) {
     // Only the parts drawn over since the last copy, where the whole of that
     // frame was noted, nothing drew after its flip, and the copy would be a
     // plain one of the whole picture.
-    const bool parts = kept_picture_restores_parts && before_known && n_changed >= 0 && !kept_new &&
+    const bool parts = before_known && n_changed >= 0 && !kept_new &&
                        noted_picture == screen && noted_w == screen->w && noted_h == screen->h &&
                        same_format(kept, screen) && !SDL_MUSTLOCK(kept) && !SDL_MUSTLOCK(screen) &&
                        whole_clip(screen) && !(kept->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA));
@@ -171,7 +170,7 @@ bool show_kept_picture(const Area *changed, int n_changed) {
     whole_copy = !parts;
     // A copy under a clip rectangle leaves the rest as it was: nothing
     // known of what lies there.
-    now_unknown = !kept_picture_restores_parts || !whole_clip(screen) || !same_format(kept, screen);
+    now_unknown = !whole_clip(screen) || !same_format(kept, screen);
     before_known = false;
     kept_new = false;
     return true;

@@ -91,8 +91,6 @@ bool picture_changes_known(const SDL_Surface *picture, int *spans);
 // For flip, after it showed the picture (`shown`: the display holds it
 // whole now): the frame's noting ends.
 void picture_shown(bool shown);
-// Turns the noting off: every copy of the kept picture is whole (tests that compare both).
-extern bool kept_picture_restores_parts;
 // Lets the kept picture go.
 void forget_kept_picture();
 // Whether a kept picture exists.
