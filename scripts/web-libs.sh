@@ -125,15 +125,25 @@ EOF
     echo "$sdl_sum 3" > "$cache/sdl/stamp"
 fi
 
-# libopenmpt: its autotools release, static, without any codec library.
+# libopenmpt: its autotools release, static, without any codec library, and
+# with only the loader of the game's music (ProTracker modules): the other
+# formats' loaders and the packed containers' unpackers were a quarter of
+# the page's program. A module the full library reads as ProTracker is read by
+# the same loader here, since it is tried after every other format there.
 mpt_tar=libopenmpt_0.6.9.orig.tar.gz
 mpt_sum=479e975abb7dc0fa9cad41bdd31f255d78d43e0726546208058d3c3fcf7b6e5a
-if [ "$(cat "$cache/libopenmpt/stamp" 2>/dev/null)" != "$mpt_sum 1" ]; then
+if [ "$(cat "$cache/libopenmpt/stamp" 2>/dev/null)" != "$mpt_sum 2" ]; then
     fetch "$mpt_tar" "$pool/libo/libopenmpt/$mpt_tar" "$mpt_sum"
     work="$cache/src/libopenmpt-build"
     rm -rf "$work" "$cache/libopenmpt"
     mkdir -p "$work"
     tar -xzf "$cache/src/$mpt_tar" -C "$work"
+    sndfile=$(echo "$work"/libopenmpt-*/soundlib/Sndfile.cpp)
+    sed -i -e '/^\tMPT_DECLARE_FORMAT(/{/MPT_DECLARE_FORMAT(MOD)/!d}' \
+        -e '/Unpack\(XPK\|PP20\|MMCMP\|UMX\)(containerItems/d' \
+        -e '/ProbeFileHeader\(MMCMP\|PP20\|XPK\|UMX\)(file, pfilesize)/d' "$sndfile"
+    [ "$(grep -c 'MPT_DECLARE_FORMAT(' "$sndfile")" = 3 ] && ! grep -q 'Unpack[A-Z0-9]*(containerItems' "$sndfile" ||
+        { echo "$sndfile: the loader table is not as expected" >&2; exit 1; }
     (
         cd "$work"/libopenmpt-*
         emconfigure ./configure --host=wasm32-unknown-linux --prefix="$cache/libopenmpt" \
@@ -145,7 +155,7 @@ if [ "$(cat "$cache/libopenmpt/stamp" 2>/dev/null)" != "$mpt_sum 1" ]; then
     ) > "$cache/src/libopenmpt-build.log" 2>&1 || true
     [ -f "$cache/libopenmpt/lib/libopenmpt.a" ] || { echo "libopenmpt failed to build; see $cache/src/libopenmpt-build.log" >&2; exit 1; }
     rm -rf "$work"
-    echo "$mpt_sum 1" > "$cache/libopenmpt/stamp"
+    echo "$mpt_sum 2" > "$cache/libopenmpt/stamp"
 fi
 # libjpeg-turbo: the JPEG decoder of the desktop's SDL_image, so that the
 # page's photographs come out the same, pixel for pixel.
