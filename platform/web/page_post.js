@@ -62,7 +62,13 @@
     mark.left = (vw + w) / 2 - 48 + 'px';
     mark.top = (vh - h) / 2 + 'px';
   }
-  window.addEventListener('resize', layout);
+  // A viewport that grows, or a picture of a new size, may now fit a larger
+  // scale's pictures.
+  function resized() {
+    layout();
+    fetchScale();
+  }
+  window.addEventListener('resize', resized);
   layout();
 
   // The game's picture, of which the rectangle x, y, cw, ch changed since the
@@ -72,7 +78,7 @@
     if (canvas.width !== w || canvas.height !== h) {
       canvas.width = w;
       canvas.height = h;
-      layout();
+      resized();
     }
     // A view of the game's memory, made again when the memory grew or moved.
     if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== ptr || image.width !== w ||
@@ -197,16 +203,30 @@
       Module['_page_media_arrived']();
       state.keepOffline();
       if (later.wanted) document.getElementById('loading').hidden = true;
-      var n = largerScale();
-      if (!n || state.ended || state.away) return;
-      state.scaleFetched = n;
-      return laterFile('orchardia-scale' + n).then(function () {
-        if (!state.ended && !state.away) Module['_page_scale'](n);
-      }, function (e) { console.warn('The pictures of scale ' + n + ' are not there (' + e.message + '); ' +
-                                     'the game plays at its own scale'); });
+      fetchScale();
     }).catch(function (e) {
       state.fail('The game\'s pictures and music (' + (e.file || 'orchardia-more.data') + ') ' +
                  (e.why || 'could not be downloaded') + '.', 'Check the connection and reload the page.');
+    });
+  }
+  // A larger scale's pictures, fetched when the viewport can show them: once
+  // the rest of the media are in, and again whenever it grows (a phone
+  // turned, a window enlarged, full screen); each scale's file at most once,
+  // one at a time. The game takes the scale once its file is in place.
+  var scales = { fetched: {}, busy: false };
+  function fetchScale() {
+    if (!later.arrived || scales.busy || state.ended || state.away) return;
+    var n = largerScale();
+    if (!n || scales.fetched[n]) return;
+    scales.fetched[n] = scales.busy = true;
+    laterFile('orchardia-scale' + n).then(function () {
+      if (!state.ended && !state.away) Module['_page_scale'](n);
+    }, function (e) {
+      console.warn('The pictures of scale ' + n + ' are not there (' + e.message + '); the game plays at its ' +
+                   'own scale');
+    }).then(function () {
+      scales.busy = false;
+      fetchScale();
     });
   }
 
@@ -374,7 +394,7 @@
     e.preventDefault();
     toggleFullscreen();
   });
-  document.addEventListener('fullscreenchange', layout);
+  document.addEventListener('fullscreenchange', resized);
 
   // ---- Touch does what keys do ----
   var controls = document.getElementById('controls'), quitMark = document.getElementById('quit-mark');

@@ -949,6 +949,50 @@ describe('the media after the first picture', () => {
       await own.close();
     }
   });
+
+  test('a viewport that grows later fetches the larger scale that now fits, once, and the game takes it', async () => {
+    const { own, asked } = await holding(/^$/);
+    const ctx = await browser.createBrowserContext();
+    const scaleFiles = () => asked.filter((n) => /^orchardia-scale\d\.data$/.test(n));
+    const taken = (page, scale, width) => until(page, (s) => document.getElementById('game').width === s.width &&
+                                                             Module._page_scale_now() === s.scale, { scale, width });
+    const resize = async (page, width, height) => {
+      await page.setViewport({ width, height });
+      await new Promise((ok) => setTimeout(ok, 300));
+    };
+    try {
+      const page = await ctx.newPage();
+      // 1280 x 720: scale 3's picture (720 x 960) does not fit, so no larger scale comes with the media.
+      await page.setViewport({ width: 1280, height: 720 });
+      await page.goto(address(own.url, { seed: 5, fast: true, script: intoLevel }));
+      await until(page, () => window.orchardia.mediaAt > 0 && /StateName=gra/.test(window.orchardia.dump()));
+      await new Promise((ok) => setTimeout(ok, 300));
+      assert.deepEqual(scaleFiles(), [], 'a larger scale fetched for 1280 x 720');
+      // The level's title as the desktop sets it: its dash fits the page's locale (UTF-8).
+      assert.equal(await page.title(), 'Orchardia \u2014 level 1');
+      // The window enlarged to 1920 x 1080: scale 3 is fetched and the level goes on at it.
+      await resize(page, 1920, 1080);
+      await taken(page, 3, 720);
+      const after = parseDump(await page.evaluate(() => window.orchardia.dump()));
+      assert.equal(after.scale, '3');
+      assert.equal(after.StateName, 'gra', 'the level did not go on at the new scale');
+      const high = await page.$eval('#game', (c) => c.getBoundingClientRect().height);
+      assert.ok(high >= 0.9 * 1080, `the picture is ${high} pixels high`);
+      // Smaller and back again: the scale's file is not fetched again, and the game keeps its scale.
+      await resize(page, 1280, 720);
+      await resize(page, 1920, 1080);
+      assert.deepEqual(scaleFiles(), ['orchardia-scale3.data']);
+      assert.equal(await page.evaluate(() => Module._page_scale_now()), 3);
+      // Larger still, 2560 x 1440: scale 4's picture (960 x 1280) fits.
+      await resize(page, 2560, 1440);
+      await taken(page, 4, 960);
+      assert.deepEqual(scaleFiles(), ['orchardia-scale3.data', 'orchardia-scale4.data']);
+      assert.equal(parseDump(await page.evaluate(() => window.orchardia.dump())).scale, '4');
+    } finally {
+      await ctx.close();
+      await own.close();
+    }
+  });
 });
 
 describe('failures say what failed', () => {
