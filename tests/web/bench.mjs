@@ -17,7 +17,7 @@ import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { PredefinedNetworkConditions } from 'puppeteer-core';
-import { address, launch, root, serve, startXvfb, until } from './support.mjs';
+import { address, launch, pageDir, root, serve, startXvfb, until } from './support.mjs';
 
 const runs = Number(process.argv[2] || 3);
 const frameOnly = process.argv[3] === 'frame';
@@ -99,8 +99,9 @@ try {
       .filter((e) => e.responseEnd <= window.orchardia.firstPictureAt)
       .reduce((sum, e) => sum + e.transferSize, 0));
     // The worker then fetches the files again for offline play: not the first picture's, but a profile
-    // closed while it does so can take the browser down with it.
+    // closed while it does so, or while the page still runs, can take the browser down with it.
     await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.goto('about:blank');
     await ctx.close();
     return { at, rest, bytes };
   }
@@ -120,7 +121,7 @@ try {
   // scale's pictures, which only a large screen fetches.
   const { gzipSync } = await import('node:zlib');
   const measure = (files) => files.map((f) => {
-    const body = readFileSync(path.join(root, 'build-web/page', f));
+    const body = readFileSync(path.join(pageDir, f));
     return [f, body.length, gzipSync(body, { level: 9 }).length];
   });
   const first = measure(['index.html', 'orchardia.js', 'orchardia.wasm', 'orchardia.data']);
@@ -179,7 +180,7 @@ try {
                 ` | ${budget.firstPictureMs} ms | ${yes(Math.max(...local) <= budget.firstPictureMs)} |`);
     console.log(`| First picture, "Fast 4G" | ${median(fast4g).toFixed(0)} ms; ` +
                 `gzipped ${median(fast4gGzip).toFixed(0)} ms` +
-                ` | ${budget.fast4gMs} ms | ${yes(median(fast4gGzip) <= budget.fast4gMs)} |`);
+                ` | ${budget.fast4gMs} ms | ${yes(Math.max(median(fast4g), median(fast4gGzip)) <= budget.fast4gMs)} |`);
     console.log(`| The rest of the media in, "Fast 4G" | ${median(rest4g).toFixed(0)} ms; ` +
                 `gzipped ${median(rest4gGzip).toFixed(0)} ms | | |`);
   }
