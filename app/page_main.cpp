@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -157,8 +158,13 @@ void show() {
 // At the game's pace the callback comes by a timer when the next pass is
 // due, not at every animation frame: the browser then draws 25 frames a
 // second, not its display's rate, while the game draws nothing new.
-void call_when_due() {
-    const int32_t due = static_cast<int32_t>(wake_at - SDL_GetTicks());
+// Emscripten counts the timeout from the callback's start (t0), not from
+// now, and the tick count is in whole milliseconds: the time since t0 and a
+// millisecond more are added, so that the callback never comes just before
+// the pass is due only to be set again.
+void call_when_due(double t0) {
+    const int32_t since = static_cast<int32_t>(std::ceil(emscripten_get_now() - t0));
+    const int32_t due = static_cast<int32_t>(wake_at - SDL_GetTicks()) + since + 1;
     emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, due > 1 ? due : 1);
 }
 
@@ -178,12 +184,12 @@ void frame() {
             passes++;
         } while (phase != Phase::ended && emscripten_get_now() - t0 < 12.0);
     } else {
-        if (static_cast<int32_t>(SDL_GetTicks() - wake_at) < 0) return call_when_due();
+        if (static_cast<int32_t>(SDL_GetTicks() - wake_at) < 0) return call_when_due(t0);
         media_awaited = false;
         step();
         if (media_awaited) {
             show();
-            return call_when_due();
+            return call_when_due(t0);
         }
         const double spent = emscripten_get_now() - t0;
         pass_ms += spent;
@@ -191,7 +197,7 @@ void frame() {
         passes++;
     }
     if (phase != Phase::ended) show();
-    if (!fast_frames && phase != Phase::ended) call_when_due();
+    if (!fast_frames && phase != Phase::ended) call_when_due(t0);
 }
 }  // namespace
 

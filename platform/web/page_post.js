@@ -249,6 +249,25 @@
     c.onstatechange = audioUpdate;
     if (on && c.state === 'suspended') c.resume();
     if (!on && c.state === 'running') c.suspend();
+    audioTimers(c.state === 'running');
+  }
+  // Emscripten's SDL audio asks the game for sound by timers that go on
+  // while the audio is stopped too (some 60 a second, each finding nothing
+  // to do): they end while it is stopped and start again when it runs.
+  function audioTimers(running) {
+    var a = SDL.audio;
+    if (!a || !a.caller) return;
+    if (!a.pageCaller) {
+      var call = a.caller;
+      a.pageCaller = a.caller = function () {
+        if (SDL.audio === a && SDL.audioContext.state === 'running') return call();
+        a.numAudioTimersPending--;
+      };
+    }
+    if (running && !a.paused && a.numAudioTimersPending <= 0) {
+      a.numAudioTimersPending = 1;
+      setTimeout(a.caller, 1);
+    }
   }
   function audioGesture() {
     if (state.phase === 'prompt') audio(true);

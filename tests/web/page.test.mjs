@@ -286,8 +286,12 @@ describe('input', () => {
     });
   }
 
-  test('M after "No" to sound starts the audio, and M again stops it', async () => {
+  test('M after "No" to sound starts the audio, and M again stops it; no audio timers while it is stopped, ' +
+       'one main loop callback a pass',
+       async () => {
     const { ctx, page } = await openPage({ seed: 1 }, null, { touch: true });
+    // The audio's timers asking the game for sound, pending now.
+    const timers = () => page.evaluate(() => SDL.audio.numAudioTimersPending);
     await ways.touch(page, 240, 320);
     await until(page, () => window.orchardia.phase === 'prompt');
     await passes(page, 4);
@@ -295,12 +299,24 @@ describe('input', () => {
     await until(page, () => window.orchardia.phase === 'play');
     assert.equal((await dump(page)).music_volume, '0');
     await until(page, () => window.orchardia.audioState() === 'suspended', undefined, 5000);
+    await until(page, () => SDL.audio.numAudioTimersPending === 0, undefined, 5000);
+    // Nothing else wakes the page more often than the passes: the main
+    // loop's callback (Browser's frame count) comes once a pass, never early.
+    const calls = () => page.evaluate(() => [Browser.mainLoop.currentFrameNumber, window.orchardia.passes()]);
+    const [c0, p0] = await calls();
+    await passes(page, 25);
+    const [c1, p1] = await calls();
+    assert.ok(c1 - c0 <= p1 - p0 + 2, `${c1 - c0} main loop callbacks for ${p1 - p0} passes`);
+    assert.equal(await timers(), 0, 'audio timers after "No"');
     await hold(page, 'KeyM');
     await until(page, () => +window.orchardia.dump().match(/music_volume=(\d+)/)[1] > 0, undefined, 5000);
     await until(page, () => window.orchardia.audioState() === 'running', undefined, 5000);
     await until(page, () => SDL.audio.nextPlayTime > 0.5, undefined, 5000);
+    await passes(page, 10);
+    assert.ok(await timers() > 0, 'audio timers with the sound on');
     await hold(page, 'KeyM');
     await until(page, () => window.orchardia.audioState() === 'suspended', undefined, 5000);
+    await until(page, () => SDL.audio.numAudioTimersPending === 0, undefined, 5000);
     await ctx.close();
   });
 
