@@ -89,7 +89,7 @@ void step() {
 }
 
 // The display surface to the canvas. The display holds red, green and blue
-// in bytes 0, 1 and 2 as the canvas does (gfx/video.cpp); its fourth byte is
+// in bytes 0, 1 and 2 as the canvas does (scripts/web-libs.sh); its fourth byte is
 // the canvas's alpha, which must be opaque and which the game's loops leave
 // 0, or set, as it comes. So `shown` holds what the canvas shows, the
 // display's pixels with the fourth byte set: only the rectangle that holds

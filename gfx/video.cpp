@@ -71,32 +71,6 @@ bool unknown_driver(const std::string &error) {
 }
 #endif
 
-#ifdef __EMSCRIPTEN__
-extern "C" void SDL_FormatChanged(SDL_Surface *surface);  // SDL's own (SDL_pixels_c.h)
-#endif
-
-// SDL_SetVideoMode. The page's display (SDL's display-less driver) takes
-// the canvas's byte order, red, green and blue in bytes 0, 1 and 2, before
-// anything is made in its format: its pixels then go to the canvas as they
-// are (app/page_main.cpp).
-SDL_Surface *open_display(int w, int h, int bpp, Uint32 flags) {
-    SDL_Surface *display = SDL_SetVideoMode(w, h, bpp, flags);
-#ifdef __EMSCRIPTEN__
-    SDL_PixelFormat *f = display ? display->format : nullptr;
-    if (f && f->BytesPerPixel == 4 && !f->palette) {
-        f->Rmask = 0x000000ff;
-        f->Gmask = 0x0000ff00;
-        f->Bmask = 0x00ff0000;
-        f->Amask = 0;
-        f->Rshift = 0;
-        f->Gshift = 8;
-        f->Bshift = 16;
-        SDL_FormatChanged(display);
-    }
-#endif
-    return display;
-}
-
 // Starts SDL's video on the driver the player chose, else on the first
 // driver that shows a window. False with the reason.
 bool start_video(std::string *why) {
@@ -161,7 +135,7 @@ SDL_Surface *set_mode(int w, int h, bool full) {
     SDL_PixelFormat old_format;
     const bool had_format = screen != nullptr;
     if (had_format) old_format = *screen->format;
-    SDL_Surface *display = open_display(w, h, mode_bpp, mode_flags(full));
+    SDL_Surface *display = SDL_SetVideoMode(w, h, mode_bpp, mode_flags(full));
     if (!display) return nullptr;
     x11_window_reapply(full);
     if (had_format && !same_format(&old_format, display->format)) {
@@ -304,7 +278,7 @@ bool video_open(const char *caption, int width, int height, int zoom) {
         report("Couldn't set %dx%dx%d video mode: the video did not start\n", w, h, mode_bpp);
         return false;
     }
-    SDL_Surface *display = open_display(w, h, bpp, mode_flags(video_fullscreen));
+    SDL_Surface *display = SDL_SetVideoMode(w, h, bpp, mode_flags(video_fullscreen));
     if (!display) {
         mode_failed(w, h);
         return false;

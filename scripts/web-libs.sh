@@ -40,7 +40,7 @@ fetch() {
 # page starts and stops SDL's audio subsystem itself) and with the Unix timer.
 sdl_tar=libsdl1.2_1.2.15+dfsg2.orig.tar.gz
 sdl_sum=ec4d5ea4714b92f840aafcf8c759cf7914827f632e19f42b18ba6f6489f0f5e9
-if [ "$(cat "$cache/sdl/stamp" 2>/dev/null)" != "$sdl_sum 3" ]; then
+if [ "$(cat "$cache/sdl/stamp" 2>/dev/null)" != "$sdl_sum 4" ]; then
     fetch "$sdl_tar" "$pool/libs/libsdl1.2/$sdl_tar" "$sdl_sum"
     work="$cache/src/sdl-build"
     rm -rf "$work" "$cache/sdl"
@@ -52,6 +52,11 @@ if [ "$(cat "$cache/sdl/stamp" 2>/dev/null)" != "$sdl_sum 3" ]; then
     sed -i 's/vformat->BitsPerPixel = 8;/vformat->BitsPerPixel = 32;/; s/vformat->BytesPerPixel = 1;/vformat->BytesPerPixel = 4;/' \
         "$src/src/video/dummy/SDL_nullvideo.c"
     grep -q 'BitsPerPixel = 32' "$src/src/video/dummy/SDL_nullvideo.c"
+    # Its 32-bit display holds red, green and blue in bytes 0, 1 and 2, the
+    # canvas's order, so the page puts the pixels on the canvas as they are.
+    sed -i 's/SDL_ReallocFormat(current, bpp, 0, 0, 0, 0)/SDL_ReallocFormat(current, bpp, bpp == 32 ? 0x000000ff : 0, bpp == 32 ? 0x0000ff00 : 0, bpp == 32 ? 0x00ff0000 : 0, 0)/' \
+        "$src/src/video/dummy/SDL_nullvideo.c"
+    grep -q 'bpp == 32 ? 0x000000ff' "$src/src/video/dummy/SDL_nullvideo.c"
     cat > "$src/include/SDL_config.h" <<'EOF'
 #ifndef _SDL_config_h
 #define _SDL_config_h
@@ -122,7 +127,7 @@ EOF
         cp include/*.h "$cache/sdl/include/SDL/"
     )
     rm -rf "$work"
-    echo "$sdl_sum 3" > "$cache/sdl/stamp"
+    echo "$sdl_sum 4" > "$cache/sdl/stamp"
 fi
 
 # libopenmpt: its autotools release, static, without any codec library, and
