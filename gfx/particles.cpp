@@ -17,6 +17,31 @@
 namespace {
 // One draw of the runtime generator as a float in [0, 1).
 float unit(int r) { return static_cast<float>(r % 10000) * 0.0001f; }
+
+// The direction of a whole number of degrees, as sine and cosine of its
+// float radians; worked out once for each angle a preset can give, since a
+// fountain or the sparks start 20 particles a frame.
+void direction_of(int a, float *vx, float *vy) {
+    constexpr int lowest = -360, count = 1080;
+    static float sines[count], cosines[count];
+    static bool known[count];
+    auto work_out = [](int degrees, float *s, float *c) {
+        const float theta = static_cast<float>(degrees) * 0.017453292f;
+        *s = static_cast<float>(std::sin(static_cast<double>(theta)));
+        *c = static_cast<float>(std::cos(static_cast<double>(theta)));
+    };
+    const int i = a - lowest;
+    if (i < 0 || i >= count) {
+        work_out(a, vx, vy);
+        return;
+    }
+    if (!known[i]) {
+        work_out(a, &sines[i], &cosines[i]);
+        known[i] = true;
+    }
+    *vx = sines[i];
+    *vy = cosines[i];
+}
 }  // namespace
 
 void ParticleEmitter::Reset() {
@@ -74,9 +99,7 @@ void ParticleEmitter::Spawn() {
     else
         a = angle + (random_number() % angle_steps + 1) * (angle_spread / angle_steps);
     a -= angle_spread / 2;
-    float theta = static_cast<float>(a) * 0.017453292f;
-    p->vx = static_cast<float>(std::sin(static_cast<double>(theta)));
-    p->vy = static_cast<float>(std::cos(static_cast<double>(theta)));
+    direction_of(a, &p->vx, &p->vy);
 
     if (life_var != 0)
         p->life = life + random_number() % life_var - life_var / 2;

@@ -162,6 +162,23 @@ TEST_F(ParticlesTest, SpawnWithoutVariationsDrawsOnlyThePosition) {
 }
 
 
+// The direction is sine and cosine of the angle's float radians for any
+// whole angle, the ones worked out once and kept (the presets' -180 to 449)
+// and those outside them, the first time and again.
+TEST_F(ParticlesTest, DirectionIsTheSineAndCosineOfEveryAngle) {
+    for (int round = 0; round < 2; round++)
+        for (int a : {-100000, -361, -360, -180, -1, 0, 1, 45, 90, 179, 270, 359, 449, 719, 720, 1000, 100000}) {
+            e.Reset();
+            e.area_w = e.area_h = 1;
+            e.angle = a;
+            e.Spawn();
+            const double theta = static_cast<double>(static_cast<float>(a) * 0.017453292f);
+            EXPECT_EQ(e.particles->vx, static_cast<float>(std::sin(theta))) << a;
+            EXPECT_EQ(e.particles->vy, static_cast<float>(std::cos(theta))) << a;
+        }
+}
+
+
 // A spawn area below one pixel either way (an emitter that was never started)
 // gives no particle and draws no random number, through every way of spawning.
 TEST_F(ParticlesTest, AnEmitterWithoutASpawnAreaSpawnsNothing) {
