@@ -330,9 +330,18 @@ struct Reference {
     // The unit of every ratio: the median of plain full-screen blits timed
     // one at a time, each after a pause, so that neither the load of the
     // machine nor a stream of copies back to back sets it; and the same of
-    // a memcpy of the screen.
+    // a memcpy of the screen. The pause keeps the processor busy: after a
+    // sleep of the same length a copy of a scale-1 picture took 0.005 to
+    // 0.017 ms from run to run, as the processor came back from idling.
     double unit_blit_s = 0, unit_memcpy_s = 0;
 };
+
+// Waits `seconds` of wall clock without letting go of the processor.
+void busy_pause(double seconds) {
+    const double until = wall_now() + seconds;
+    while (wall_now() < until) {
+    }
+}
 
 double median_of(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -370,13 +379,12 @@ Reference measure_reference() {
     std::vector<double> blits, copies;
     SDL_SetAlpha(src, 0, 255);
     for (int i = 0; i < 101; i++) {
-        timespec pause = {0, 200000};
-        nanosleep(&pause, nullptr);
+        busy_pause(0.0002);
         SDL_Rect dst = {0, 0, 0, 0};
         double t0 = cpu_now();
         SDL_UpperBlit(src, nullptr, screen, &dst);
         double t1 = cpu_now();
-        nanosleep(&pause, nullptr);
+        busy_pause(0.0002);
         double t2 = cpu_now();
         std::memcpy(a.data(), b.data(), bytes);
         double t3 = cpu_now();
