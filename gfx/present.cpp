@@ -245,19 +245,14 @@ int present_changes(SDL_Surface *picture, SDL_Surface *display, const Placement 
                        static_cast<size_t>(at.x) * bpp;
         size_t first, last;
         if (spans) {
-            // Only the span that may differ; a row outside every span is the same.
+            // The span that may differ, copied as it is; a row outside every
+            // span is the same.
             const int s0 = spans[2 * y] < 0 ? 0 : spans[2 * y];
             const int s1 = spans[2 * y + 1] > picture->w ? picture->w : spans[2 * y + 1];
             first = last = row_bytes;
             if (s1 > s0) {
-                const size_t from = static_cast<size_t>(s0) * bpp, n = static_cast<size_t>(s1 - s0) * bpp;
-                differing_span(in + from, out + from, n, &first, &last);
-                if (first == n) {
-                    first = last = row_bytes;
-                } else {
-                    first += from;
-                    last += from;
-                }
+                first = static_cast<size_t>(s0) * bpp;
+                last = static_cast<size_t>(s1) * bpp;
             }
         } else {
             differing_span(in, out, row_bytes, &first, &last);

@@ -48,8 +48,11 @@ bool present_picture(SDL_Surface *picture, SDL_Surface *display, const Placement
 // rest) and returns how many; 0 when nothing changed. -1 when it cannot:
 // a zoomed or shrunk picture, a picture not wholly on the display, other
 // formats or a surface that must be locked (present_picture then).
-// With `spans` (two ints a row of the picture, [x0, x1)) only those pixels
-// are compared: the caller knows the rest is as the display shows it.
+// With `spans` (two ints a row of the picture, [x0, x1)) the caller knows
+// that the rest is as the display shows it, and those pixels are copied
+// without comparing: reading the display (shared with the X server) cost
+// more than copying what did not change. The rectangles then take in the
+// spans.
 int present_changes(SDL_Surface *picture, SDL_Surface *display, const Placement &at, SDL_Rect *rects,
                     int max_rects, const int *spans = nullptr);
 // Off: flip copies the whole picture every time (the benchmark's run as the

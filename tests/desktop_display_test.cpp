@@ -157,7 +157,8 @@ TEST(DisplayCopy, EveryPixelRepeatedZoomTimesAndBlackAround) {
 }
 
 // The copy of what changed leaves the display as a whole copy does, and the
-// rectangles it hands on hold every pixel that changed.
+// rectangles it hands on hold every pixel that changed; given the spans that
+// may differ, every pixel of them.
 TEST(DisplayCopy, ChangedPartsOnlyLeaveTheWholeCopysPixels) {
     std::mt19937 random(7);
     auto bytes_of = [](SDL_Surface *s, int x, int y) {
@@ -239,15 +240,32 @@ TEST(DisplayCopy, ChangedPartsOnlyLeaveTheWholeCopysPixels) {
                 const int n =
                     present_changes(picture, display, at, rects, max_rects, with_spans ? spans.data() : nullptr);
                 ASSERT_GE(n, 0);
-                // Spans that take in every change give what comparing every row gives.
-                ASSERT_EQ(n, n_without);
-                for (int i = 0; i < n; i++)
-                    ASSERT_TRUE(rects[i].x == without[i].x && rects[i].y == without[i].y &&
-                                rects[i].w == without[i].w && rects[i].h == without[i].h)
-                        << "rectangle " << i;
                 ASSERT_LE(n, max_rects);
                 const std::string what = std::to_string(bpp) + " bpp, " + std::to_string(pic_w) + " wide, round " +
                                          std::to_string(round);
+                auto in_rects = [&](int x, int y) {
+                    for (int i = 0; i < n; i++)
+                        if (x >= rects[i].x && x < rects[i].x + rects[i].w && y >= rects[i].y &&
+                            y < rects[i].y + rects[i].h)
+                            return true;
+                    return false;
+                };
+                bool any_span = false;
+                if (with_spans) {
+                    // Copied without comparing: the rectangles take in the spans.
+                    for (int j = 0; j < pic_h; j++)
+                        for (int i = spans[2 * j]; i < spans[2 * j + 1]; i++) {
+                            any_span = true;
+                            ASSERT_TRUE(in_rects(at.x + i, at.y + j)) << what << ": span pixel " << i << "," << j;
+                        }
+                } else {
+                    // Comparing every row gives the same rectangles as before.
+                    ASSERT_EQ(n, n_without);
+                    for (int i = 0; i < n; i++)
+                        ASSERT_TRUE(rects[i].x == without[i].x && rects[i].y == without[i].y &&
+                                    rects[i].w == without[i].w && rects[i].h == without[i].h)
+                            << "rectangle " << i;
+                }
                 bool changed_any = false;
                 for (int y = 0; y < disp_h; y++) {
                     const size_t row = static_cast<size_t>(disp_w) * display->format->BytesPerPixel;
@@ -257,14 +275,10 @@ TEST(DisplayCopy, ChangedPartsOnlyLeaveTheWholeCopysPixels) {
                         const int size = display->format->BytesPerPixel;
                         if (std::memcmp(bytes_of(before, x, y), bytes_of(display, x, y), size) == 0) continue;
                         changed_any = true;
-                        bool inside = false;
-                        for (int i = 0; i < n; i++)
-                            inside = inside || (x >= rects[i].x && x < rects[i].x + rects[i].w && y >= rects[i].y &&
-                                                y < rects[i].y + rects[i].h);
-                        ASSERT_TRUE(inside) << what << ": " << x << "," << y << " changed outside the rectangles";
+                        ASSERT_TRUE(in_rects(x, y)) << what << ": " << x << "," << y << " changed outside the rectangles";
                     }
                 }
-                EXPECT_EQ(n > 0, changed_any) << what;
+                EXPECT_EQ(n > 0, with_spans ? any_span : changed_any) << what;
                 for (int i = 0; i < n; i++) {
                     EXPECT_TRUE(rects[i].w > 0 && rects[i].h > 0) << what;
                     EXPECT_TRUE(rects[i].x >= at.x && rects[i].y >= at.y &&
