@@ -546,6 +546,36 @@ inline __attribute__((always_inline)) void draw_fixed(Mode mode, const Uint8 *sp
 }
 #undef SMALL_ROWS
 
+// Squares of N x N wholly inside the picture and the clip rectangle drawn
+// as PieceBlit::Draw draws them, the rest handed back to `other`; Wide: a
+// 32-bit target.
+template <int N, bool Wide, typename Other>
+void draw_squares(Mode plain, Mode blended, const SDL_Surface *src, SDL_Surface *dst, const PieceBlit::Piece *pieces,
+                  int n, Other other) {
+    const SDL_Rect clip = dst->clip_rect;
+    const int x_lo = clip.x, y_lo = clip.y, x_hi = clip.x + clip.w - N, y_hi = clip.y + clip.h - N;
+    const int sx_hi = src->w - N, sy_hi = src->h - N;
+    const SDL_PixelFormat *f = src->format;
+    const int sbpp = f->BytesPerPixel, spitch = src->pitch, dpitch = dst->pitch;
+    constexpr int dbpp = Wide ? 4 : 2;
+    const Uint8 *spx = static_cast<const Uint8 *>(src->pixels);
+    Uint8 *dpx = static_cast<Uint8 *>(dst->pixels);
+    const Shifts sh = {f->Rshift, f->Gshift, f->Bshift};
+    const uint32_t key = f->colorkey;
+    for (int i = 0; i < n; i++) {
+        const PieceBlit::Piece &p = pieces[i];
+        if (p.sx < 0 || p.sy < 0 || p.sx > sx_hi || p.sy > sy_hi || p.x < x_lo || p.y < y_lo || p.x > x_hi ||
+            p.y > y_hi) {
+            other(p);
+            continue;
+        }
+        const Mode mode = p.alpha == SDL_ALPHA_OPAQUE ? plain : blended;
+        draw_fixed<N, N>(mode, spx + p.sy * spitch + p.sx * sbpp, spitch, dpx + p.y * dpitch + p.x * dbpp, dpitch,
+                         key, p.alpha, Wide, sh);
+        note_drawn_small(dst, p.x, p.y, N, N);
+    }
+}
+
 }  // namespace
 
 int blit_surface(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect *dstrect) {
@@ -578,6 +608,28 @@ bool PieceBlit::Start(SDL_Surface *src, SDL_Surface *dst) {
     blended_ = static_cast<int>(blended);
     plain_ = static_cast<int>(plain);
     return true;
+}
+
+void PieceBlit::DrawAll(const Piece *pieces, int n, int w, int h) {
+    const bool square = w == h && (w == 2 || w == 3);
+    if (!square) {
+        for (int i = 0; i < n; i++) Draw(pieces[i].sx, pieces[i].sy, w, h, pieces[i].x, pieces[i].y, pieces[i].alpha);
+        return;
+    }
+    const Mode plain = static_cast<Mode>(plain_), blended = static_cast<Mode>(blended_);
+    auto other = [&](const Piece &p) { Draw(p.sx, p.sy, w, h, p.x, p.y, p.alpha); };
+    const bool wide = dst_->format->BytesPerPixel == 4;
+    if (w == 3) {
+        if (wide)
+            draw_squares<3, true>(plain, blended, src_, dst_, pieces, n, other);
+        else
+            draw_squares<3, false>(plain, blended, src_, dst_, pieces, n, other);
+    } else {
+        if (wide)
+            draw_squares<2, true>(plain, blended, src_, dst_, pieces, n, other);
+        else
+            draw_squares<2, false>(plain, blended, src_, dst_, pieces, n, other);
+    }
 }
 
 void PieceBlit::Draw(int sx, int sy, int w, int h, int x, int y, unsigned char alpha) {

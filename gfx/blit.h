@@ -29,6 +29,16 @@ public:
     // alpha `alpha`, clipped the same way (dst's clip rectangle as it is
     // now). Only after Start returned true.
     void Draw(int sx, int sy, int w, int h, int x, int y, unsigned char alpha);
+    // A piece of the picture at (sx, sy) drawn at (x, y) with surface alpha
+    // `alpha`.
+    struct Piece {
+        int sx, sy, x, y;
+        unsigned char alpha;
+    };
+    // Draws n pieces of w x h in turn, each as Draw does; squares of 2 x 2
+    // and 3 x 3 in one loop with the formats and the clip rectangle read
+    // once.
+    void DrawAll(const Piece *pieces, int n, int w, int h);
 
 private:
     SDL_Surface *src_ = nullptr, *dst_ = nullptr;

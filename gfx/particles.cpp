@@ -199,9 +199,14 @@ bool ParticleEmitter::DrawPieces(sprite &picture) {
         *sx = static_cast<Sint16>(static_cast<int>(static_cast<float>(number % columns) * frame_w));
         *sy = static_cast<Sint16>(static_cast<int>(static_cast<float>(number / columns) * frame_h));
     };
+    // Drawn in batches, in the list's order (they blend over each other).
+    constexpr int batch = 128;
+    PieceBlit::Piece queued[batch];
+    int n_queued = 0;
+    float at_x = picture.x, at_y = picture.y;
     for (Particle *p = particles; p; p = p->next) {
-        picture.x = same_scale ? p->x : p->x * zoom;
-        picture.y = same_scale ? p->y : p->y * zoom;
+        at_x = same_scale ? p->x : p->x * zoom;
+        at_y = same_scale ? p->y : p->y * zoom;
         if (alpha_var != 0 || p->fade_step != 0.0f) shown = static_cast<Uint8>((p->alpha / 4) & 255);
         const int number = FrameOf(*p);
         if (number < 0) continue;
@@ -216,9 +221,17 @@ bool ParticleEmitter::DrawPieces(sprite &picture) {
             sx = frame_x[number];
             sy = frame_y[number];
         }
-        pieces.Draw(sx, sy, w, h, static_cast<Sint16>(static_cast<int>(picture.x)),
-                    static_cast<Sint16>(static_cast<int>(picture.y)), shown);
+        queued[n_queued++] = {sx, sy, static_cast<Sint16>(static_cast<int>(at_x)),
+                              static_cast<Sint16>(static_cast<int>(at_y)), shown};
+        if (n_queued == batch) {
+            pieces.DrawAll(queued, n_queued, w, h);
+            n_queued = 0;
+        }
     }
+    if (n_queued > 0) pieces.DrawAll(queued, n_queued, w, h);
+    // The picture is left where the last particle put it.
+    picture.x = at_x;
+    picture.y = at_y;
     // The picture is left with the last particle's alpha, as drawing each
     // with its own leaves it.
     picture.Alpha(shown);

@@ -365,7 +365,32 @@ TEST(Blit, PiecesMatchSdlAtEveryEdge) {
                         blit.Draw(c.sx, c.sy, c.w, c.h, c.x, c.y, static_cast<Uint8>(alpha));
                         ASSERT_EQ(src->format->alpha, 255 - alpha) << what << ": the picture's alpha is left";
                         ASSERT_TRUE(surface_bytes(dst) == by_sdl) << what;
+                        // The same piece in a list.
+                        set_surface_bytes(dst, target);
+                        const PieceBlit::Piece one = {c.sx, c.sy, c.x, c.y, static_cast<unsigned char>(alpha)};
+                        blit.DrawAll(&one, 1, c.w, c.h);
+                        ASSERT_TRUE(surface_bytes(dst) == by_sdl) << what << ", in a list";
                     }
+            // The whole table of one size in one list, over each other, with
+            // alphas in turn: as drawing them one by one in that order.
+            for (int side : {2, 3}) {
+                SDL_Rect area = clips[1];
+                SDL_SetClipRect(dst, &area);
+                SDL_SetAlpha(src, SDL_SRCALPHA, 100);
+                std::vector<PieceBlit::Piece> list;
+                for (const Piece &c : pieces)
+                    for (int dx : {0, 1})
+                        list.push_back({c.sx, c.sy, c.x + dx, c.y + dx,
+                                        static_cast<unsigned char>(alphas[list.size() % 7])});
+                PieceBlit blit;
+                ASSERT_TRUE(blit.Start(src, dst));
+                set_surface_bytes(dst, target);
+                for (const PieceBlit::Piece &p : list) blit.Draw(p.sx, p.sy, side, side, p.x, p.y, p.alpha);
+                const std::vector<Uint8> one_by_one = surface_bytes(dst);
+                set_surface_bytes(dst, target);
+                blit.DrawAll(list.data(), static_cast<int>(list.size()), side, side);
+                ASSERT_TRUE(surface_bytes(dst) == one_by_one) << depth << names[k] << ", " << side << " x " << side;
+            }
         }
         for (SDL_Surface *s : {argb, keyed, plain, dst}) SDL_FreeSurface(s);
     }
