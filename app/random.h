@@ -11,7 +11,7 @@ struct RandomPosition {
 
 // Seeds the generator and starts the count from 0.
 void seed_random(unsigned seed);
-// The next number, as std::rand gives it.
+// The next number, as std::rand gives it after std::srand with the same seed.
 int random_number();
 RandomPosition random_position();
 // Seeds with the position's seed and draws its count of numbers.

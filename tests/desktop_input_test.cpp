@@ -140,7 +140,7 @@ protected:
         event_pump_reset();
         set_state(State::play, Drops::nothing);
         substate = "";
-        std::srand(7);
+        seed_random(7);
     }
 
     // The main menu, live after its fade.

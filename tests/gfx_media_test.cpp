@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/random.h"
 #include "app/settings.h"
 #include "app/states.h"
 #include "gfx/bitmap_font.h"
@@ -168,7 +169,7 @@ TEST_F(MediaTest, DemonstrationScene) {
 
     // Effects: a puff, smoke and a fountain run for a few updates.
     ParticleEmitter puff_fx, smoke_fx, fountain_fx;
-    std::srand(7);
+    seed_random(7);
     start_opponent_puff(puff_fx, 40 * s, 190 * s);
     start_exit_smoke(smoke_fx, 110 * s, 190 * s);
     start_fountain(fountain_fx, 120 * s, 260 * s, "lewo");

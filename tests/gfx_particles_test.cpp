@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/random.h"
 #include "app/settings.h"
 #include "app/states.h"
 #include "gfx/blit.h"
@@ -99,7 +100,7 @@ TEST_F(ParticlesTest, SpawnDrawsInTheFixedOrder) {
     std::srand(seed);
     int r[8];
     for (int &v : r) v = std::rand();
-    std::srand(seed);
+    seed_random(seed);
 
     e.Reset();
     e.origin_x = 10;
@@ -118,7 +119,7 @@ TEST_F(ParticlesTest, SpawnDrawsInTheFixedOrder) {
     e.frames = 4;
     e.random_frame = true;
     e.Spawn();
-    EXPECT_EQ(std::rand(), r[7]) << "exactly seven draws";
+    EXPECT_EQ(random_number(), r[7]) << "exactly seven draws";
 
     const Particle &p = *e.particles;
     EXPECT_EQ(p.x, static_cast<float>(10 + r[0] % 7));
@@ -138,7 +139,7 @@ TEST_F(ParticlesTest, SpawnWithoutVariationsDrawsOnlyThePosition) {
     std::srand(99);
     int r[3];
     for (int &v : r) v = std::rand();
-    std::srand(99);
+    seed_random(99);
     e.Reset();
     e.origin_x = 3;
     e.origin_y = 4;
@@ -148,7 +149,7 @@ TEST_F(ParticlesTest, SpawnWithoutVariationsDrawsOnlyThePosition) {
     e.life = 25;
     e.frames = 4;  // animated: frame length from the base life, no draw
     e.Spawn();
-    EXPECT_EQ(std::rand(), r[2]);
+    EXPECT_EQ(random_number(), r[2]);
     const Particle &p = *e.particles;
     EXPECT_EQ(p.x, 3.0f);
     EXPECT_EQ(p.y, 4.0f);
@@ -197,10 +198,10 @@ TEST_F(ParticlesTest, AnEmitterWithoutASpawnAreaSpawnsNothing) {
         e.area_h = c.h;
         std::srand(5);
         const int first = std::rand();
-        std::srand(5);
+        seed_random(5);
         e.Spawn();
         if (c.expected == 0) {
-            EXPECT_EQ(std::rand(), first) << "a random number was drawn";
+            EXPECT_EQ(random_number(), first) << "a random number was drawn";
         }
         e.Update();  // the burst and one continuous emission
         EXPECT_EQ(e.Count(), c.expected);
@@ -227,7 +228,7 @@ TEST_F(ParticlesTest, UpdateDrawsForTheRateBetweenTheBurstAndTheEmission) {
 
     // Inside the emission window: the burst's spawn (x, y), one draw for the
     // rate, then the emitted spawn (x, y).
-    std::srand(seed);
+    seed_random(seed);
     e.Reset();
     e.area_w = e.area_h = 1000;
     e.burst = 1;
@@ -235,7 +236,7 @@ TEST_F(ParticlesTest, UpdateDrawsForTheRateBetweenTheBurstAndTheEmission) {
     e.rate_var = 0.0f;  // the draw is made all the same
     e.life = 10;
     e.Update();
-    EXPECT_EQ(std::rand(), r[5]) << "five draws in the first update";
+    EXPECT_EQ(random_number(), r[5]) << "five draws in the first update";
     std::vector<Particle *> ps = list_of(e);
     ASSERT_EQ(ps.size(), 2u);
     EXPECT_EQ(ps[0]->x, static_cast<float>(r[3] % 1000)) << "emitted after the rate draw";
@@ -244,7 +245,7 @@ TEST_F(ParticlesTest, UpdateDrawsForTheRateBetweenTheBurstAndTheEmission) {
     EXPECT_EQ(ps[1]->y, static_cast<float>(r[1] % 1000));
 
     // The drawn share of rate_var goes into carry.
-    std::srand(seed);
+    seed_random(seed);
     e.FreeAll();
     e.Reset();
     e.area_w = e.area_h = 1;
@@ -256,9 +257,9 @@ TEST_F(ParticlesTest, UpdateDrawsForTheRateBetweenTheBurstAndTheEmission) {
     EXPECT_EQ(e.Count(), 0);
 
     // Past duration (age 1 of duration 1) nothing is drawn.
-    std::srand(seed);
+    seed_random(seed);
     e.Update();
-    EXPECT_EQ(std::rand(), r[0]) << "no draw outside the emission window";
+    EXPECT_EQ(random_number(), r[0]) << "no draw outside the emission window";
 }
 
 TEST_F(ParticlesTest, EmissionDropsTheFractionAfterEachEmission) {

@@ -13,9 +13,9 @@ using namespace play_fixture;
 
 namespace {
 
-// The program links with --wrap=rand: every std::rand() of the game's code
-// and of the tests comes here, and gives the scripted draws while a script is
-// set, else the C library's.
+// The program links with --wrap=random_r: every number the game's generator
+// draws (app/random.cpp) comes here, and is a scripted draw while a script is
+// set, else the C library's. The tests' own std::rand() is left alone.
 std::vector<int> scripted_draws;
 size_t next_draw = 0;
 bool scripting = false;
@@ -30,12 +30,16 @@ void stop_script() { scripting = false; }
 
 }  // namespace
 
-extern "C" int __real_rand();
-extern "C" int __wrap_rand() {
-    if (!scripting) return __real_rand();
-    if (next_draw < scripted_draws.size()) return scripted_draws[next_draw++];
+extern "C" int __real_random_r(random_data *state, int32_t *result);
+extern "C" int __wrap_random_r(random_data *state, int32_t *result) {
+    if (!scripting) return __real_random_r(state, result);
+    if (next_draw < scripted_draws.size()) {
+        *result = scripted_draws[next_draw++];
+        return 0;
+    }
     ADD_FAILURE() << "more than the " << scripted_draws.size() << " scripted draws";
     scripting = false;
+    *result = 0;
     return 0;
 }
 
@@ -176,9 +180,9 @@ TEST_F(OpponentTest, ChaseCasesByPosition) {
             const std::vector<int> v = draws_after_seed(seed, 2);
             if (v[0] % 10 >= 9) continue;  // the roll fails for this seed
             opponents[0].dir = "none";
-            std::srand(seed);
+            seed_random(seed);
             const std::string choice = choose_direction(0, chases_9 - 1);
-            const int next_value = std::rand();
+            const int next_value = random_number();
             if (c.expected) {
                 EXPECT_EQ(choice, c.expected) << c.what;
                 EXPECT_EQ(next_value, v[1]) << c.what << ": only the roll was drawn";
@@ -254,10 +258,10 @@ TEST_F(OpponentTest, CorridorWalkWithoutDrawsLeavesTheGeneratorUntouched) {
     set_kind(0, 10);
     opponents[0].dir = "right";
     const std::vector<int> fresh = draws_after_seed(11, 1);
-    std::srand(11);
+    seed_random(11);
     for (int i = 0; i < 100; i++) move_opponents();  // 150 pixels: still short of x 14
     EXPECT_EQ(opponents[0].tile_x, 12);
-    EXPECT_EQ(std::rand(), fresh[0]);
+    EXPECT_EQ(random_number(), fresh[0]);
 }
 
 TEST_F(OpponentTest, SpeedOneAndAHalfLeavesARemainderAndSnapsAtATurn) {
@@ -279,7 +283,7 @@ TEST_F(OpponentTest, SpeedOneAndAHalfLeavesARemainderAndSnapsAtATurn) {
         opponents[0].tile_x = 3;
         opponents[0].offset_x = 15.0f;
         opponents[0].dir = "right";
-        std::srand(seed);
+        seed_random(seed);
         move_opponents();
         EXPECT_EQ(opponents[0].tile_x, 4);
         if (opponents[0].dir == "right") {
@@ -350,7 +354,7 @@ TEST_F(OpponentTest, BoxedInOpponentStandsStillWithItsHeading) {
         place_figures();
         opponents[0].dir = heading;
         opponents[0].anim_frame = 21;
-        std::srand(3);
+        seed_random(3);
         const std::string choice = choose_direction(0, chases_9 - 1);
         EXPECT_EQ(choice, heading);
         EXPECT_EQ(opponents[0].anim_frame, 21);

@@ -571,9 +571,9 @@ TEST_F(RoundTest, SetUpDrawsExactly256RandomNumbersInCellOrder) {
     for (unsigned seed : {1u, 99u}) {
         SetUp();
         const std::vector<int> draws = draws_after_seed(seed, 257);
-        std::srand(seed);
+        seed_random(seed);
         set_up_level();
-        EXPECT_EQ(std::rand(), draws[256]) << "seed " << seed;
+        EXPECT_EQ(random_number(), draws[256]) << "seed " << seed;
         int i = 0;
         for (int x = 0; x < 16; x++)
             for (int y = 0; y < 16; y++, i++) ASSERT_EQ(play_map.variant[x][y], (draws[i] % 4) * 16);

@@ -1,9 +1,10 @@
-// The application shell: frame timer, number text, state dispatch, input
-// record, key maps, paths and display settings.
+// The application shell: frame timer, number text, the random numbers, state
+// dispatch, input record, key maps, paths and display settings.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/input.h"
 #include "app/loop.h"
 #include "app/number_text.h"
+#include "app/random.h"
 #include "app/settings.h"
 #include "app/states.h"
 #include "gfx/video.h"
@@ -106,6 +108,27 @@ void to_intro() { visits.push_back("a"); set_state(State::intro); }
 void in_b() { visits.push_back("b"); }
 void back_to_a() { visits.push_back("c"); set_state(State::init_intro); }
 }  // namespace
+
+// The game's numbers are the C library's rand() after srand with the same
+// seed (0 among them, which the library takes as 1), and a position taken
+// after some draws brings them back from anywhere.
+TEST(Random, TheCLibrarysNumbersAndBackFromAPosition) {
+    for (unsigned seed : {0u, 1u, 2024u, 4294967295u}) {
+        std::srand(seed);
+        std::vector<int> want(2000);
+        for (int &v : want) v = std::rand();
+        seed_random(seed);
+        for (size_t i = 0; i < 1000; i++) ASSERT_EQ(random_number(), want[i]) << "seed " << seed << ", draw " << i;
+        const RandomPosition at = random_position();
+        EXPECT_EQ(at.seed, seed);
+        EXPECT_EQ(at.draws, 1000u);
+        seed_random(seed + 1);
+        random_number();
+        restore_random(at);
+        for (size_t i = 1000; i < 2000; i++) ASSERT_EQ(random_number(), want[i]) << "seed " << seed << ", draw " << i;
+        EXPECT_EQ(random_position().draws, 2000u);
+    }
+}
 
 TEST(Dispatch, LaterStateRunsInSamePassEarlierInNext) {
     const Mode table[] = {{State::init_intro, "init_intro", Drops::nothing, to_intro, nullptr, nullptr},

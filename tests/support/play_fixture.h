@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/input.h"
+#include "app/random.h"
 #include "app/settings.h"
 #include "app/states.h"
 #include "game/level_setup.h"
@@ -84,8 +85,8 @@ inline int count_fruits() {
     return n;
 }
 
-// The next value of the generator, without disturbing a replay: callers
-// reseed before and after.
+// The first n numbers of the C library's rand() after srand(seed): what the
+// game's generator draws after seed_random(seed).
 inline std::vector<int> draws_after_seed(unsigned seed, int n) {
     std::srand(seed);
     std::vector<int> v;

@@ -34,6 +34,7 @@
 
 #include "app/automation.h"
 #include "app/event_pump.h"
+#include "app/random.h"
 #include "app/frame_timer.h"
 #include "app/input.h"
 #include "app/loop.h"
@@ -98,7 +99,7 @@ RunResult play_run(int level, int skill, int run) {
     bot.reset();
     stop_looping_sounds();
     for (PuffSlot &slot : puffs) slot.frames_left = 0;
-    std::srand(run_seed(level, skill, run));
+    seed_random(run_seed(level, skill, run));
 
     std::memcpy(kind_speed, skill_sets[skill].speed, sizeof kind_speed);
     std::memcpy(kind_chase, skill_sets[skill].chase, sizeof kind_chase);
