@@ -18,29 +18,34 @@ namespace {
 // One draw of the runtime generator as a float in [0, 1).
 float unit(int r) { return static_cast<float>(r % 10000) * 0.0001f; }
 
-// The direction of a whole number of degrees, as sine and cosine of its
-// float radians; worked out once for each angle a preset can give, since a
-// fountain or the sparks start 20 particles a frame.
+// Sine and cosine of a whole number of degrees in float radians.
+void work_out(int degrees, float *s, float *c) {
+    const float theta = static_cast<float>(degrees) * 0.017453292f;
+    *s = static_cast<float>(std::sin(static_cast<double>(theta)));
+    *c = static_cast<float>(std::cos(static_cast<double>(theta)));
+}
+
+// Every angle a preset can give, worked out before the game starts: the
+// sparks and each fountain start 20 particles a frame, the opponents' puffs
+// 350 in one.
+struct Directions {
+    static constexpr int lowest = -360, count = 1080;
+    float sines[count], cosines[count];
+    Directions() {
+        for (int i = 0; i < count; i++) work_out(lowest + i, &sines[i], &cosines[i]);
+    }
+};
+const Directions directions;
+
+// The direction of a whole number of degrees, as sine and cosine.
 void direction_of(int a, float *vx, float *vy) {
-    constexpr int lowest = -360, count = 1080;
-    static float sines[count], cosines[count];
-    static bool known[count];
-    auto work_out = [](int degrees, float *s, float *c) {
-        const float theta = static_cast<float>(degrees) * 0.017453292f;
-        *s = static_cast<float>(std::sin(static_cast<double>(theta)));
-        *c = static_cast<float>(std::cos(static_cast<double>(theta)));
-    };
-    const int i = a - lowest;
-    if (i < 0 || i >= count) {
+    const int i = a - Directions::lowest;
+    if (i < 0 || i >= Directions::count) {
         work_out(a, vx, vy);
         return;
     }
-    if (!known[i]) {
-        work_out(a, &sines[i], &cosines[i]);
-        known[i] = true;
-    }
-    *vx = sines[i];
-    *vy = cosines[i];
+    *vx = directions.sines[i];
+    *vy = directions.cosines[i];
 }
 }  // namespace
 

@@ -164,8 +164,8 @@ TEST_F(ParticlesTest, SpawnWithoutVariationsDrawsOnlyThePosition) {
 
 
 // The direction is sine and cosine of the angle's float radians for any
-// whole angle, the ones worked out once and kept (the presets' -180 to 449)
-// and those outside them, the first time and again.
+// whole angle, those worked out before the game starts (-360 to 719, which
+// hold the presets' -180 to 449) and those outside them, twice.
 TEST_F(ParticlesTest, DirectionIsTheSineAndCosineOfEveryAngle) {
     for (int round = 0; round < 2; round++)
         for (int a : {-100000, -361, -360, -180, -1, 0, 1, 45, 90, 179, 270, 359, 449, 719, 720, 1000, 100000}) {
