@@ -1,5 +1,7 @@
 #include "game/maze_layer.h"
 
+#include <SDL.h>
+
 #include <cstddef>
 #include <cstring>
 
@@ -84,6 +86,17 @@ void draw_directly() {
     background.x = 0;
     background.y = 0;
     background.Blit();
+    // A tile's pictures wholly outside the clip rectangle (a fruit eaten
+    // draws one tile again) would draw nothing: they are not drawn. One
+    // without frames is, and reports its error as always.
+    SDL_Rect clip = {0, 0, 0, 0};
+    if (screen) SDL_GetClipRect(screen, &clip);
+    auto outside = [&](float fx, float fy, const sprite &p) {
+        if (!(p.frame_w > 0.0f) || !(p.frame_h > 0.0f)) return false;
+        const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+        return x0 >= clip.x + clip.w || y0 >= clip.y + clip.h || x0 + static_cast<int>(p.frame_w) <= clip.x ||
+               y0 + static_cast<int>(p.frame_h) <= clip.y;
+    };
     for (int x = 1; x <= 15; x++) {
         for (int y = 1; y <= 15; y++) {
             const int c = play_map.tile[x][y];
@@ -95,15 +108,17 @@ void draw_directly() {
                 const int frame = c == 16 ? 0 : c;
                 wall_shadow.x = X + 2 * s;
                 wall_shadow.y = Y + 2 * s;
-                wall_shadow.Alpha(192);
-                wall_shadow.ChooseBlit(frame);
+                if (!outside(wall_shadow.x, wall_shadow.y, wall_shadow)) {
+                    wall_shadow.Alpha(192);
+                    wall_shadow.ChooseBlit(frame);
+                }
                 wall.x = X;
                 wall.y = Y;
-                wall.ChooseBlit(frame + v);
+                if (!outside(X, Y, wall)) wall.ChooseBlit(frame + v);
             } else if (c >= 100 && c <= 115) {
                 fruits_picture.x = X;
                 fruits_picture.y = Y;
-                fruits_picture.ChooseBlit(c - 100);
+                if (!outside(X, Y, fruits_picture)) fruits_picture.ChooseBlit(c - 100);
             }
         }
     }
