@@ -1,7 +1,5 @@
 #include "game/maze_layer.h"
 
-#include <SDL.h>
-
 #include <cstddef>
 #include <cstring>
 
@@ -89,13 +87,13 @@ void draw_directly() {
     // A tile's pictures wholly outside the clip rectangle (a fruit eaten
     // draws one tile again) would draw nothing: they are not drawn. One
     // without frames is, and reports its error as always.
-    SDL_Rect clip = {0, 0, 0, 0};
-    if (screen) SDL_GetClipRect(screen, &clip);
+    DisplayLook display = {};
+    if (screen) look_of_display(&display);
     auto outside = [&](float fx, float fy, const sprite &p) {
-        if (!(p.frame_w > 0.0f) || !(p.frame_h > 0.0f)) return false;
+        if (!screen || !(p.frame_w > 0.0f) || !(p.frame_h > 0.0f)) return false;
         const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
-        return x0 >= clip.x + clip.w || y0 >= clip.y + clip.h || x0 + static_cast<int>(p.frame_w) <= clip.x ||
-               y0 + static_cast<int>(p.frame_h) <= clip.y;
+        return x0 >= display.clip_x + display.clip_w || y0 >= display.clip_y + display.clip_h ||
+               x0 + static_cast<int>(p.frame_w) <= display.clip_x || y0 + static_cast<int>(p.frame_h) <= display.clip_y;
     };
     for (int x = 1; x <= 15; x++) {
         for (int y = 1; y <= 15; y++) {
