@@ -233,14 +233,17 @@ TEST_F(SaveFolder, TwoCopiesSavingAtOnceLeaveOneWholeSaveAndTrueMessages) {
 }
 
 // The terminal closing (SIGHUP) keeps a level in play as SIGTERM and SIGINT
-// do: the game saves it and ends normally.
+// do: the game saves it and ends normally. The level is paused before the
+// dump: in fast mode the game plays thousands of frames in the moments
+// before the signal comes, enough to lose every life.
 TEST(SignalDuringALevel, SavesTheLevelAndEnds) {
     for (int sig : {SIGHUP, SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(sig));
         TempGame game;
         const std::string dump = game.path("play.txt");
         const std::string script =
-            game.script(script_to_menu() + press_keys({13, 13, 13}) + "wait 150\ndump " + dump + "\nwait 100000000\n");
+            game.script(script_to_menu() + press_keys({13, 13, 13}) + "wait 150\n" + press_key("p") + "dump " + dump +
+                        "\nwait 100000000\n");
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
@@ -254,6 +257,7 @@ TEST(SignalDuringALevel, SavesTheLevelAndEnds) {
         for (int i = 0; i < 6000 && read_dump(dump)["StateName"].empty(); ++i) usleep(10000);
         std::map<std::string, std::string> d = read_dump(dump);
         ASSERT_EQ(d["StateName"], "gra");
+        ASSERT_EQ(d["play_paused"], "1");
         usleep(100000);  // the dump is whole before the game is told to go
         kill(pid, sig);
         int status = 0;
