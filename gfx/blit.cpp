@@ -613,11 +613,11 @@ bool PieceBlit::Start(SDL_Surface *src, SDL_Surface *dst) {
 void PieceBlit::DrawAll(const Piece *pieces, int n, int w, int h) {
     const bool square = w == h && (w == 2 || w == 3);
     if (!square) {
-        for (int i = 0; i < n; i++) Draw(pieces[i].sx, pieces[i].sy, w, h, pieces[i].x, pieces[i].y, pieces[i].alpha);
+        for (int i = 0; i < n; i++) DrawClipped(pieces[i], w, h);
         return;
     }
     const Mode plain = static_cast<Mode>(plain_), blended = static_cast<Mode>(blended_);
-    auto other = [&](const Piece &p) { Draw(p.sx, p.sy, w, h, p.x, p.y, p.alpha); };
+    auto other = [&](const Piece &p) { DrawClipped(p, w, h); };
     const bool wide = dst_->format->BytesPerPixel == 4;
     if (w == 3) {
         if (wide)
@@ -633,28 +633,18 @@ void PieceBlit::DrawAll(const Piece *pieces, int n, int w, int h) {
 }
 
 void PieceBlit::Draw(int sx, int sy, int w, int h, int x, int y, unsigned char alpha) {
-    const Mode mode = static_cast<Mode>(alpha == SDL_ALPHA_OPAQUE ? plain_ : blended_);
-    // The particles' squares wholly inside: no clipping to do, the rows unrolled.
-    const SDL_Rect &clip = dst_->clip_rect;
-    if (w == h && (w == 2 || w == 3) && sx >= 0 && sy >= 0 && sx + w <= src_->w && sy + h <= src_->h &&
-        x >= clip.x && y >= clip.y && x + w <= clip.x + clip.w && y + h <= clip.y + clip.h) {
-        const SDL_PixelFormat *f = src_->format;
-        const int sbpp = f->BytesPerPixel, dbpp = dst_->format->BytesPerPixel;
-        const Uint8 *sp = static_cast<const Uint8 *>(src_->pixels) + sy * src_->pitch + sx * sbpp;
-        Uint8 *dp = static_cast<Uint8 *>(dst_->pixels) + y * dst_->pitch + x * dbpp;
-        const Shifts sh = {f->Rshift, f->Gshift, f->Bshift};
-        if (w == 3)
-            draw_fixed<3, 3>(mode, sp, src_->pitch, dp, dst_->pitch, f->colorkey, alpha, dbpp == 4, sh);
-        else
-            draw_fixed<2, 2>(mode, sp, src_->pitch, dp, dst_->pitch, f->colorkey, alpha, dbpp == 4, sh);
-        note_drawn_small(dst_, x, y, w, h);
-        return;
-    }
-    SDL_Rect from = {static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(w), static_cast<Uint16>(h)};
-    SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+    const Piece piece = {sx, sy, x, y, alpha};
+    DrawAll(&piece, 1, w, h);
+}
+
+void PieceBlit::DrawClipped(const Piece &p, int w, int h) {
+    const Mode mode = static_cast<Mode>(p.alpha == SDL_ALPHA_OPAQUE ? plain_ : blended_);
+    SDL_Rect from = {static_cast<Sint16>(p.sx), static_cast<Sint16>(p.sy), static_cast<Uint16>(w),
+                     static_cast<Uint16>(h)};
+    SDL_Rect at = {static_cast<Sint16>(p.x), static_cast<Sint16>(p.y), 0, 0};
     int fx, fy;
     if (clip_blit(src_, &from, dst_->clip_rect, &at, &fx, &fy)) {
-        draw_rect(mode, src_, fx, fy, dst_, at, alpha, at.w < 8);
+        draw_rect(mode, src_, fx, fy, dst_, at, p.alpha, at.w < 8);
         note_drawn(dst_, at.x, at.y, at.w, at.h);
     }
 }

@@ -41,6 +41,8 @@ public:
     void DrawAll(const Piece *pieces, int n, int w, int h);
 
 private:
+    // A piece through the clipping of blit_surface.
+    void DrawClipped(const Piece &p, int w, int h);
     SDL_Surface *src_ = nullptr, *dst_ = nullptr;
     int plain_ = 0, blended_ = 0;  // the loops for an opaque surface alpha, and for any other
 };

@@ -458,9 +458,10 @@ void flip() {
     if (!screen || !display) return;
     place();
     const bool whole = clear_display;
-    // Unzoomed, only what differs from the last picture shown is copied and
-    // handed on: a frame changes a few figures' worth of a picture that the
-    // window system copies again for every rectangle it is given.
+    // Unzoomed, only what can differ from the last picture shown is copied
+    // and handed on (what was drawn, where that is known; else the rows
+    // found to differ): a frame changes a few figures' worth of a picture
+    // that the window system copies again for every rectangle it is given.
     if (!whole && present_changes_only) {
         SDL_Rect changed[max_changed_rects];
         // Where the picture can differ from the one shown last, when that is
