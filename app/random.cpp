@@ -15,12 +15,8 @@ random_data state;
 bool seeded = false;
 
 void seed_state(unsigned seed) {
-    if (!seeded) {
-        initstate_r(seed, state_bytes, sizeof state_bytes, &state);
-        seeded = true;
-    } else {
-        srandom_r(seed, &state);
-    }
+    initstate_r(seed, state_bytes, sizeof state_bytes, &state);
+    seeded = true;
 }
 
 int next_number() {
